@@ -1,0 +1,99 @@
+#ifndef MORDIVAL_COMMON_LOG_H
+#define MORDIVAL_COMMON_LOG_H
+
+// The single log of a process. Code writes through a scoped record:
+//     Log::Record(2, true) << "Warning: " << text;
+// A record holds the log's recursive mutex for its whole life, so its pieces are
+// never mixed with another thread's output.
+
+#include <atomic>
+#include <cstddef>
+#include <fstream>
+#include <iosfwd>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class Log {
+public:
+    class Record;
+    class ConsoleMessages;
+
+    static std::ofstream* stream;
+    static std::ostringstream pendingStream;
+    static std::ostringstream mailStream;
+    static std::ostringstream* consoleStream;
+
+    static std::atomic<int> stderrLevel;
+    static std::atomic<int> mailLevel;
+    static std::atomic<int> fileLevel;
+    static std::atomic<int> consoleLevel;
+    static std::atomic<int> depth;
+    static bool atLineStart;
+
+    static std::recursive_mutex mutex;
+
+    static void writeBuffer(Record& record, const char* data, std::size_t length);
+    static void open(const std::string& name, bool truncate);
+    static std::string fileName();
+    static std::string timestamp();
+};
+
+class Log::Record {
+public:
+    Record(int level, bool newline);
+    ~Record();
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+    Record& write(int level, const std::string& text);
+    int level() const { return level_; }
+
+private:
+    int level_;
+    bool newline_;
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
+namespace log_detail {
+template <class T>
+std::string format(const T& value) {
+    std::ostringstream os;
+    os << value;
+    return os.str();
+}
+inline std::string format(const char* s) { return s ? std::string(s) : std::string(); }
+inline std::string format(char* s) { return s ? std::string(s) : std::string(); }
+inline std::string format(const std::string& s) { return s; }
+inline std::string format(bool b) { return b ? "true" : "false"; }
+}  // namespace log_detail
+
+template <class T>
+Log::Record& operator<<(Log::Record& r, const T& value) {
+    return r.write(r.level(), log_detail::format(value));
+}
+inline Log::Record& operator<<(Log::Record& r, const char* s) { return r.write(r.level(), log_detail::format(s)); }
+
+// A list of texts: " '", the element, "'" for each element.
+Log::Record& operator<<(Log::Record& r, const std::vector<std::string>& list);
+Log::Record& operator<<(Log::Record& r, const std::list<std::string>& list);
+
+// Stream manipulators such as std::endl and std::hex.
+Log::Record& operator<<(Log::Record& r, std::ostream& (*manip)(std::ostream&));
+Log::Record& operator<<(Log::Record& r, std::ios_base& (*manip)(std::ios_base&));
+
+template <class T>
+Log::Record& operator<<(Log::Record&& r, const T& value) {
+    return static_cast<Log::Record&>(r) << value;
+}
+inline Log::Record& operator<<(Log::Record&& r, const char* s) { return static_cast<Log::Record&>(r) << s; }
+inline Log::Record& operator<<(Log::Record&& r, std::ostream& (*manip)(std::ostream&)) {
+    return static_cast<Log::Record&>(r) << manip;
+}
+inline Log::Record& operator<<(Log::Record&& r, std::ios_base& (*manip)(std::ios_base&)) {
+    return static_cast<Log::Record&>(r) << manip;
+}
+
+#endif

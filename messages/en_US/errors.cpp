@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogErrors(Messages::messages_rep&) {
+}

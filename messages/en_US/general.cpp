@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogGeneral(Messages::messages_rep&) {
+}

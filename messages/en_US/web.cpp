@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogWeb(Messages::messages_rep&) {
+}

@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogErrors_ja_JP(Messages::messages_rep&) {
+}

@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogGeneral_nl_NL(Messages::messages_rep&) {
+}

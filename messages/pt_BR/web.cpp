@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogWeb_pt_BR(Messages::messages_rep&) {
+}

@@ -1,0 +1,4 @@
+#include "messages/fillers.h"
+
+void fillCatalogErrors_zh_TW(Messages::messages_rep&) {
+}

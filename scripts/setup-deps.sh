@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs every Debian package that the build and the tests need.
+# Safe to run again: packages already present are left alone.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build pkg-config
+libboost-dev libboost-regex-dev libboost-date-time-dev libboost-system-dev
+libboost-filesystem-dev libboost-thread-dev libboost-random-dev
+libcurl4-openssl-dev libtinyxml-dev libssl-dev libpam0g-dev
+libgtest-dev libgmock-dev googletest
+util-linux iproute2 coreutils procps
+python3 dpkg-dev apt gnupg
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    # shellcheck disable=SC2086
+    apt-get install -y --no-install-recommends $missing
+fi
