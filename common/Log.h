@@ -8,10 +8,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iosfwd>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +24,10 @@ public:
     class Record;
     class ConsoleMessages;
 
-    static std::ofstream* stream;
+    // The open log file (null until open()). It is a plain output stream over a
+    // descriptor we open ourselves, so that the file is close-on-exec: children
+    // must never inherit the log.
+    static std::ostream* stream;
     static std::ostringstream pendingStream;
     static std::ostringstream mailStream;
     static std::ostringstream* consoleStream;
@@ -31,7 +37,7 @@ public:
     static std::atomic<int> fileLevel;
     static std::atomic<int> consoleLevel;
     static std::atomic<int> depth;
-    static bool atLineStart;
+    static bool atLineStart;  // guarded by mutex
 
     static std::recursive_mutex mutex;
 
@@ -55,6 +61,34 @@ private:
     int level_;
     bool newline_;
     std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// While an object exists, every level-0 piece of log text is also collected in
+// memory, so the web wizard can show what the console would show. It also reads
+// back the log file's text written since the object was made.
+// One object collects at a time: a newer object takes the collection over, and
+// destroying the older one leaves the newer one's collection alone.
+class Log::ConsoleMessages {
+public:
+    ConsoleMessages();  // the log file must be open
+    ~ConsoleMessages();
+    ConsoleMessages(const ConsoleMessages&) = delete;
+    ConsoleMessages& operator=(const ConsoleMessages&) = delete;
+
+    // The complete lines added since the last call (or since get_initial_log).
+    std::string get_new_lines();
+    // The beginning of the console text, at most 256 KiB; later calls of
+    // get_new_lines continue where it stopped.
+    std::string get_initial_log();
+    // The log file's text since construction, or its last `limit` bytes
+    // (starting at a line boundary when one lies near the cut).
+    std::string get_log(std::streamoff limit);
+
+    std::uint32_t position;  // console text before it has been handed out
+    std::streampos start;    // the log file's write position at construction
+
+private:
+    std::unique_ptr<std::ostringstream> text_;
 };
 
 namespace log_detail {

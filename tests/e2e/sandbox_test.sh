@@ -33,11 +33,13 @@ echo "$out" | grep -q '127.0.1.1' || fail "host name does not resolve: $out"
 # otherwise keep writing its heartbeat into a host file.
 beat=$(mktemp -d)
 trap 'rm -rf "$beat"' EXIT
-"$sandbox" --bind "$beat:/beat" sh -c '(setsid sh -c "while :; do date +%s%N > /beat/alive; sleep 0.1; done" &) ; sleep 0.3'
+"$sandbox" --bind "$beat:/beat" sh -c '
+    (setsid sh -c "while :; do date +%s%N > /beat/alive.new; mv /beat/alive.new /beat/alive; sleep 0.1; done" &)
+    for i in $(seq 100); do [ -s /beat/alive ] && break; sleep 0.1; done'
 [ -s "$beat/alive" ] || fail "the daemon never ran"
-sleep 0.5
+sleep 1
 last=$(cat "$beat/alive")
-sleep 0.5
+sleep 1
 [ "$(cat "$beat/alive")" = "$last" ] || fail "a daemon survived its sandbox"
 
 # The exit status passes through; the working directory is kept.

@@ -1,0 +1,426 @@
+#include "common/ChildProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/Log.h"
+#include "common/Messages.h"
+#include "common/SystemCmd.h"
+#include "common/error.h"
+#include "common/exec_support.h"
+#include "common/strutil.h"
+#include "common/termination.h"
+#include "messages/format.h"
+
+using exec_support::ExecImage;
+
+namespace {
+
+// After the child has been reaped, how long the pump still waits for the end
+// of its output pipes. Only a process the command left running (a daemon)
+// holds them longer; its output is not the command's.
+const auto drainAfterExit = std::chrono::milliseconds(2000);
+
+void closeFd(int& fd) {
+    if (fd != -1) ::close(fd);
+    fd = -1;
+}
+
+void setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void writeAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGPIPE, &action, nullptr);
+    });
+}
+
+struct ChildProcess::Impl {
+    int in[2] = {-1, -1};   // [0] the child's standard input, [1] ours
+    int out[2] = {-1, -1};  // [0] ours, [1] the child's standard output
+    int err[2] = {-1, -1};  // [0] ours, [1] the child's standard error
+    pid_t pid = -1;
+    std::istream& input;
+    std::ostream& output;
+    std::ostream& errors;
+    bool killOnCancel = false;
+    bool pumped = false;
+    exec_support::ChildReport report;
+    std::string workingDirectory;
+
+    Impl(std::istream& i, std::ostream& o, std::ostream& e) : input(i), output(o), errors(e) {}
+    ~Impl() { closeAll(); }
+
+    void closeAll() {
+        for (int* p : {in, out, err}) {
+            closeFd(p[0]);
+            closeFd(p[1]);
+        }
+    }
+};
+
+ChildProcess::ChildProcess() noexcept = default;
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        close();
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
+ChildProcess::~ChildProcess() { close(); }
+
+ChildProcess ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
+                                 std::ostream& errors) {
+    return start(command, input, output, errors, std::string());
+}
+
+ChildProcess ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
+                                 std::ostream& errors, const std::string& workingDirectory) {
+    std::unique_ptr<Impl> d(new Impl(input, output, errors));
+    d->workingDirectory = workingDirectory;
+    Log::Record(3, true) << "Impl" << ": " << command;
+    ignore_sigpipe();
+
+    int status[2] = {-1, -1};
+    struct StatusGuard {
+        int* fds;
+        ~StatusGuard() {
+            closeFd(fds[0]);
+            closeFd(fds[1]);
+        }
+    } statusGuard{status};
+
+    for (int* p : {d->in, d->out, d->err, status}) {
+        if (::pipe2(p, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    }
+
+    // Prepared before the fork: the child only makes async-signal-safe calls.
+    ExecImage image({"sh", "-c", command}, ExecImage::c_locale);
+    const char* directory = workingDirectory.empty() ? nullptr : d->workingDirectory.c_str();
+    const int from[3] = {d->in[0], d->out[1], d->err[1]};
+    const int to[3] = {0, 1, 2};
+    const int statusFd = status[1];
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(err) << ").";
+        throw error(4, 1, 0, 2) << Messages::get("err_exec_forkfail");
+    }
+    if (pid == 0) {
+        // A group of its own, so that a cancel reaches the program the shell
+        // runs (dash forks even for a single command) and not the shell alone.
+        ::setpgid(0, 0);
+        exec_support::child_restore_signals();
+        if (!exec_support::child_redirect(from, to, 3)) {
+            exec_support::child_report(statusFd, exec_support::stage_redirect, errno);
+            ::_exit(255);
+        }
+        if (directory && ::chdir(directory) != 0) {
+            exec_support::child_report(statusFd, exec_support::stage_chdir, errno);
+            ::_exit(255);
+        }
+        ::execve(image.path(), image.argv(), image.envp());
+        exec_support::child_report(statusFd, exec_support::stage_exec, errno);
+        ::_exit(255);
+    }
+
+    d->pid = pid;
+    // The child's ends belong to the child alone; while we kept copies, the
+    // end of its output could never show.
+    closeFd(status[1]);
+    closeFd(d->in[0]);
+    closeFd(d->out[1]);
+    closeFd(d->err[1]);
+    setNonBlocking(d->in[1]);
+    setNonBlocking(d->out[0]);
+    setNonBlocking(d->err[0]);
+    d->report = exec_support::read_child_report(status[0]);
+
+    ChildProcess handle;
+    handle.impl_ = std::move(d);
+    return handle;
+}
+
+void ChildProcess::setKillOnCancel(bool kill) {
+    if (!impl_) throw internalError(__FILE__, __LINE__);
+    impl_->killOnCancel = kill;
+}
+
+bool ChildProcess::startFailed() const { return impl_ && impl_->report.stage != exec_support::stage_started; }
+
+int ChildProcess::pump(bool echo) {
+    if (!impl_ || impl_->pumped) throw internalError(__FILE__, __LINE__);
+    Impl& d = *impl_;
+    d.pumped = true;
+
+    switch (d.report.stage) {
+        case exec_support::stage_started:
+            break;
+        case exec_support::stage_exec:
+            d.errors << "execl: " << std::strerror(d.report.err) << "\n";
+            break;
+        case exec_support::stage_chdir:
+            d.errors << "chdir: " << d.workingDirectory << ": " << std::strerror(d.report.err) << "\n";
+            break;
+        default:
+            d.errors << "dup2: " << std::strerror(d.report.err) << "\n";
+            break;
+    }
+
+    char inputBuffer[4096];
+    std::size_t inputLength = 0;
+    std::size_t inputDone = 0;
+    char buffer[8192];
+
+    bool reaped = false;
+    int status = 0;
+    std::chrono::steady_clock::time_point drainUntil;
+
+    auto readInto = [&](int& fd, short revents, std::ostream& sink) {
+        if (fd == -1 || revents == 0) return;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            sink.write(buffer, n);
+            if (echo) {
+                Log::Record record(0, false);
+                Log::writeBuffer(record, buffer, static_cast<std::size_t>(n));
+            }
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            closeFd(fd);
+        }
+    };
+
+    for (;;) {
+        pollfd entries[3] = {{d.in[1], POLLOUT, 0}, {d.out[0], POLLIN, 0}, {d.err[0], POLLIN, 0}};
+        if (::poll(entries, 3, 10) < 0) {
+            for (pollfd& e : entries) e.revents = 0;
+        }
+
+        // Feed the child's standard input.
+        if (d.in[1] != -1 && entries[0].revents != 0) {
+            if (entries[0].revents & POLLOUT) {
+                if (inputDone == inputLength) {
+                    inputDone = inputLength = 0;
+                    if (d.input.good()) {
+                        d.input.read(inputBuffer, sizeof inputBuffer);
+                        inputLength = static_cast<std::size_t>(d.input.gcount());
+                    }
+                    if (inputLength == 0) closeFd(d.in[1]);  // the child sees end of input
+                }
+                if (d.in[1] != -1 && inputDone < inputLength) {
+                    const ssize_t n = ::write(d.in[1], inputBuffer + inputDone, inputLength - inputDone);
+                    if (n > 0) {
+                        if (echo) writeAll(2, inputBuffer + inputDone, static_cast<std::size_t>(n));
+                        inputDone += static_cast<std::size_t>(n);
+                    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                        closeFd(d.in[1]);  // EPIPE: the child does not read any more
+                    }
+                }
+            } else {
+                closeFd(d.in[1]);  // error or hang-up: nobody reads
+            }
+        }
+
+        readInto(d.out[0], entries[1].revents, d.output);
+        readInto(d.err[0], entries[2].revents, d.errors);
+
+        if (!reaped && d.killOnCancel && take_pending_termination()) {
+            Log::Record(3, true)
+                << "DEBUG: send SIGTERM to child process because Zorvandel Installer was canceled by user.";
+            // The whole group: the shell and whatever it is running.
+            if (::kill(-d.pid, SIGTERM) != 0) ::kill(d.pid, SIGTERM);
+        }
+
+        if (!reaped) {
+            // With every pipe at its end and no cancel to watch for, nothing
+            // is left to do but wait.
+            const bool idle = d.in[1] == -1 && d.out[0] == -1 && d.err[0] == -1 && !d.killOnCancel;
+            const pid_t r = ::waitpid(d.pid, &status, idle ? 0 : WNOHANG);
+            if (r == d.pid) {
+                reaped = true;
+                drainUntil = std::chrono::steady_clock::now() + drainAfterExit;
+                closeFd(d.in[1]);
+            } else if (r < 0 && errno != EINTR) {
+                const int err = errno;
+                Log::Record(1, true) << "ERROR: waitpid() failed: " << std::strerror(err);
+                throw internalError(__FILE__, __LINE__);
+            }
+        }
+
+        if (reaped) {
+            if (d.out[0] == -1 && d.err[0] == -1) return status;
+            if (std::chrono::steady_clock::now() >= drainUntil) {
+                Log::Record(3, true) << "DEBUG: the command has ended but a process it started keeps its output "
+                                        "open; stop reading it.";
+                closeFd(d.out[0]);
+                closeFd(d.err[0]);
+                return status;
+            }
+        }
+    }
+}
+
+void ChildProcess::close() noexcept {
+    if (!impl_) return;
+    impl_->closeAll();
+    if (impl_->pid > 0 && !impl_->pumped) {
+        // Not pumped (an exception passed): reap the child if it has already
+        // ended, so that it does not linger as a zombie; never block here.
+        int status = 0;
+        ::waitpid(impl_->pid, &status, WNOHANG);
+    }
+    impl_.reset();
+}
+
+int exec_checked(const std::string& command, bool echo, bool check, std::ostream* output, std::ostream* errors) {
+    std::ostringstream dropped;
+    std::istringstream noInput;
+    ChildProcess child =
+        ChildProcess::start(command, noInput, output ? *output : dropped, errors ? *errors : dropped);
+    child.setKillOnCancel(true);
+    const int status = child.pump(echo);
+    const bool startFailed = child.startFailed();
+    child.close();
+
+    // A cancel that arrived during the run (and perhaps killed the child)
+    // is reported as the cancel it is, not as the child's death.
+    check_canceled();
+
+    if (WIFSIGNALED(status)) {
+        Log::Record(1, true) << Messages::get("err_exec_signal") << " (" << WTERMSIG(status) << ")";
+        throw error(4, 2, 0, 2) << Messages::get("err_exec_signal");
+    }
+    if (startFailed) throw error(4, 1, 0, 3) << Messages::get("err_exec_execfail");
+
+    const int code = WEXITSTATUS(status);
+    if (code == 0 || !check) return code;
+    if (code == 127)
+        throw error(4, 1, 0, 3) << msgf("err_exec_cmd_not_found", command_program_name(command));
+    throw error(0, 0, 0, 0) << formatMessage("Command (%s) exited with non-zero status (%s).",
+                                                  {command_program_name(command), code});
+}
+
+std::vector<std::string> get_command_output(const std::string& command, const std::string& arguments) {
+    const std::string full = arguments.empty() ? command : command + " " + arguments;
+    Log::Record(3, true) << "Get output from command '" << full << "'";
+    ignore_sigpipe();
+
+    auto cannotRun = [&](int err) {
+        Log::Record(2, true) << "popen() error: " << std::strerror(err);
+        return error(4, 2, 2, 2) << "Can't execute '" << command_program_name(full) << "'";
+    };
+
+    int data[2] = {-1, -1};
+    int status[2] = {-1, -1};
+    struct Guard {
+        int* a;
+        int* b;
+        ~Guard() {
+            closeFd(a[0]);
+            closeFd(a[1]);
+            closeFd(b[0]);
+            closeFd(b[1]);
+        }
+    } guard{data, status};
+    if (::pipe2(data, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) throw cannotRun(errno);
+
+    // Like popen: the installer's environment and standard error, output on a pipe.
+    ExecImage image({"sh", "-c", full}, ExecImage::inherit_environment);
+    const int from[1] = {data[1]};
+    const int to[1] = {1};
+    const int statusFd = status[1];
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw cannotRun(errno);
+    if (pid == 0) {
+        exec_support::child_restore_signals();
+        if (!exec_support::child_redirect(from, to, 1)) {
+            exec_support::child_report(statusFd, exec_support::stage_redirect, errno);
+            ::_exit(127);
+        }
+        ::execve(image.path(), image.argv(), image.envp());
+        exec_support::child_report(statusFd, exec_support::stage_exec, errno);
+        ::_exit(127);
+    }
+
+    closeFd(data[1]);
+    closeFd(status[1]);
+    const exec_support::ChildReport report = exec_support::read_child_report(status[0]);
+
+    std::vector<std::string> lines;
+    int readErrno = 0;
+    FILE* stream = ::fdopen(data[0], "r");
+    if (stream) {
+        data[0] = -1;  // owned by the stream now
+        char line[4096];
+        while (std::fgets(line, sizeof line, stream)) {
+            trim(line);
+            lines.emplace_back(line);
+        }
+        if (std::ferror(stream)) readErrno = errno;
+        std::fclose(stream);
+    } else {
+        readErrno = errno;
+        closeFd(data[0]);
+    }
+
+    int childStatus = 0;
+    int waitErrno = 0;
+    if (!exec_support::wait_child(pid, childStatus)) {
+        waitErrno = errno;
+        childStatus = -1;
+    }
+
+    if (report.stage != exec_support::stage_started) throw cannotRun(report.err);
+    if (readErrno != 0 && childStatus == 0) {
+        // Output we could not read is no output to trust.
+        Log::Record(2, true) << "pclose() error: " << std::strerror(readErrno);
+        childStatus = -1;
+    }
+    if (childStatus != 0) {
+        const std::string name = command_program_name(full);
+        if (waitErrno != 0) Log::Record(2, true) << "pclose() error: " << std::strerror(waitErrno);
+        Log::Record(3, true) << "Execution of '" << name << "' via popen() failed - pclose() returned "
+                             << childStatus;
+        throw error(4, 2, 2, 2) << "Error in execution of '" << name << "'";
+    }
+    return lines;
+}
+
+std::string get_command_first_line(const std::string& command, const std::string& arguments) {
+    const std::vector<std::string> lines = get_command_output(command, arguments);
+    if (lines.empty())
+        throw error(0, 0, 0, 0) << msgf("err_empty_output", command_program_name(command));
+    return lines.front();
+}

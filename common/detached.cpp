@@ -1,0 +1,193 @@
+#include "common/detached.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/Messages.h"
+#include "common/error.h"
+#include "common/exec_support.h"
+
+using exec_support::ExecImage;
+
+namespace {
+
+const char* const productCgroupRoot = "/sys/fs/cgroup";
+
+// The paths of one control-group file system, spelled out before any fork.
+struct CgroupPaths {
+    enum { file_count = 4 };
+    std::string systemdDir;
+    std::string files[file_count];
+    const char* fileNames[file_count];
+
+    explicit CgroupPaths(const std::string& root) : systemdDir(root + "/systemd") {
+        // Writing our own id (0) into a tasks file moves us into that group;
+        // the order leaves us in system.slice when both systemd writes work.
+        files[0] = root + "/systemd/user/root/tasks";
+        files[1] = root + "/systemd/system.slice/tasks";
+        files[2] = root + "/cpu/tasks";
+        files[3] = root + "/cpuacct/tasks";
+        for (int i = 0; i < file_count; ++i) fileNames[i] = files[i].c_str();
+    }
+};
+
+enum { no_systemd_hierarchy = -1 };
+
+// Async-signal-safe: it also runs in the grandchild of a detached command,
+// forked from a process with other threads. Returns the bit set of files
+// that could not be written, or no_systemd_hierarchy.
+int moveIntoRootGroups(const CgroupPaths& paths) {
+    struct stat info;
+    if (::stat(paths.systemdDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return no_systemd_hierarchy;
+    int failed = 0;
+    for (int i = 0; i < CgroupPaths::file_count; ++i) {
+        const int fd = ::open(paths.fileNames[i], O_WRONLY | O_TRUNC | O_CLOEXEC);
+        bool ok = false;
+        if (fd >= 0) {
+            ssize_t n;
+            do {
+                n = ::write(fd, "0\n", 2);
+            } while (n < 0 && errno == EINTR);
+            ok = (n == 2);
+            ::close(fd);  // a failed close changes nothing about the move
+        }
+        if (!ok) failed |= 1 << i;
+    }
+    return failed;
+}
+
+void closeFd(int& fd) {
+    if (fd != -1) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+void detach_from_cgroups() { detach_from_cgroups_under(productCgroupRoot); }
+
+void detach_from_cgroups_under(const std::string& cgroupRoot) {
+    try {
+        const CgroupPaths paths(cgroupRoot);
+        struct stat info;
+        if (::stat(paths.systemdDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+        Log::Record(3, true) << "DEBUG: detaching from current cgroups (systemd, cpu, cpuacct)";
+        const int failed = moveIntoRootGroups(paths);
+        if (failed == no_systemd_hierarchy) return;
+        for (int i = 0; i < CgroupPaths::file_count; ++i) {
+            if (failed & (1 << i))
+                Log::Record(2, true) << "Warning: Failed to attach to cgroup " << paths.files[i]
+                                     << ", installer might be unexpectedly killed later by the system";
+        }
+    } catch (...) {
+        // Leaving the groups is a precaution; it must never stop the caller.
+    }
+}
+
+void run_detached_from_cgroups(const std::string& command, const std::optional<std::string>& input) {
+    Log::Record(2, true) << "Execute command " << command;
+    ignore_sigpipe();
+
+    int inputPipe[2] = {-1, -1};
+    int status[2] = {-1, -1};
+    struct Guard {
+        int* a;
+        int* b;
+        ~Guard() {
+            closeFd(a[0]);
+            closeFd(a[1]);
+            closeFd(b[0]);
+            closeFd(b[1]);
+        }
+    } guard{inputPipe, status};
+    if (input && ::pipe2(inputPipe, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    // Both children report through this pipe what kept the command from
+    // starting; it reaches its end once the command runs.
+    if (::pipe2(status, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+
+    // Everything the children need is made here: they only make
+    // async-signal-safe calls.
+    ExecImage image({"/bin/sh", "-c", command}, ExecImage::inherit_environment);
+    const CgroupPaths cgroups(productCgroupRoot);
+    const int inputFd = inputPipe[0];
+    const int statusFd = status[1];
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(err) << ").";
+        throw error(4, 1, 0, 2) << Messages::get("err_exec_forkfail");
+    }
+
+    if (pid == 0) {
+        // First child. /dev/null is opened for writing as well, so that the
+        // command's output vanishes instead of failing with EBADF (a script
+        // run with "set -e" would stop at its first echo).
+        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (devNull < 0) {
+            exec_support::child_report(statusFd, exec_support::stage_devnull, errno);
+            ::_exit(127);
+        }
+        int from[3] = {devNull, devNull, inputFd};
+        const int to[3] = {1, 2, 0};
+        if (!exec_support::child_redirect(from, to, inputFd != -1 ? 3 : 2)) {
+            exec_support::child_report(statusFd, exec_support::stage_redirect, errno);
+            ::_exit(127);
+        }
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0) {
+            exec_support::child_report(statusFd, exec_support::stage_fork, errno);
+            ::_exit(127);
+        }
+        if (grandchild > 0) ::_exit(0);  // the command is now init's child
+
+        exec_support::child_restore_signals();
+        moveIntoRootGroups(cgroups);  // its warnings could only go to /dev/null
+        ::execve(image.path(), image.argv(), image.envp());
+        exec_support::child_report(statusFd, exec_support::stage_exec, errno);
+        ::_exit(127);
+    }
+
+    closeFd(status[1]);
+    if (input) {
+        closeFd(inputPipe[0]);
+        const char* data = input->data();
+        std::size_t left = input->size();
+        while (left > 0) {
+            const ssize_t n = ::write(inputPipe[1], data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // EPIPE: the command does not read (or never started)
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        closeFd(inputPipe[1]);
+    }
+
+    // The status pipe ends when the grandchild has replaced its image (or
+    // when a child gave up); then the first child has ended as well.
+    const exec_support::ChildReport report = exec_support::read_child_report(status[0]);
+    int firstStatus = 0;
+    exec_support::wait_child(pid, firstStatus);
+
+    switch (report.stage) {
+        case exec_support::stage_started:
+            break;
+        case exec_support::stage_devnull:
+            Log::Record(1, true) << "ERROR (child): " << "Unable to read from '/dev/null'";
+            break;
+        case exec_support::stage_fork:
+            Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(report.err) << ").";
+            break;
+        case exec_support::stage_exec:
+            Log::Record(1, true) << Messages::get("err_exec_systemfail") << " (" << std::strerror(report.err)
+                                 << ").";
+            break;
+        default:
+            Log::Record(1, true) << "ERROR (child): " << std::strerror(report.err);
+            break;
+    }
+}

@@ -1,0 +1,89 @@
+#ifndef MORDIVAL_COMMON_TINYBIND_H
+#define MORDIVAL_COMMON_TINYBIND_H
+
+// Thin layer over TinyXML: loads a file, checks the root element, walks child
+// elements and reads attributes and texts. Every problem comes out as one of
+// the small exceptions below, whose text names the element and its position
+// (rows and columns counted from 1).
+
+#include <string>
+#include <utility>
+
+#include <tinyxml.h>
+
+namespace tinybind {
+
+// Codes: -1 file missing or a directory; TinyXML's error id for a file that
+// cannot be read or parsed or has no root element; 0 an element reference
+// without an element; 1 the document does not have the expected shape.
+struct err {
+    int code;
+    std::string text;
+
+    err(int code_, std::string text_) : code(code_), text(std::move(text_)) {}
+};
+
+struct notfound : err {
+    explicit notfound(std::string text_) : err(1, std::move(text_)) {}
+};
+
+struct parse_err : err {
+    int row;     // counted from 1
+    int column;  // counted from 1
+
+    parse_err(int code_, std::string text_, int row_, int column_)
+        : err(code_, std::move(text_)), row(row_), column(column_) {}
+};
+
+class Document : public TiXmlDocument {
+public:
+    // Loads and parses the file; throws err (-1) when it is missing or a
+    // directory, parse_err when TinyXML cannot read or parse it.
+    explicit Document(const std::string& path);
+    ~Document() override;
+
+    // The first element of the document, never null. A non-empty expectedName
+    // must equal its tag name.
+    TiXmlElement* rootElement(const std::string& expectedName = std::string());
+};
+
+// Names an element, or carries the text of why there is none. Navigation
+// through a reference without an element leaves it as it is, so a chain of
+// lookups keeps the text of its first failed step.
+struct ElementRef {
+    TiXmlElement* element;  // not owned; null when absent
+    std::string errorText;  // empty while an element is held
+
+    ElementRef(TiXmlElement* element_ = nullptr, std::string errorText_ = std::string())
+        : element(element_), errorText(std::move(errorText_)) {}
+
+    explicit operator bool() const { return element != nullptr; }
+};
+
+// The first child element named `name`; throws notfound when there is none.
+ElementRef firstChild(const ElementRef& parent, const std::string& name);
+
+// Moves `ref` to its first child element named `name`; never throws.
+ElementRef& child(ElementRef& ref, const std::string& name);
+
+// Moves `ref` to its first child element named `name` whose attribute
+// `attrName` equals `attrValue` (any such child when attrName is empty);
+// never throws.
+ElementRef& childByAttribute(ElementRef& ref, const std::string& name, const std::string& attrName,
+                             const std::string& attrValue);
+
+// The attribute's text, empty when the element has no such attribute.
+std::string attribute(const ElementRef& ref, const std::string& name);
+
+std::string elementName(const ElementRef& ref);
+
+// The text of the element's only text node; with allowMissing an element
+// without text gives an empty text.
+std::string textOf(const ElementRef& ref, bool allowMissing);
+
+// "true"/"yes" or "false"/"no"; anything else (also a missing attribute) throws.
+bool readBoolAttribute(const ElementRef& ref, const std::string& name);
+
+}  // namespace tinybind
+
+#endif
