@@ -66,11 +66,11 @@ mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 
 # Trees that live on other file systems than the root are not in the overlay:
 # the project and the current directory are shown as they are.
+# Under /tmp they are bound into the fresh /tmp at the same path.
 for dir in "$project" "$origin"; do
-    case "$dir" in /tmp|/tmp/*) ;; *)
-        mkdir -p "$root$dir"
-        mount --bind "$dir" "$root$dir" ;;
-    esac
+    case "$dir" in /|/tmp) continue ;; esac
+    mkdir -p "$root$dir"
+    mount --bind "$dir" "$root$dir"
 done
 for b in "${binds[@]+"${binds[@]}"}"; do
     src=${b%%:*}

@@ -1,0 +1,351 @@
+// The status server on loopback: real TCP clients against the forked daemon.
+// Runs inside tests/sandbox.sh (status_server_test.sh).
+
+#include "engine/StatusServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/Messages.h"
+#include "engine/InstanceLock.h"
+#include "engine/Progress.h"
+#include "engine_test_support.h"
+
+using namespace engine_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string parseError = "<error text=\"error parse request\" />";
+const std::string missingCookie = "<error text=\"not specified secure cookie in request\" />";
+const std::string wrongCookie = "<error text=\"secure cookie don't match\" />";
+const std::string emptyProgress =
+    "<progress><stage stage=\"0\" stage_n=\"0\" id=\"\" title=\"\" />"
+    "<step step=\"0\" step_n=\"0\" id=\"\" title=\"\" /></progress>";
+
+int connectTo(const char* address, const char* from = nullptr) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct timeval tv = {5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (from) {
+        struct sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
+    struct sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(kStatusServerPort);
+    inet_pton(AF_INET, address, &addr.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string readAll(int fd) {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, n);
+    if (n < 0) out += "<read failed: " + std::string(strerror(errno)) + ">";
+    return out;
+}
+
+// One request, ended by the end of our data, and the whole answer.
+std::string ask(const std::string& request, const char* address = "127.0.0.1", const char* from = nullptr) {
+    int fd = connectTo(address, from);
+    if (fd < 0) return "<connect failed: " + std::string(strerror(errno)) + ">";
+    size_t done = 0;
+    while (done < request.size()) {
+        ssize_t n = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        done += n;
+    }
+    shutdown(fd, SHUT_WR);
+    std::string answer = readAll(fd);
+    close(fd);
+    return answer;
+}
+
+bool serverListening() {
+    int fd = connectTo("127.0.0.1");
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// The local address of the listening socket on the server's port, as the
+// kernel lists it ("0100007F" loopback, "00000000" any), or "".
+std::string listeningAddress() {
+    std::ifstream in("/proc/net/tcp");
+    std::string line, result;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string slot, local, remote, state;
+        f >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == ":277C")
+            result += local.substr(0, local.size() - 5);
+    }
+    return result;
+}
+
+class StatusServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ENGINE_SANDBOX_ONLY();
+        stopServer();
+        removeSegment();
+    }
+    void TearDown() override {
+        if (!inSandbox()) return;
+        stopServer();
+        removeSegment();
+    }
+
+    static bool serverGone() { return InstanceLock::test(1) == 0; }
+
+    static void stopServer() {
+        stopStatusServer();
+        ASSERT_TRUE(eventually(serverGone)) << "the server did not stop";
+        // Its port is free again once the process has gone.
+        ASSERT_TRUE(eventually([] { return listeningAddress().empty(); }));
+    }
+
+    static void start(const std::string& cookie, StatusServerLimits limits = StatusServerLimits()) {
+        startStatusServer(cookie, limits);
+        ASSERT_TRUE(eventually(serverListening)) << "the server never listened";
+    }
+};
+
+}  // namespace
+
+TEST_F(StatusServerTest, AnswersWithTheProgressOfTheArea) {
+    start("");
+    EXPECT_EQ(ask("<status/>"), emptyProgress) << "before any stage";
+
+    Progress::stage(3, 5);
+    Progress::step("pkg", "Fetching \"pkg\" & <more>");
+    EXPECT_EQ(ask("<status/>"),
+              "<progress><stage stage=\"3\" stage_n=\"4\" id=\"download\" title=\"" +
+                  Messages::get("progress_stage_download") +
+                  "\" /><step step=\"1\" step_n=\"5\" id=\"pkg\" "
+                  "title='Fetching &quot;pkg&quot; &amp; &lt;more&gt;' /></progress>")
+        << "TinyXML quotes a value that holds a double quote with single quotes";
+    EXPECT_FALSE(serverGone()) << "an unfinished installation keeps the server";
+}
+
+TEST_F(StatusServerTest, RequestsAreCheckedAgainstTheCookie) {
+    struct Case {
+        const char* cookie;
+        std::string request;
+        const std::string* answer;  // nullptr: the progress element
+    };
+    const Case cases[] = {
+        {"", "<status/>", nullptr},
+        {"", "<status cookie=\"anything\"/>", nullptr},
+        {"", "", &parseError},
+        {"", "not xml at all", &parseError},
+        {"", "<status", &parseError},
+        {"s3cret", "<status/>", &missingCookie},
+        {"s3cret", "<?xml version=\"1.0\"?>", &missingCookie},
+        {"s3cret", "<status cookie=\"other\"/>", &wrongCookie},
+        {"s3cret", "<status cookie=\"S3CRET\"/>", &wrongCookie},
+        {"s3cret", "<status cookie=\"s3cre\"/>", &wrongCookie},
+        {"s3cret", "<status cookie=\"s3cret\"/>", nullptr},
+        {"s3cret", "<anything><x/></anything>", &missingCookie},
+        {"s3cret", "<anything cookie=\"s3cret\"><x/></anything>", nullptr},
+        {"s3cret", "<status cookie=\"s3cret\"", &parseError},
+    };
+    std::string runningWith = "-";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("cookie '") + c.cookie + "', request '" + c.request + "'");
+        if (runningWith != c.cookie) {
+            stopServer();
+            start(c.cookie);
+            runningWith = c.cookie;
+        }
+        EXPECT_EQ(ask(c.request), c.answer ? *c.answer : emptyProgress);
+    }
+}
+
+// Without a cookie nobody outside may ask; with one the server is reachable
+// from every address, and an outside peer still needs the cookie when a later
+// run cleared it.
+TEST_F(StatusServerTest, ListensOnLoopbackUnlessACookieIsSet) {
+    ASSERT_EQ(system("ip addr add 10.77.0.1/32 dev lo 2>/dev/null || ip addr show dev lo | grep -q 10.77.0.1"), 0);
+
+    start("");
+    EXPECT_EQ(listeningAddress(), "0100007F");
+    EXPECT_EQ(ask("<status/>", "10.77.0.1", "10.77.0.1").rfind("<connect failed", 0), 0u);
+    stopServer();
+
+    start("k");
+    EXPECT_EQ(listeningAddress(), "00000000");
+    EXPECT_EQ(ask("<status cookie=\"k\"/>", "10.77.0.1", "10.77.0.1"), emptyProgress);
+
+    Progress::setCookie("");
+    EXPECT_EQ(ask("<status/>", "10.77.0.1", "10.77.0.1"), missingCookie);
+    EXPECT_EQ(ask("<status cookie=\"k\"/>", "10.77.0.1", "10.77.0.1"), wrongCookie);
+    EXPECT_EQ(ask("<status/>"), emptyProgress) << "a local client needs no cookie when none is set";
+}
+
+TEST_F(StatusServerTest, SilentClientDelaysNobodyAndIsDroppedAfterItsTime) {
+    StatusServerLimits limits;
+    limits.requestTimeout = 1s;
+    start("", limits);
+
+    int silent = connectTo("127.0.0.1");
+    ASSERT_GE(silent, 0);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(ask("<status/>"), emptyProgress);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+
+    // The silent one is closed without an answer once its time is up.
+    before = std::chrono::steady_clock::now();
+    EXPECT_EQ(readAll(silent), "");
+    auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, 700ms);
+    EXPECT_LT(waited, 3s);
+    close(silent);
+    EXPECT_EQ(ask("<status/>"), emptyProgress);
+}
+
+// Oversized requests, clients that vanish before their answer: each costs
+// only its own connection.
+TEST_F(StatusServerTest, BadClientsDoNotStopTheServer) {
+    start("");
+
+    std::string huge = "<status>" + std::string(kStatusRequestLimit, 'x') + "</status>";
+    std::string answer = ask(huge);
+    EXPECT_TRUE(answer == parseError || answer.rfind("<read failed", 0) == 0) << answer;
+    EXPECT_EQ(ask("<status/>"), emptyProgress);
+
+    for (int i = 0; i < 3; ++i) {
+        int fd = connectTo("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        send(fd, "<status/>", 9, MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        struct linger reset = {1, 0};  // close with a reset, before the answer is read
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        close(fd);
+    }
+    int fd = connectTo("127.0.0.1");
+    ASSERT_GE(fd, 0);
+    close(fd);  // connected and gone without a word
+
+    EXPECT_EQ(ask("<status/>"), emptyProgress);
+    EXPECT_FALSE(serverGone());
+}
+
+// The answer that reports the end of the installation is the server's last:
+// it exits and takes the status area with it.
+TEST_F(StatusServerTest, FinishedInstallationEndsTheServer) {
+    struct Case {
+        const char* what;
+        bool failed;
+        std::string expected;
+    };
+    const std::string stage = "<stage stage=\"4\" stage_n=\"4\" id=\"inst\" title=\"" +
+                              Messages::get("install_start") +
+                              "\" /><step step=\"1\" step_n=\"1\" id=\"all\" title=\"Installing\" />";
+    const Case cases[] = {
+        {"failed", true,
+         "<progress finished=\"true\" failed=\"true\"><error>dpkg &lt;died&gt; &amp; more</error>" + stage +
+             "</progress>"},
+        {"succeeded", false, "<progress finished=\"true\">" + stage + "</progress>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("");
+        Progress::stage(4, 1);
+        Progress::step("all", "Installing");
+        if (c.failed)
+            Progress::fail("dpkg <died> & more");
+        else
+            Progress::finish();
+        EXPECT_EQ(ask("<status/>"), c.expected);
+        EXPECT_TRUE(eventually(serverGone));
+        EXPECT_FALSE(segmentInfo().present) << "the area outlived the server";
+        EXPECT_EQ(ask("<status/>").rfind("<connect failed", 0), 0u);
+    }
+}
+
+TEST_F(StatusServerTest, EndsAtItsLifetime) {
+    StatusServerLimits limits;
+    limits.lifetime = 1s;
+    auto started = std::chrono::steady_clock::now();
+    start("", limits);
+    ASSERT_TRUE(eventually(serverGone, 4s));
+    auto lived = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(lived, 900ms);
+    EXPECT_FALSE(segmentInfo().present);
+}
+
+TEST_F(StatusServerTest, StopEndsTheServerAndRemovesTheArea) {
+    start("");
+    Progress::stage(2, 3);
+    ASSERT_TRUE(segmentInfo().present);
+    stopStatusServer();
+    EXPECT_TRUE(eventually(serverGone));
+    EXPECT_FALSE(segmentInfo().present);
+
+    stopStatusServer();  // none running: nothing happens
+    EXPECT_TRUE(serverGone());
+}
+
+// A second start keeps the running server (and its pid) and leaves no child
+// of ours behind; the cookie it brings is stored all the same.
+TEST_F(StatusServerTest, SecondStartKeepsTheRunningServer) {
+    start("");
+    pid_t server = InstanceLock::test(1);
+    ASSERT_NE(server, 0);
+    EXPECT_NE(server, getpid());
+    startStatusServer("later");
+    EXPECT_EQ(InstanceLock::test(1), server);
+    EXPECT_EQ(ask("<status/>"), missingCookie);
+
+    int status;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD) << "the start left a child to reap";
+}
+
+// A server that cannot bind its port ends at once and gives back its slot.
+TEST_F(StatusServerTest, PortInUseEndsTheServer) {
+    int blocker = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;  // earlier servers' connections may linger in TIME_WAIT
+    setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    struct sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(kStatusServerPort);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(blocker, 1), 0);
+
+    startStatusServer("");
+    // The server process shares our listening socket (it is a fork of us):
+    // once it has ended on the failed bind, closing ours leaves none, and
+    // nobody holds slot 1.
+    std::this_thread::sleep_for(200ms);
+    close(blocker);
+    EXPECT_TRUE(eventually([] { return listeningAddress().empty(); }, 3s)) << "the server kept running";
+    EXPECT_TRUE(serverGone());
+    EXPECT_EQ(ask("<status/>").rfind("<connect failed", 0), 0u);
+}
