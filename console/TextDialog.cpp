@@ -1,0 +1,3 @@
+#include "console/TextDialog.h"
+
+bool TextDialog::noClear = false;

@@ -1,0 +1,148 @@
+#include "driver/CommandLineMask.h"
+
+#include "driver/Options.h"
+#include "driver/SecretMask.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How the value of an option is masked.
+enum class Secret { None, Whole, AddSource, SetOption };
+
+Secret secretOf(const std::string& option) {
+    if (option == "proxy-password") return Secret::Whole;
+    if (option == "add-source") return Secret::AddSource;
+    if (option == "set-option") return Secret::SetOption;
+    return Secret::None;
+}
+
+// The masking for "--<given>": the given name may be any abbreviation, and an
+// ambiguous one is refused by the parser only after the banner has logged it,
+// so every option it may stand for counts.
+Secret secretOfWord(const std::string& given) {
+    if (given.empty()) return Secret::None;
+    Secret found = Secret::None;
+    for (const Options::LongOption& option : Options::longOptions()) {
+        const std::string name(option.name);
+        if (name == given) return secretOf(name);
+        if (name.compare(0, given.size(), given) != 0) continue;
+        const Secret secret = secretOf(name);
+        if (secret == Secret::None) continue;
+        found = (found == Secret::None || found == secret) ? secret : Secret::Whole;
+    }
+    return found;
+}
+
+std::string maskValue(Secret secret, const std::string& value) {
+    switch (secret) {
+        case Secret::Whole: return secretMask;
+        case Secret::AddSource: return maskAddSourceSpec(value);
+        case Secret::SetOption: return maskSettingLine(value);
+        case Secret::None: break;
+    }
+    return maskUrlUserInfo(value);
+}
+
+}  // namespace
+
+bool looksLikeSecretName(const std::string& name) {
+    static const char* const hints[] = {"pass", "pwd", "secret", "token"};
+    std::string folded;
+    for (char c : name) folded += lower(c);
+    for (const char* hint : hints)
+        if (folded.find(hint) != std::string::npos) return true;
+    return false;
+}
+
+std::string maskAddSourceSpec(const std::string& specification) {
+    // Walk the fields as the specification's reader splits them: a field that
+    // starts (after blanks) with a double quote runs to its closing quote, and
+    // only commas outside such quotes separate fields. The fifth field, the
+    // password or the name of its variable, comes after the fourth separator.
+    const std::string::size_type n = specification.size();
+    std::string::size_type i = 0;
+    int commas = 0;
+    while (i < n) {
+        while (i < n && isBlank(specification[i])) ++i;
+        if (i < n && specification[i] == '"') {
+            ++i;
+            while (i < n && specification[i] != '"') i += (specification[i] == '\\' && i + 1 < n) ? 2 : 1;
+            if (i < n) ++i;
+        }
+        while (i < n && specification[i] != ',') ++i;
+        if (i == n) break;
+        ++i;
+        if (++commas == 4) return maskUrlUserInfo(specification.substr(0, i)) + secretMask;
+    }
+    return maskUrlUserInfo(specification);
+}
+
+std::string maskSettingLine(const std::string& line) {
+    std::string::size_type i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    std::string::size_type end = i;
+    while (end < line.size() && isNameChar(line[end])) ++end;
+    const std::string name = line.substr(i, end - i);
+    if (name == "ADDITIONAL_SOURCE") {
+        const std::string::size_type eq = line.find('=', end);
+        if (eq != std::string::npos) return line.substr(0, eq + 1) + maskAddSourceSpec(line.substr(eq + 1));
+    }
+    if (!name.empty() && looksLikeSecretName(name)) {
+        const std::string::size_type eq = line.find('=', end);
+        if (eq == std::string::npos) return line.substr(0, end) + " " + secretMask;
+        return line.substr(0, eq + 1) + secretMask;
+    }
+    return maskUrlUserInfo(line);
+}
+
+std::string maskSettingValue(const std::string& name, const std::string& value) {
+    if (looksLikeSecretName(name)) return secretMask;
+    if (name == "ADDITIONAL_SOURCE") return maskAddSourceSpec(value);
+    return maskUrlUserInfo(value);
+}
+
+std::vector<std::string> maskedArguments(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    out.reserve(words.size());
+    bool optionsEnded = false;
+    for (std::string::size_type i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        Secret secret = Secret::None;
+        if (i > 0 && !optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (i > 0 && !optionsEnded && word.size() > 2 && word.compare(0, 2, "--") == 0) {
+            const std::string::size_type eq = word.find('=');
+            secret = secretOfWord(word.substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
+            if (secret != Secret::None) {
+                if (eq != std::string::npos) {
+                    out.push_back(word.substr(0, eq + 1) + maskValue(secret, word.substr(eq + 1)));
+                } else {
+                    out.push_back(maskUrlUserInfo(word));
+                    if (i + 1 < words.size()) out.push_back(maskValue(secret, words[++i]));
+                }
+                continue;
+            }
+        }
+        out.push_back(maskUrlUserInfo(word));
+    }
+    return out;
+}
+
+std::string maskedCommandLine(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : maskedArguments(words)) text += word + " ";
+    return text;
+}
+
+std::string maskedCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string> words;
+    for (int i = 0; i < argc && argv && argv[i]; ++i) words.emplace_back(argv[i]);
+    return maskedCommandLine(words);
+}

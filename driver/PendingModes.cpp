@@ -1,0 +1,55 @@
+#include "driver/PendingModes.h"
+
+#include "common/error.h"
+#include "driver/Drivers.h"
+#include "driver/Options.h"
+
+namespace driver {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& name) {
+    throw error(2, 1, 1, 1) << "Not available in this build of the installer: " << name << ".";
+}
+
+}  // namespace
+
+std::string unbuiltModeName(std::int32_t mode, std::int32_t action) {
+    switch (mode) {
+    case Options::Console: return "the console wizard (--console-interface)";
+    case Options::Web: return "the web wizard (--web-interface)";
+    case Options::Mirroring: return "mirroring (--mirror-os)";
+    case Options::Service: return "the service mode (--service-mode)";
+    case Options::Unattended: break;
+    default: return std::string();
+    }
+    switch (action) {
+    case Options::CheckUpdates: return "the unattended query --check-updates";
+    case Options::ShowAllReleases: return "the unattended query --show-all-releases";
+    case Options::ShowOsList: return "the unattended query --show-os-list";
+    case Options::ShowReleases: return "the unattended query --show-releases";
+    case Options::ShowInstallationTypes: return "the unattended query --show-installation-types";
+    case Options::ShowComponents: return "the unattended query --show-components";
+    case Options::ShowPackages: return "the unattended query --show-packages";
+    case Options::ChangeComponents: return "the unattended installation, upgrade and removal of components";
+    default: return std::string();
+    }
+}
+
+void refuseUnbuiltMode(const Options& options) {
+    const std::string name = unbuiltModeName(options.mode, options.action);
+    if (!name.empty()) refuse(name);
+}
+
+// The entry points of the drivers still to come. The body refuses their modes
+// before it dispatches; these only keep that promise should a caller slip by.
+
+void work_interactive() { refuse(unbuiltModeName(Options::Console, Options::NoAction)); }
+
+void web_ui() { refuse(unbuiltModeName(Options::Web, Options::NoAction)); }
+
+void work_mirroring() { refuse(unbuiltModeName(Options::Mirroring, Options::NoAction)); }
+
+void startServiceMode() { refuse(unbuiltModeName(Options::Service, Options::NoAction)); }
+
+}  // namespace driver

@@ -1,0 +1,196 @@
+#include "driver/ReportError.h"
+
+#include <exception>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "common/Log.h"
+#include "common/shell_quote.h"
+#include "driver/CommandLineMask.h"
+#include "driver/Feedback.h"
+#include "driver/Options.h"
+#include "driver/SecretMask.h"
+
+namespace {
+
+struct ReportState {
+    std::mutex mutex;
+    std::ostringstream reportText;  // emptied at each attempt to send
+    std::string reportVersionBanner;
+    bool commandLineSet = false;
+    std::vector<std::string> commandLine;
+    std::string reportSourceUrl;
+    // The to-install summary and the package plan; their setters come with
+    // the reporters that write them.
+    std::string reportComponents;
+    std::string reportPackages;
+    std::string reportProductVersion;
+};
+
+ReportState& state() {
+    static ReportState s;
+    return s;
+}
+
+void clearCollected(ReportState& s) {
+    s.reportText.str(std::string());
+    s.reportText.clear();
+}
+
+// Which product's release version the sender reports, by feedback product.
+struct ProductVersionRule {
+    const char* feedbackProduct;
+    const char* productId;
+};
+const ProductVersionRule productVersionRules[] = {
+    {"zqh-sn", "zqh"},
+    {"zqh-mn", "zqhmn"},
+    {"quarn", "quarn"},
+};
+
+const char* const reportRule = "====================================";  // 36
+
+}  // namespace
+
+void logAndReport(ReportLog& handle, const std::string& text) {
+    // Nothing to say (a null C string): no "~empty" record either.
+    if (text.empty()) return;
+    if (handle.level >= 0) {
+        // The callers put their own line ends in. A text that ends one is
+        // written as a record that ends its line, so that the log's next
+        // record starts a fresh, time-stamped line; the bytes are the same.
+        if (text.back() == '\n') {
+            Log::Record record(handle.level, true);
+            if (text.size() > 1) record << text.substr(0, text.size() - 1);
+        } else {
+            Log::Record(handle.level, false) << text;
+        }
+    }
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.reportText << text;
+}
+
+ReportLog& operator<<(ReportLog& handle, const std::string& text) {
+    logAndReport(handle, text);
+    return handle;
+}
+
+ReportLog& operator<<(ReportLog& handle, const char* text) {
+    logAndReport(handle, text ? std::string(text) : std::string());
+    return handle;
+}
+
+ReportLog& operator<<(ReportLog& handle, std::ostream& (*manip)(std::ostream&)) {
+    std::ostringstream os;
+    os << manip;
+    logAndReport(handle, os.str());
+    return handle;
+}
+
+void setReportVersionBanner(const std::string& version, const std::string& buildDate, const std::string& revision) {
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.reportVersionBanner = "Mordival " + version + " (built on " + buildDate + " svn rev. " + revision + ")";
+}
+
+void setReportCommandLine(const std::vector<std::string>& words) {
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.commandLine = words;
+    s.commandLineSet = true;
+}
+
+void setReportSourceUrl(const std::string& url) {
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.reportSourceUrl = url;
+}
+
+namespace ReportError {
+
+void set_product_version(const std::string& productId, const std::string& version) {
+    Log::Record(3, true) << "ReportError::set_product_version(" << productId << ", " << version << ")";
+    const std::string feedbackProduct = readFeedbackProduct();
+    for (const ProductVersionRule& rule : productVersionRules) {
+        if (feedbackProduct != rule.feedbackProduct || productId != rule.productId) continue;
+        ReportState& s = state();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        s.reportProductVersion = version;
+        return;
+    }
+}
+
+}  // namespace ReportError
+
+namespace {
+
+std::string composeLocked(ReportState& s, const std::string& header) {
+    std::string report;
+    report += header + "\n";
+    report += s.reportVersionBanner + "\n";
+    report += "Command line: ";
+    const std::vector<std::string> words =
+        maskedArguments(s.commandLineSet ? s.commandLine : Options::savedCommandLine());
+    for (const std::string& word : words) report += word + " ";
+    report += "\n";
+    report += "Source URL:   " + s.reportSourceUrl + "\n";
+    report += s.reportComponents;
+    report += s.reportPackages;
+    report += reportRule;
+    report += "\n";
+    report += s.reportText.str();
+    return maskUrlUserInfo(report);
+}
+
+std::string commandLocked(const ReportState& s) {
+    std::string command = std::string(errorReportSenderPath) + " install";
+    // The version comes from the catalog: it reaches the shell only quoted.
+    if (!s.reportProductVersion.empty()) command += " --version " + shell_quote(s.reportProductVersion);
+    return command;
+}
+
+}  // namespace
+
+std::string composeErrorReport(const std::string& header) {
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    return composeLocked(s, header);
+}
+
+std::string errorReportCommand() {
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    return commandLocked(s);
+}
+
+void sendErrorReport(const std::string& header) {
+    ReportState& s = state();
+    try {
+        // Reads the consent files; done before taking the lock, which only
+        // guards memory.
+        const bool allowed = shouldSendFeedback();
+        std::string report, command;
+        {
+            std::lock_guard<std::mutex> guard(s.mutex);
+            if (allowed && !s.reportText.str().empty()) {
+                report = composeLocked(s, header);
+                command = commandLocked(s);
+            }
+            clearCollected(s);
+        }
+        if (report.empty()) return;
+        // This installer carries no error-report sender yet: the report is
+        // composed and dropped, and the log says so.
+        Log::Record(2, true) << "Error report of " << report.size() << " bytes was not sent: the error report sender ("
+                             << command << ") is not available in this build.";
+        return;
+    } catch (const std::exception& e) {
+        Log::Record(2, true) << "Error occured while trying to analyse error report: " << e.what();
+    } catch (...) {
+        Log::Record(2, true) << "Unknown error occured while trying to analyse error report.";
+    }
+    std::lock_guard<std::mutex> guard(s.mutex);
+    clearCollected(s);
+}

@@ -1,0 +1,69 @@
+#ifndef MORDIVAL_DRIVER_REPORTERROR_H
+#define MORDIVAL_DRIVER_REPORTERROR_H
+
+// The text of an error report, collected while the installer works: what the
+// package tools said and whatever else the engine streams into a ReportLog,
+// plus the installer's banner, the command line, the update source and the
+// product version. When a run fails, the collected report is handed to the
+// error-report sender (if the administrator and the product allow it) and
+// the collection starts afresh.
+//
+// The state is process-wide. It is guarded, so the web wizard's installation
+// thread and the main thread may both report.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Where the error-report sender is written and started from.
+constexpr const char* errorReportSenderPath = "/opt/qsd/admin/bin/report-courier";
+
+// A handle that writes to the log at its level and adds the same text to the
+// collected report; a negative level (-1 by convention) writes to the report only.
+class ReportLog {
+public:
+    explicit ReportLog(int level) : level(level) {}
+    int level;
+};
+
+void logAndReport(ReportLog& handle, const std::string& text);
+
+ReportLog& operator<<(ReportLog& handle, const std::string& text);
+// A null pointer contributes nothing.
+ReportLog& operator<<(ReportLog& handle, const char* text);
+// std::endl and its kin.
+ReportLog& operator<<(ReportLog& handle, std::ostream& (*manip)(std::ostream&));
+
+inline ReportLog& operator<<(ReportLog&& handle, const std::string& text) { return handle << text; }
+inline ReportLog& operator<<(ReportLog&& handle, const char* text) { return handle << text; }
+inline ReportLog& operator<<(ReportLog&& handle, std::ostream& (*manip)(std::ostream&)) { return handle << manip; }
+
+// "Mordival <version> (built on <date> svn rev. <revision>)".
+void setReportVersionBanner(const std::string& version, const std::string& buildDate, const std::string& revision);
+// The command-line words the report shows (program path first). Until this is
+// called the report shows the words saved with Options::saveCommandLine.
+// Either way the secrets in them are masked when the report is composed.
+void setReportCommandLine(const std::vector<std::string>& words);
+void setReportSourceUrl(const std::string& url);
+
+namespace ReportError {
+// Remembers the version of a selected release when its product is the one the
+// feedback product file names; the sender then reports under that version.
+void set_product_version(const std::string& productId, const std::string& version);
+}  // namespace ReportError
+
+// The report as it would be handed to the sender now, under `header`: header,
+// banner, the command line, source, the component and package sections, a rule, the collected text.
+// Secrets of the command line and URL user information are masked.
+std::string composeErrorReport(const std::string& header);
+
+// The command that starts the sender for a report ("<sender> install", with
+// " --version <version>" once a product version was recorded).
+std::string errorReportCommand();
+
+// Hands the collected report to the sender when feedback is allowed and text
+// was collected since the last attempt; empties the collected text in every
+// case. Never throws.
+void sendErrorReport(const std::string& header);
+
+#endif

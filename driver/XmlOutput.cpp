@@ -1,0 +1,4 @@
+#include "driver/XmlOutput.h"
+
+bool xmlOutput = false;
+std::string xmlStatusTaskPrefix;

@@ -1,0 +1,450 @@
+#include "packages/Repository.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/intern_string.h"
+#include "common/termination.h"
+#include "packages/Source.h"
+
+// ---- Repository::Relation ----
+
+bool Repository::Relation::addOnce(const Package* p, Package* q) {
+    if (!pairs_.insert(std::make_pair(p, static_cast<const Package*>(q))).second) return false;
+    targets_[p].push_back(q);
+    return true;
+}
+
+void Repository::Relation::add(const Package* p, Package* q) {
+    pairs_.insert(std::make_pair(p, static_cast<const Package*>(q)));
+    targets_[p].push_back(q);
+}
+
+bool Repository::Relation::contains(const Package* p, const Package* q) const {
+    return pairs_.count(std::make_pair(p, q)) != 0;
+}
+
+Repository::PackageRange Repository::Relation::get(const Package* p) const {
+    auto it = targets_.find(p);
+    if (it == targets_.end()) return PackageRange();
+    return PackageRange(it->second.begin(), it->second.end());
+}
+
+void Repository::Relation::clear() {
+    targets_.clear();
+    pairs_.clear();
+}
+
+// ---- construction ----
+
+Repository::Repository()
+    : requiresDirty(true),
+      conflictsDirty(true),
+      obsoletesDirty(true),
+      namesCache(100),
+      namesDirty(true),
+      providesCache(0x40000),
+      providesDirty(true) {}
+
+Repository::~Repository() = default;
+
+void Repository::markAllDirty() {
+    requiresDirty = conflictsDirty = obsoletesDirty = namesDirty = providesDirty = true;
+}
+
+// ---- sources ----
+
+void Repository::readBrief() {
+    Log::Record(1, true) << "repository: Get brief packages info for all sources";
+    // A copy: a source's read must not invalidate the walk.
+    const std::set<Source*> current = sources;
+    for (Source* s : current) {
+        if (s->briefLoaded) continue;
+        s->doGetBrief();
+        s->briefLoaded = true;
+    }
+}
+
+void Repository::readFull() {
+    Log::Record(1, true) << "repository: Get full packages info for all sources";
+    const std::set<Source*> current = sources;
+    for (Source* s : current) {
+        if (!s->briefLoaded) {
+            s->doGetBrief();
+            s->briefLoaded = true;
+        }
+        if (!s->fullLoaded) {
+            s->doGetFull();
+            s->fullLoaded = true;
+        }
+    }
+}
+
+// ---- adding and dropping packages ----
+
+void Repository::appendPackage(Package* p) {
+    pkgList.push_back(p);
+    listed_.insert(p);
+}
+
+bool Repository::addPackage(Package* p, Source* source) {
+    if (listed_.count(p)) return false;
+    appendPackage(p);
+    p->setSource(source);
+    markAllDirty();
+    return true;
+}
+
+void Repository::addFromCache(FILE* in, Package::type_t kind, dups_mode_t mode, Source* source) {
+    if (mode != dups_append) updateNamesCache();
+    // Where a package that replaced a listed one sits in the list, and which
+    // package replaced which: a second identical record in the same stream
+    // then replaces the first one's package instead of adding a copy.
+    std::unordered_map<const Package*, std::size_t> position;
+    std::unordered_map<const Package*, Package*> replacedBy;
+    if (mode != dups_append) {
+        position.reserve(pkgList.size());
+        for (std::size_t i = 0; i < pkgList.size(); ++i) position[pkgList[i]] = i;
+    }
+
+    int lineCounter = 0;
+    for (;;) {
+        int c;
+        do {
+            c = std::fgetc(in);
+        } while (c != EOF && std::isspace(c));
+        if (c == EOF) break;
+        std::ungetc(c, in);
+        check_canceled();
+
+        Package* p = Package::createFromCache(in, lineCounter);
+        p->setType(kind);
+        p->setSource(source);
+
+        Package* duplicate = nullptr;
+        if (mode == dups_replace) {
+            auto names = namesCache.find(p->name());
+            if (names != namesCache.end()) {
+                for (Package* e : names->second) {
+                    if (e->source() != source || std::strcmp(e->arch(), p->arch()) != 0) continue;
+                    if (!version_equal(e->version(), p->version())) continue;
+                    duplicate = e;
+                    break;
+                }
+            }
+            // Follow earlier replacements to the package now listed.
+            while (duplicate) {
+                auto next = replacedBy.find(duplicate);
+                if (next == replacedBy.end()) break;
+                duplicate = next->second;
+            }
+        }
+
+        if (duplicate && position.count(duplicate)) {
+            duplicate->copyDependenciesFrom(*p);
+            // The new record's dependencies name it as their master; the
+            // list must hold the object they point back to.
+            const std::size_t at = position[duplicate];
+            pkgList[at] = p;
+            listed_.erase(duplicate);
+            listed_.insert(p);
+            position.erase(duplicate);
+            position[p] = at;
+            replacedBy[duplicate] = p;
+        } else {
+            if (mode != dups_append) position[p] = pkgList.size();
+            appendPackage(p);
+        }
+    }
+    markAllDirty();
+}
+
+void Repository::keepSystemPackagesOnly() {
+    std::vector<Package*> kept;
+    kept.reserve(pkgList.size());
+    for (Package* p : pkgList) {
+        if (p->type() == 's')
+            kept.push_back(p);
+        else
+            listed_.erase(p);
+    }
+    pkgList.swap(kept);
+    markAllDirty();
+}
+
+void Repository::purgeRemovedPackages() {
+    std::vector<Package*> kept;
+    kept.reserve(pkgList.size());
+    for (Package* p : pkgList) {
+        if (p->type() == 'z') {
+            removedPackages.insert(p);
+            listed_.erase(p);
+        } else {
+            kept.push_back(p);
+        }
+    }
+    pkgList.swap(kept);
+}
+
+Package* Repository::addRemoverFor(const std::string& name) {
+    auto known = removers.find(name);
+    if (known != removers.end()) return known->second;
+
+    Package* remover = new Package("dummy_obsoleter_" + name, "0.0");
+    remover->setType('d');
+    remover->setFileName("dummy_remover_for_" + name);
+    remover->addObsolete(name);
+    appendPackage(remover);
+    addObsoletesOf(remover);
+    Log::Record(3, true) << "addRemoverFor: add package for obsolete " << name;
+    removers[name] = remover;
+    return remover;
+}
+
+// ---- lookups by name ----
+
+void Repository::updateNamesCache() {
+    Log::Record(2, true) << " (update package names cache) ";
+    namesCache.clear();
+    for (Package* p : pkgList) namesCache[p->name()].push_back(p);
+    namesDirty = false;
+}
+
+Repository::PackageRange Repository::findByName(const char* internedName) {
+    if (namesDirty) updateNamesCache();
+    auto it = namesCache.find(internedName);
+    if (it == namesCache.end()) return PackageRange();
+    return PackageRange(it->second.begin(), it->second.end());
+}
+
+Package* Repository::findExact(const char* internedName, const Version& version, const std::string& arch) {
+    for (Package* p : findByName(internedName)) {
+        if (version_equal(p->version(), version) && arch == p->arch()) return p;
+    }
+    return nullptr;
+}
+
+Package* Repository::findNewestByName(const std::string& name) {
+    Package* best = nullptr;
+    for (Package* p : findByName(intern_string(name))) {
+        if (!best || version_greater(p->version(), best->version())) best = p;
+    }
+    return best;
+}
+
+Package* Repository::findNewestMatching(const std::string& name, const Package::Predicate& predicate) {
+    Package* best = nullptr;
+    for (Package* p : findByName(intern_string(name))) {
+        if (!predicate.accept(p)) continue;
+        if (!best || version_greater(p->version(), best->version())) best = p;
+    }
+    return best;
+}
+
+Package* Repository::findNewest(const char* internedName) {
+    // The last of the installed packages in ascending version order; a
+    // linear scan, because a version rule is not a strict weak ordering that
+    // a sort could rely on. Among equal versions the last met wins, as it
+    // would after a stable sort.
+    Package* best = nullptr;
+    for (Package* p : findByName(internedName)) {
+        if (p->type() != 's') continue;
+        if (!best || version_order(p->version(), best->version()) >= 0) best = p;
+    }
+    return best;
+}
+
+// ---- lookups by dependency ----
+
+Repository::ProvideRange Repository::regenProvides(const DependencyPtr& dependency) {
+    if (providesDirty) {
+        Log::Record(2, true) << "Regenerate packages provides cache.";
+        providesCache.clear();
+        for (Package* p : pkgList) {
+            check_canceled();
+            for (const DependencyPtr& provide : p->providesList()) providesCache.insert(provide);
+        }
+        providesDirty = false;
+    }
+    if (!dependency) return ProvideRange();
+    return ProvideRange(providesCache.equal_range(dependency));
+}
+
+Package* Repository::findNewestProvider(const std::string& text) {
+    DependencyPtr wanted(new DependencyLogical(text, nullptr));
+    Package* best = nullptr;
+    for (const DependencyPtr& provide : regenProvides(wanted)) {
+        if (provide->name() != text) continue;
+        Package* master = provide->master();
+        if (!master || master == Dependency::dummyMaster()) continue;
+        if (!best || version_greater(master->version(), best->version())) best = master;
+    }
+    return best;
+}
+
+// ---- conflicts ----
+
+void Repository::regenConflicts() {
+    Log::Record(2, true) << "(regen conflicts cache) ";
+    conflicts.clear();
+    conflictedBy.clear();
+    conflictsDirty = false;
+    for (Package* p : pkgList) {
+        addConflictsOf(p);
+        addFileConflictsOf(p);
+    }
+}
+
+void Repository::addConflictsOf(Package* p) {
+    for (const DependencyPtr& conflict : p->conflictsList()) {
+        for (const DependencyPtr& provide : regenProvides(conflict)) {
+            if (!conflict->matches(provide)) continue;
+            Package* q = provide->master();
+            if (conflicts.addOnce(p, q)) conflictedBy.add(q, p);
+        }
+    }
+}
+
+void Repository::addFileConflictsOf(Package* p) {
+    for (const DependencyPtr& provide : p->providesList()) {
+        const DependencyFile* file = dynamic_cast<const DependencyFile*>(provide.get());
+        if (!file || file->isDirectory()) continue;
+        for (const DependencyPtr& other : regenProvides(provide)) {
+            const DependencyFile* otherFile = dynamic_cast<const DependencyFile*>(other.get());
+            if (!otherFile) throw internalError("Repository", 535);
+            Package* q = other->master();
+            if (q->name() == p->name()) {
+                // Two builds of one package: either the same architecture, or
+                // the same version for another one (multilib pairs).
+                if (std::strcmp(q->arch(), p->arch()) == 0) continue;
+                if (version_equal(p->version(), q->version())) continue;
+            }
+            if (conflicts.contains(p, q)) continue;
+            if (file->md5Text() == otherFile->md5Text() && std::strcmp(file->linkText(), otherFile->linkText()) == 0)
+                continue;
+            {
+                Log::Record record(3, true);
+                record << "Warning: packages conflict by files detected: package " << p->fullName()
+                       << "\n  conflict with package " << q->fullName() << "\n  both have file ";
+                std::ostringstream printed;
+                file->print(printed);
+                record << printed.str() << " with different md5 sum.";
+            }
+            conflicts.add(p, q);
+            conflictedBy.add(q, p);
+        }
+    }
+}
+
+Repository::PackageRange Repository::getConflicts(const Package* p) {
+    if (conflictsDirty) regenConflicts();
+    return conflicts.get(p);
+}
+
+Repository::PackageRange Repository::getConflictedBy(const Package* q) {
+    if (conflictsDirty) regenConflicts();
+    return conflictedBy.get(q);
+}
+
+bool Repository::isConflicting(const Package* p, const Package* q) {
+    if (conflictsDirty) regenConflicts();
+    return conflicts.contains(p, q);
+}
+
+// ---- obsoletes ----
+
+void Repository::regenObsoletes() {
+    Log::Record(2, true) << "(regen obsoletes cache) ";
+    obsoletes.clear();
+    obsoletedBy.clear();
+    obsoletesDirty = false;
+    for (Package* p : pkgList) addObsoletesOf(p);
+}
+
+void Repository::addObsoletesOf(Package* p) {
+    for (const DependencyPtr& obsolete : p->obsoletesList()) {
+        for (const DependencyPtr& provide : regenProvides(obsolete)) {
+            if (!obsolete->matches(provide)) continue;
+            Package* q = provide->master();
+            if (q->name() == p->name()) continue;
+            if (obsoletes.addOnce(p, q)) obsoletedBy.add(q, p);
+        }
+    }
+}
+
+Repository::PackageRange Repository::getObsoletedBy(const Package* p) {
+    if (obsoletesDirty) regenObsoletes();
+    return obsoletes.get(p);
+}
+
+Repository::PackageRange Repository::getObsoleters(const Package* q) {
+    if (obsoletesDirty) regenObsoletes();
+    return obsoletedBy.get(q);
+}
+
+// ---- requires ----
+
+Repository::PackageRange Repository::getRequirers(const Package* p) {
+    if (requiresDirty) resolveRequires();
+    return requiredBy.get(p);
+}
+
+int Repository::resolve() {
+    resolveRequires();
+    return 0;
+}
+
+void Repository::resolveRequires() {
+    Log::Record(3, true) << "Resolve requires dependencies in repository.";
+    requiresResolved.clear();
+    requiredBy.clear();
+    requiresDirty = false;
+
+    std::vector<DependencyPtr> found;
+    for (std::size_t i = 0; i < pkgList.size(); ++i) {
+        check_canceled();
+        Package* p = pkgList[i];
+        unsigned j = 0;
+        while (DependencyPtr require = p->getRequire(j)) {
+            require->clearResolvers();
+            found.clear();
+            bool satisfiedInside = false;
+            for (const DependencyPtr& provide : regenProvides(require)) {
+                if (!require->matches(provide)) continue;
+                Package* q = provide->master();
+                if (q == p) {
+                    satisfiedInside = true;
+                    break;
+                }
+                if (q->name() == p->name()) continue;
+                found.push_back(provide);
+            }
+            if (satisfiedInside) {
+                // The package needs nothing from outside for it; index j now
+                // holds the next require.
+                p->removeRequire(j);
+                continue;
+            }
+            if (found.empty()) {
+                std::ostringstream printed;
+                require->print(printed);
+                if (!isRpmlibCapability(printed.str())) {
+                    Log::Record(1, true) << "Warning: unresolved requires '" << printed.str() << "' from "
+                                         << p->fullName();
+                    if (p->type() != 's' && !unresolvedRequires.count(p)) unresolvedRequires[p] = require;
+                }
+            } else {
+                for (const DependencyPtr& provide : found) {
+                    require->addResolver(provide);
+                    requiresResolved.add(p, provide->master());
+                    requiredBy.addOnce(provide->master(), p);
+                }
+            }
+            ++j;
+        }
+    }
+}

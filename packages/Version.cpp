@@ -1,0 +1,333 @@
+#include "packages/Version.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "common/Messages.h"
+#include "common/error.h"
+
+namespace {
+
+error emptyVersion() { return error(1, 1, 1, 3) << Messages::get("err_empty_version"); }
+
+error noPartComparison() { return error(3, 1, 1, 3) << Messages::get("err_no_debpartver"); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(char c) { return isDigit(c) || isAlpha(c); }
+
+// The epoch is taken only from a whole decimal number within 32 bits: a text
+// such as "abc:1.0" is a version with a colon in it, not epoch 0.
+bool parseEpoch(const std::string& text, std::int32_t& epoch) {
+    std::string::size_type i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (i >= text.size()) return false;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT32_MAX) + 1) return false;
+    }
+    if (text[0] == '-') value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    epoch = static_cast<std::int32_t>(value);
+    return true;
+}
+
+int compareEpochs(const Version& a, const Version& b) {
+    if (!a.hasEpoch) return b.hasEpoch ? -1 : 0;
+    if (!b.hasEpoch) return 1;
+    std::uint32_t x = static_cast<std::uint32_t>(a.epoch), y = static_cast<std::uint32_t>(b.epoch);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// The segment rule. Texts are runs of ASCII digits and letters divided by any
+// other bytes; runs are compared one after another, numbers by value, letters
+// bytewise, a number above letters.
+//
+// With `ordered` false this is the rule exactly as callers know it, including
+// its two one-sided answers: a text whose rest is only separators is "lower"
+// than anything that still has a segment or separators, and letters are
+// "lower" than a rest of separators, both ways round. With `ordered` true
+// those cases are settled as a total preorder: bare end < trailing separators
+// < letters < number, and two rests of separators are equal.
+int segmentRule(const char* a, const char* b, bool ordered) {
+    if (std::strcmp(a, b) == 0) return 0;
+    if (*a == '\0') return -1;
+    if (*b == '\0') return 1;
+    for (;;) {
+        while (*a && !isAlnum(*a)) ++a;
+        while (*b && !isAlnum(*b)) ++b;
+        const char* sa = a;
+        const char* sb = b;
+        const bool numeric = isDigit(*a);
+        if (numeric) {
+            while (isDigit(*a)) ++a;
+            while (isDigit(*b)) ++b;
+        } else {
+            while (isAlpha(*a)) ++a;
+            while (isAlpha(*b)) ++b;
+        }
+        if (a == sa) {
+            // a has nothing left but separators.
+            if (ordered) return *sb ? -1 : 0;
+            return -1;
+        }
+        if (b == sb) {
+            if (numeric) return 1;
+            // Letters against a number are older; against a rest of only
+            // separators the plain rule still says older.
+            if (ordered && *sb == '\0') return 1;
+            return -1;
+        }
+        std::size_t la = static_cast<std::size_t>(a - sa), lb = static_cast<std::size_t>(b - sb);
+        int diff;
+        if (numeric) {
+            while (la > 0 && *sa == '0') ++sa, --la;
+            while (lb > 0 && *sb == '0') ++sb, --lb;
+            if (la != lb) return la > lb ? 1 : -1;
+            diff = std::memcmp(sa, sb, la);
+        } else {
+            diff = std::memcmp(sa, sb, la < lb ? la : lb);
+            if (diff == 0 && la != lb) diff = la < lb ? -1 : 1;
+        }
+        if (diff != 0) return diff < 0 ? -1 : 1;
+        if (*a == '\0') return *b ? -1 : 0;
+        if (*b == '\0') return 1;
+    }
+}
+
+// The weight of one character of a Debian version part: "~" below the end of
+// the part, the end (and a digit) below letters, letters below everything
+// else. Bytes above 0x7F count as negative characters, as dpkg reads them.
+int debWeight(const char* p, const char* end) {
+    if (p >= end) return 0;
+    int c = static_cast<signed char>(*p);
+    if (isDigit(*p)) return 0;
+    if (isAlpha(*p)) return c;
+    if (c == '~') return -1;
+    if (c) return c + 256;
+    return 0;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A Debian text that the rule cannot order: it does not parse, or it says
+// nothing (the blank "<unknown>").
+bool noninformative(const DebVersion::Parts& p) {
+    return p.epoch == 0 && p.upstream == p.upstreamEnd && p.revision == p.revisionEnd;
+}
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+int debianOrder(const Version& a, const Version& b) {
+    const std::string ta = a.toString(), tb = b.toString();
+    const DebVersion::Parts pa = DebVersion::parse(ta), pb = DebVersion::parse(tb);
+    const bool badA = pa.reason || noninformative(pa), badB = pb.reason || noninformative(pb);
+    if (badA || badB) return badA == badB ? 0 : (badA ? -1 : 1);
+    if (pa.epoch != pb.epoch) return pa.epoch < pb.epoch ? -1 : 1;
+    int r = DebVersion::compareString(pa.upstream, pa.upstreamEnd, pb.upstream, pb.upstreamEnd);
+    if (r == 0) r = DebVersion::compareString(pa.revision, pa.revisionEnd, pb.revision, pb.revisionEnd);
+    return sign(r);
+}
+
+int segmentOrder(const Version& a, const Version& b) {
+    int r = compareEpochs(a, b);
+    if (r == 0) r = segmentRule(a.version.c_str(), b.version.c_str(), true);
+    if (r == 0) r = segmentRule(a.release.c_str(), b.release.c_str(), true);
+    return r;
+}
+
+}  // namespace
+
+Version::Version(const std::string& text) : epoch(0), hasEpoch(false) {
+    if (text.empty()) throw emptyVersion();
+    const std::string::size_type dash = text.find('-');
+    const std::string head = dash == std::string::npos ? text : text.substr(0, dash);
+    if (head.empty()) throw emptyVersion();
+    if (dash != std::string::npos) release = text.substr(dash + 1);
+    const std::string::size_type colon = head.find(':');
+    if (colon != std::string::npos && parseEpoch(head.substr(0, colon), epoch)) {
+        hasEpoch = true;
+        version = head.substr(colon + 1);
+    } else {
+        epoch = 0;
+        version = head;
+    }
+}
+
+Version::Version(const Version& other)
+    : epoch(other.epoch), hasEpoch(other.hasEpoch), version(other.version), release(other.release) {}
+
+Version::~Version() = default;
+
+int Version::compareEpoch(const Version& other) const { return compareEpochs(*this, other); }
+
+int Version::compareVersion(const Version& other) const {
+    return compareSegments(version.c_str(), other.version.c_str());
+}
+
+int Version::compareRelease(const Version& other) const {
+    return compareSegments(release.c_str(), other.release.c_str());
+}
+
+int Version::compare(const Version& other) const {
+    int r = compareEpoch(other);
+    if (r == 0) r = compareVersion(other);
+    if (r == 0) r = compareRelease(other);
+    return r;
+}
+
+int Version::compareSegments(const char* a, const char* b) const { return segmentRule(a, b, false); }
+
+std::string Version::format() const {
+    std::string s;
+    if (hasEpoch) {
+        s = std::to_string(epoch);
+        s += ':';
+    }
+    s += version.empty() ? std::string("no_versioning_data") : version;
+    return s;
+}
+
+std::string Version::toString() const {
+    std::string s = format();
+    if (!release.empty()) {
+        s += '-';
+        s += release;
+    }
+    return s;
+}
+
+std::ostream& Version::print(std::ostream& out) const { return out << toString(); }
+
+std::ostream& operator<<(std::ostream& out, const Version& v) { return v.print(out); }
+
+DebVersion::DebVersion(const std::string& text) : Version(text) {}
+
+DebVersion::~DebVersion() = default;
+
+int DebVersion::compareEpoch(const Version&) const { throw noPartComparison(); }
+int DebVersion::compareVersion(const Version&) const { throw noPartComparison(); }
+int DebVersion::compareRelease(const Version&) const { throw noPartComparison(); }
+int DebVersion::compareSegments(const char*, const char*) const { throw noPartComparison(); }
+
+DebVersion::Parts DebVersion::parse(const std::string& text) {
+    Parts p;
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    if (text == "<unknown>") {
+        p.upstream = p.upstreamEnd = p.revision = p.revisionEnd = end;
+        return p;
+    }
+    while (s < end && isBlank(*s)) ++s;
+    const char* q = s;
+    while (q < end && !isBlank(*q)) ++q;
+    while (q < end && isBlank(*q)) ++q;
+    if (q < end) {
+        p.reason = "version string has embedded spaces";
+        return p;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(s, ':', static_cast<std::size_t>(end - s)));
+    if (colon) {
+        // Only a whole run of digits within the range dpkg accepts is an epoch.
+        if (colon == s) {
+            p.reason = "epoch in version is not number";
+            return p;
+        }
+        unsigned long long value = 0;
+        for (const char* d = s; d < colon; ++d) {
+            if (isDigit(*d)) value = value * 10 + static_cast<unsigned>(*d - '0');
+            if (!isDigit(*d) || value > INT32_MAX) {
+                p.reason = "epoch in version is not number";
+                return p;
+            }
+        }
+        if (colon + 1 == end) {
+            p.reason = "nothing after colon in version number";
+            return p;
+        }
+        p.epoch = static_cast<std::uint32_t>(value);
+        s = colon + 1;
+    }
+    const char* hyphen = nullptr;
+    for (const char* h = s; h < end; ++h)
+        if (*h == '-') hyphen = h;
+    p.upstream = s;
+    if (hyphen) {
+        p.upstreamEnd = hyphen;
+        p.revision = hyphen + 1;
+    } else {
+        p.upstreamEnd = end;
+        p.revision = end;
+    }
+    p.revisionEnd = end;
+    return p;
+}
+
+int DebVersion::compareString(const char* a, const char* b) {
+    if (!a) a = "";
+    if (!b) b = "";
+    return compareString(a, a + std::strlen(a), b, b + std::strlen(b));
+}
+
+int DebVersion::compareString(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+    while (a < aEnd || b < bEnd) {
+        int firstDiff = 0;
+        while ((a < aEnd && !isDigit(*a)) || (b < bEnd && !isDigit(*b))) {
+            int wa = debWeight(a, aEnd), wb = debWeight(b, bEnd);
+            if (wa != wb) return wa - wb;
+            ++a;
+            ++b;
+        }
+        while (a < aEnd && *a == '0') ++a;
+        while (b < bEnd && *b == '0') ++b;
+        while (a < aEnd && b < bEnd && isDigit(*a) && isDigit(*b)) {
+            if (!firstDiff) firstDiff = *a - *b;
+            ++a;
+            ++b;
+        }
+        if (a < aEnd && isDigit(*a)) return 1;
+        if (b < bEnd && isDigit(*b)) return -1;
+        if (firstDiff) return firstDiff;
+    }
+    return 0;
+}
+
+int DebVersion::compare(const Version& other) const {
+    const std::string ta = toString(), tb = other.toString();
+    const Parts pa = parse(ta);
+    if (pa.reason) {
+        std::fprintf(stderr, "version a has bad syntax: %s\n", pa.reason);
+        return -255;
+    }
+    const Parts pb = parse(tb);
+    if (pb.reason) {
+        std::fprintf(stderr, "version b has bad syntax: %s\n", pb.reason);
+        return -255;
+    }
+    if (noninformative(pa)) {
+        std::fputs("version a is noninformative\n", stderr);
+        return -255;
+    }
+    if (noninformative(pb)) {
+        std::fputs("version b is noninformative\n", stderr);
+        return -255;
+    }
+    if (pa.epoch != pb.epoch) return pa.epoch < pb.epoch ? -1 : 1;
+    int r = compareString(pa.upstream, pa.upstreamEnd, pb.upstream, pb.upstreamEnd);
+    if (r) return r;
+    return compareString(pa.revision, pa.revisionEnd, pb.revision, pb.revisionEnd);
+}
+
+bool version_equal(const Version& a, const Version& b) { return a.compare(b) == 0; }
+bool version_less(const Version& a, const Version& b) { return a.compare(b) < 0; }
+bool version_greater(const Version& a, const Version& b) { return a.compare(b) > 0; }
+
+int version_order(const Version& a, const Version& b) {
+    const bool debA = dynamic_cast<const DebVersion*>(&a) != nullptr;
+    const bool debB = dynamic_cast<const DebVersion*>(&b) != nullptr;
+    if (debA != debB) return debA ? 1 : -1;
+    return debA ? debianOrder(a, b) : segmentOrder(a, b);
+}

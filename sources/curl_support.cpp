@@ -1,0 +1,40 @@
+#include "sources/curl_support.h"
+
+#include <sys/socket.h>
+
+#include <mutex>
+
+namespace curl_support {
+
+namespace {
+
+// Creates the socket close-on-exec in one step: a command started by another
+// thread between socket() and a later fcntl() would otherwise inherit it.
+curl_socket_t openSocket(void*, curlsocktype, struct curl_sockaddr* address) {
+    int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+}  // namespace
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+CURLcode setSafetyOptions(CURL* handle, const TransferLimits& limits) {
+    CURLcode rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket)) != CURLE_OK) return rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) != CURLE_OK) return rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) != CURLE_OK) return rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) != CURLE_OK) return rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)) != CURLE_OK) return rc;
+    if ((rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimit)) != CURLE_OK) return rc;
+    return curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
+}
+
+const char* describe(const char* errorBuffer, CURLcode result) {
+    return errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+}
+
+}  // namespace curl_support
