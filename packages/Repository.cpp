@@ -159,6 +159,11 @@ void Repository::addFromCache(FILE* in, Package::type_t kind, dups_mode_t mode, 
             if (mode != dups_append) position[p] = pkgList.size();
             appendPackage(p);
         }
+        // At once, not at the end: when a later record fails or the run is
+        // cancelled, the packages read so far stay and must not be missing
+        // from indexes that claim to be fresh. The replacing mode reads the
+        // names cache directly, so marking it stale does not rebuild it.
+        markAllDirty();
     }
     markAllDirty();
 }

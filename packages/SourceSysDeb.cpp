@@ -25,14 +25,14 @@ void SourceSysDeb::doGetBrief() {
     try {
         SystemCmd cmd(pkgtools::dpkgBriefQuery, SystemCmd::read_output, false);
         std::string records = pkgtools::installedDebRecords(cmd.file);
-        int status = cmd.wait();
-        cmd.close();
-        if (status != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
         if (!records.empty()) {
             std::unique_ptr<FILE, int (*)(FILE*)> in(fmemopen(&records[0], records.size(), "r"), &std::fclose);
             if (!in) throw error(4, 2, 2, 2) << "dpkg-query command failed";
             repository->addFromCache(in.get(), 's', Repository::dups_append, this);
         }
+        int status = cmd.wait();
+        cmd.close();
+        if (status != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
     } catch (error& e) {
         e.messages.emplace_back();
         e << Messages::get("err_deb_info_brief");

@@ -3,11 +3,16 @@
 
 // Replacing the running installer by a newer one that a product requires.
 //
-// For now the cache of newer installers is not consulted: run() returns at
-// once, and nothing throws NeedSelfUpgrade yet. Downloading and restarting
-// come with the patches and self-upgrade subsystem.
+// The catalog readers hand every product element (and the root of every
+// build description) to check_required_QM_version, which remembers what the
+// product asks for and throws NeedSelfUpgrade when this installer is too old.
+// For now the cache of newer installers is not consulted (run() returns at
+// once) and the download and restart are not part of this build: a driver
+// that catches NeedSelfUpgrade stops the run with a clear error instead.
 
 #include <string>
+
+class TiXmlElement;
 
 class SelfUpgrade {
 public:
@@ -19,13 +24,24 @@ public:
     // returning; returns when there is none.
     static void run();
 
+    // Reads the requirement child ("required_mordival", else
+    // "required_installer") of the element, when it has one with a version,
+    // into the fields below. Throws NeedSelfUpgrade when the required version
+    // is above this installer's and self-upgrade is allowed; with
+    // --disable-self-upgrade it only logs and the product is used as it is.
+    static void check_required_QM_version(const TiXmlElement* element);
+
+    // The file name of the installer built for the running system, e.g.
+    // "zorvandel_installer_Debian_12_x86_64".
+    static std::string binaryName();
+
     // What the product description asked for, kept for the download of the
     // newer installer: its version, the directory and file name it is
     // published under, and its MD5. Empty until a description asks.
     static std::string requiredVersion;
     static std::string binaryDirectory;
-    static std::string binaryName;
-    static std::string binaryMd5;
+    static std::string requiredBinaryName;
+    static std::string requiredMd5;
 };
 
 #endif

@@ -37,8 +37,6 @@ DownloadUrl::DownloadUrl(const std::string& url, const TransferLimits& limits) {
         if (result == CURLE_OK) result = curl_easy_perform(h);
     }
     if (result == CURLE_OK) return;
-    bytes.clear();
-    bytes.shrink_to_fit();
     if (result == CURLE_WRITE_ERROR) throw error(4, 1, 1, 2) << Messages::get("err_no_space2");
     throw error(4, 1, 1, 2) << msgf("err_pkg_dwnld", maskUrlUserInfo(url), maskUrlUserInfo(errorBuffer));
 }

@@ -385,6 +385,17 @@ TEST(RepositoryRead, RepeatedRecordInOneReplacingStreamDoesNotAbort) {
     EXPECT_EQ((std::vector<std::string>{"second"}), printedList(repo.pkgList[0]->requiresList()));
 }
 
+TEST(RepositoryRead, PackagesBeforeAFailingRecordStayVisible) {
+    Repository repo;
+    load(repo, record("first", "1.0", "P:cap\n"));
+    EXPECT_EQ(1u, repo.findByName(intern_string("first")).size());  // indexes fresh
+    EXPECT_STREQ("first", repo.findNewestProvider("cap")->name());
+    const std::string text = errorText([&] { load(repo, record("second", "2.0", "P:cap\n") + "N:third\nX:\n"); });
+    EXPECT_TRUE(contains(text, Messages::get("err_cache_pkgvers"))) << text;
+    EXPECT_EQ(1u, repo.findByName(intern_string("second")).size());
+    EXPECT_STREQ("second", repo.findNewestProvider("cap")->name());
+}
+
 TEST(SourceLife, RegistrationForgettingAndReload) {
     Repository repo;
     load(repo, record("keep", "1.0"), 'u');

@@ -272,6 +272,7 @@ TEST(SourceSysDeb, FailingQueryIsAnErrorNotAnEmptySystem) {
             FIND_EQ(f, 4, e.cls);
         }
         FIND_TRUE(f, !system.briefLoaded);
+        FIND_EQ(f, 1u, repo.pkgList.size());  // what was read before the failure stays
         return f.text();
     }));
 }

@@ -1,0 +1,66 @@
+#ifndef MORDIVAL_CATALOG_BUILD_H
+#define MORDIVAL_CATALOG_BUILD_H
+
+// One operating-system-specific build of a catalog release or add-on, and the
+// choice of the build that serves a given system.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Opsys;
+class Release;
+
+class Build {
+public:
+    // The owning release (empty for an add-on's build until the build loader
+    // attaches it), the OS texts, the environment, the config path relative to
+    // the update source, the deprecated flag.
+    Build(const std::shared_ptr<Release>& release, const std::string& os_name, const std::string& os_vendor,
+          const std::string& os_version, const std::string& os_arch, const std::string& os_release_name,
+          const std::string& environment, const std::string& config, bool deprecated);
+
+    std::shared_ptr<Release> release;  // back pointer; replaced by changeParent
+    std::string os_name;
+    std::string os_vendor;
+    std::string os_version;
+    std::string os_arch;
+    std::string os_release_name;  // set for a single-build catalog and by the build loader
+    std::string environment;
+    std::string config;         // the build description, relative to the update source
+    std::string baseDirectory;  // the product file's directory, "" when it has none
+    bool deprecated;
+    std::vector<std::string> patches;  // patch lists, relative to the update source
+
+    // Appends "build for <name> <vendor> <version> <arch>", " under <env>" when
+    // there is an environment and " (<config>)" when there is a config; returns
+    // the stream.
+    std::ostream& description(std::ostream& out) const;
+    std::string description() const;
+
+    // Whether a system described by `os` can run this build (the strict OS
+    // match; the environment is not compared).
+    bool matches(const Opsys& os) const;
+
+    // Attaches the build to another release, logging the move when it had one.
+    void changeParent(const std::shared_ptr<Release>& newRelease);
+};
+
+typedef std::shared_ptr<Build> BuildPtr;
+
+// The builds of a release or add-on in catalog order; the order settles ties.
+class BuildList : public std::vector<BuildPtr> {
+public:
+    // The build that serves `os` best: among the matching builds the last one
+    // whose version and environment equal the system's exactly, else the first
+    // matching one; empty when none matches. The deprecated flag plays no part.
+    BuildPtr getBestBuild(const Opsys& os) const;
+};
+
+// The release's best build for `os`, with log lines around the choice; empty
+// when the release has no build for that system.
+BuildPtr SelectBestBuild(const std::shared_ptr<Release>& release, const Opsys& os);
+BuildPtr SelectBestBuild(const Release& release, const Opsys& os);
+
+#endif
