@@ -1,13 +1,10 @@
 #include "patches/SelfUpgrade.h"
 
-#include <vector>
-
-#include <boost/algorithm/string/join.hpp>
-#include <boost/algorithm/string/split.hpp>
-
 #include <tinyxml.h>
 
 #include "common/Log.h"
+#include "common/error.h"
+#include "messages/format.h"
 #include "common/Opsys.h"
 #include "driver/Identity.h"
 #include "driver/Options.h"
@@ -15,39 +12,62 @@
 
 std::string SelfUpgrade::requiredVersion;
 std::string SelfUpgrade::binaryDirectory;
-std::string SelfUpgrade::requiredBinaryName;
-std::string SelfUpgrade::requiredMd5;
-
-void SelfUpgrade::run() {}
+std::string SelfUpgrade::binaryName;
+std::string SelfUpgrade::binaryMd5;
 
 namespace {
 
+// The file name under which the update server publishes the installer built
+// for this system: "zorvandel_installer_<vendor>_<version>_<arch>".
+std::string binaryNameForThisSystem() {
+    const Opsys os = Opsys::instance();
+    std::string arch = os.arch();
+    if (arch == "i486" || arch == "i586" || arch == "i686") arch = "i386";
+    std::string version = os.version();
+    if (os.name() == "Linux") {
+        std::vector<std::string> parts;
+        std::string::size_type start = 0;
+        for (;;) {
+            const std::string::size_type dot = version.find('.', start);
+            parts.push_back(version.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        std::size_t keep = parts.size();
+        const std::string& vendor = os.vendor();
+        if ((vendor == "Debian" || vendor == "Ubuntu") && parts.size() >= 3) keep = 2;
+        if ((vendor == "RedHat" || vendor == "CentOS" || vendor == "CloudLinux") && parts.size() >= 2) keep = 1;
+        version.clear();
+        for (std::size_t i = 0; i < keep; ++i) {
+            if (i) version += '.';
+            version += parts[i];
+        }
+    }
+    return "zorvandel_installer_" + os.vendor() + "_" + version + "_" + arch;
+}
+
 std::string attributeOf(const TiXmlElement* element, const char* name) {
-    const char* value = element->Attribute(name);
-    return value ? std::string(value) : std::string();
+    const std::string* value = element->Attribute(std::string(name));
+    return value ? *value : std::string();
 }
 
 }  // namespace
 
-std::string SelfUpgrade::binaryName() {
-    const Opsys os = Opsys::instance();
-    std::string arch = os.arch();
-    if (arch == "i486" || arch == "i586" || arch == "i686") arch = "i386";
+void SelfUpgrade::run() {}
 
-    std::string version = os.version();
-    if (os.name() == "Linux") {
-        std::vector<std::string> parts;
-        boost::algorithm::split(parts, version, [](char c) { return c == '.'; });
-        const std::string& vendor = os.vendor();
-        // Installers are built per major release: two parts for Debian and
-        // Ubuntu (12.04), one for the RedHat family (6).
-        if ((vendor == "Debian" || vendor == "Ubuntu") && parts.size() >= 3)
-            parts.resize(2);
-        else if ((vendor == "RedHat" || vendor == "CentOS" || vendor == "CloudLinux") && parts.size() >= 2)
-            parts.resize(1);
-        version = boost::algorithm::join(parts, ".");
-    }
-    return "zorvandel_installer_" + os.vendor() + "_" + version + "_" + arch;
+void SelfUpgrade::download(const SourceUrl&) {
+    Log::Record(0, true) << "Getting new version of Quarn Installer...";
+    error failure(1, 1, 1, 3);
+    failure << "Quarn Installer " << driver::installerVersion() << " cannot replace itself by the version "
+            << requiredVersion << " that the update source requires; install that version and run it again.";
+    failure.setCodes(1, 1, 1, 3) << msgf("err_unable_to_satisfy_version", requiredVersion);
+    throw failure;
+}
+
+void SelfUpgrade::restart(char**) {
+    // download() never leaves a newer installer behind yet, so nothing may
+    // get here.
+    throw internalError("SelfUpgrade", __LINE__);
 }
 
 void SelfUpgrade::check_required_QM_version(const TiXmlElement* element) {
@@ -61,9 +81,9 @@ void SelfUpgrade::check_required_QM_version(const TiXmlElement* element) {
     if (requiredVersion.empty()) return;
     binaryDirectory = attributeOf(requirement, "binary_directory");
     if (binaryDirectory.empty()) binaryDirectory = "Zorvandel_Installer";
-    requiredBinaryName = attributeOf(requirement, "binary_name");
-    if (requiredBinaryName.empty()) requiredBinaryName = binaryName();
-    requiredMd5 = attributeOf(requirement, "md5");
+    binaryName = attributeOf(requirement, "binary_name");
+    if (binaryName.empty()) binaryName = binaryNameForThisSystem();
+    binaryMd5 = attributeOf(requirement, "md5");
 
     const Version current(driver::installerVersion());
     const Version required(requiredVersion);

@@ -10,7 +10,7 @@ libboost-filesystem-dev libboost-thread-dev libboost-random-dev
 libcurl4-openssl-dev libtinyxml-dev libssl-dev libpam0g-dev
 libgtest-dev libgmock-dev googletest
 util-linux iproute2 coreutils procps
-python3 dpkg-dev apt gnupg locales
+python3 dpkg-dev apt gnupg locales rpm
 "
 
 missing=""

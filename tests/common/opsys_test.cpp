@@ -287,7 +287,9 @@ TEST(OpsysInstanceTest, DetectsThisDebianMachine) {
     EXPECT_EQ(os.version(), digits);
     EXPECT_EQ(os.name(), commandLine("uname -s"));
     EXPECT_EQ(os.arch(), commandLine("uname -m"));
-    if (!fs::exists("/proc/hx") && !fs::exists("/dev/hdv1")) EXPECT_EQ(os.environment(), "");
+    if (!fs::exists("/proc/hx") && !fs::exists("/dev/hdv1")) {
+        EXPECT_EQ(os.environment(), "");
+    }
     EXPECT_TRUE(os.isDebianLike());
     EXPECT_FALSE(os.isRedHatLike());
 
