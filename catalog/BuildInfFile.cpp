@@ -39,11 +39,12 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& configNam
     std::unique_ptr<tinybind::Document> document;
     try {
         document.reset(new tinybind::Document(path));
+    } catch (const tinybind::parse_err& e) {
+        throw descriptionError(msgf("err_config_parse", path,
+                                    e.text + " (row:" + std::to_string(e.row) + " col:" + std::to_string(e.column) +
+                                        ")"));
     } catch (const tinybind::err& e) {
-        std::string detail = e.text;
-        if (const tinybind::parse_err* p = dynamic_cast<const tinybind::parse_err*>(&e))
-            detail += " (row:" + std::to_string(p->row) + " col:" + std::to_string(p->column) + ")";
-        throw descriptionError(msgf("err_config_parse", path, detail));
+        throw descriptionError(msgf("err_config_parse", path, e.text));
     }
     TiXmlElement* root = document->FirstChildElement();
     if (!root) throw descriptionError(msgf("err_inf3_root", path));

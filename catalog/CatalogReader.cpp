@@ -34,14 +34,20 @@ const char kDefaultCatalog[] = "products.inf3";
 
 error catalogError(const char* key, const std::string& path) { return error(1, 1, 1, 3) << msgf(key, path); }
 
-// The XML layer names neither the file nor, for most faults, where it is; a
-// catalog fault must tell the administrator both.
-error xmlFault(const std::string& path, const tinybind::err& e) {
-    std::ostringstream detail;
-    detail << e.text;
-    if (const tinybind::parse_err* p = dynamic_cast<const tinybind::parse_err*>(&e))
-        detail << " (row:" << p->row << " col:" << p->column << ")";
-    return error(1, 1, 1, 3) << msgf("err_inf3_parse", path, detail.str());
+// Runs `read` over the file at `path`. The XML layer names neither the file
+// nor, for most faults, where it is; a catalog fault must tell the
+// administrator both.
+template <class F>
+void namingFile(const std::string& path, F read) {
+    try {
+        read();
+    } catch (const tinybind::parse_err& e) {
+        throw error(1, 1, 1, 3) << msgf("err_inf3_parse", path,
+                                        e.text + " (row:" + std::to_string(e.row) + " col:" +
+                                            std::to_string(e.column) + ")");
+    } catch (const tinybind::err& e) {
+        throw error(1, 1, 1, 3) << msgf("err_inf3_parse", path, e.text);
+    }
 }
 
 // The attribute, or null when the element does not carry it.
@@ -82,7 +88,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& catalogFileN
 
     std::vector<ProductLink> productLinks;
     std::vector<ProductLink> addonLinks;
-    try {
+    namingFile(localPath, [&] {
         tinybind::Document document(localPath);
         TiXmlElement* root = document.rootElement();
         const std::string kind = root->ValueStr();
@@ -102,9 +108,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& catalogFileN
         } else {
             throw error(1, 1, 1, 3) << "Unsupported config file";
         }
-    } catch (const tinybind::err& e) {
-        throw xmlFault(localPath, e);
-    }
+    });
 
     for (const ProductLink& link : productLinks) {
         checkRelativePath(link.reference);
@@ -157,14 +161,9 @@ void BuildManager::parseIncompatibleWith(TiXmlElement* productEntry, ProductLink
 
 void BuildManager::parseProduct(const ProductLink& link, const std::string& localPath) {
     Log::Record(3, true) << "Try to read and parse " << localPath;
-    try {
-        std::unique_ptr<tinybind::Document> document;
-        try {
-            document.reset(new tinybind::Document(localPath));
-        } catch (const tinybind::err& e) {
-            throw xmlFault(localPath, e);
-        }
-        TiXmlElement* root = document->FirstChildElement();
+    namingFile(localPath, [&] {
+        tinybind::Document document(localPath);
+        TiXmlElement* root = document.FirstChildElement();
         if (!root) throw catalogError("err_inf3_root", localPath);
         if (root->ValueStr() != "product") throw catalogError("err_inf3_nonprod", localPath);
         if (attributeOr(root, "id").empty()) throw catalogError("err_inf3_noid", localPath);
@@ -205,10 +204,7 @@ void BuildManager::parseProduct(const ProductLink& link, const std::string& loca
 
         fileNameForMessages = localPath;
         parseReleases(root, product, dirname_of(link.reference), localPath);
-    } catch (const tinybind::err& e) {
-        // Element texts and the like: name the file they are in.
-        throw xmlFault(localPath, e);
-    }
+    });
 }
 
 void BuildManager::parseReleases(TiXmlElement* root, const ProductPtr& product, const std::string& directory,
@@ -265,7 +261,15 @@ void BuildManager::parseRelease(TiXmlElement* element, const ProductPtr& product
         if (!value) throw error(1, 1, 1, 3) << msgf(required[i].key, fileNameForMessages, position.str());
         values[i] = *value;
     }
-    ReleasePtr release = std::make_shared<Release>(product, values[0], values[1], values[2], values[3]);
+    ReleasePtr release;
+    try {
+        release = std::make_shared<Release>(product, values[0], values[1], values[2], values[3]);
+    } catch (error& e) {
+        // The version's own complaint does not say where the version was.
+        e.setCodes(1, 1, 1, 3) << "In release " << values[0] << " of file " << fileNameForMessages
+                               << position.str() << ":";
+        throw;
+    }
 
     if (const std::string* v = attributeIf(element, "details_url")) release->details_url = *v;
     if (const std::string* v = attributeIf(element, "tags")) release->tags.assign(*v);
@@ -310,7 +314,7 @@ BuildPtr BuildManager::parseBuild(const ReleasePtr& release, TiXmlElement* eleme
 
 void BuildManager::parseAddon(const ProductLink& link, const std::string& localPath) {
     Log::Record(3, true) << "DEBUG: BuildManager::parseAddon: " << localPath;
-    try {
+    namingFile(localPath, [&] {
         tinybind::Document document(localPath);
         TiXmlElement* root = document.rootElement("addon");
         const std::string directory = dirname_of(link.reference);
@@ -332,9 +336,7 @@ void BuildManager::parseAddon(const ProductLink& link, const std::string& localP
             }
             if (addon->builds.empty()) Log::Record(1, true) << "In Addon " << addon->id << " no builds";
         }
-    } catch (const tinybind::err& e) {
-        throw xmlFault(localPath, e);
-    }
+    });
 }
 
 void BuildManager::parseSingleBuild(const std::string& localPath) {

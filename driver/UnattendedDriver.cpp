@@ -3,18 +3,111 @@
 // so that --enable-xml-output turns it into the XML status document.
 
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "catalog/BuildManager.h"
+#include "catalog/ReleasesCompatibilityChecker.h"
+#include "common/Log.h"
+#include "common/Messages.h"
 #include "common/error.h"
+#include "common/hostinfo.h"
+#include "common/strutil.h"
+#include "driver/BuildingBlocks.h"
 #include "driver/Drivers.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Feedback.h"
+#include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/PendingModes.h"
+#include "driver/ReleasesReporter.h"
+#include "driver/ReportError.h"
 #include "driver/Reporter.h"
 #include "driver/XmlOutput.h"
 #include "engine/StatusServer.h"
+#include "messages/format.h"
+#include "packages/Repository.h"
+#include "patches/SelfUpgrade.h"
+#include "sources/FileFetcher.h"
+#include "sources/SourceUrl.h"
 
 namespace driver {
+
+namespace {
+
+// The system package source is made for the driver's repository and must
+// leave it before the repository goes, however the driver ends.
+class SystemSourceRelease {
+public:
+    SystemSourceRelease() = default;
+    ~SystemSourceRelease() { releaseSystemPackageSource(); }
+    SystemSourceRelease(const SystemSourceRelease&) = delete;
+    SystemSourceRelease& operator=(const SystemSourceRelease&) = delete;
+};
+
+// A product needs a newer installer than this one: fetch it and let it carry
+// on with the very same command line in place of this process.
+[[noreturn]] void upgradeAndRestart(const Options& options) {
+    SelfUpgrade::download(options.source);
+    std::vector<std::string> words = Options::savedCommandLine();
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(&word[0]);
+    arguments.push_back(nullptr);
+    SelfUpgrade::restart(arguments.data());
+}
+
+// The release list is the answer of a query; an empty one is a failure of the
+// query (the reporter has said why), never a success.
+[[noreturn]] void reportReleases(BuildManager& catalog, std::int32_t mode) {
+    ReleasesReporter(&catalog, nullptr, mode).put(std::cout);
+    if (catalog.releases.empty() && mode != ReleasesReporter::CheckUpdates) exitWithError();
+    exitWithSuccess();
+}
+
+void answerFeedbackAction(const Options& options) {
+    switch (options.action) {
+    case Options::EnableFeedback: setFeedbackConsent(true); break;
+    case Options::DisableFeedback: setFeedbackConsent(false); break;
+    case Options::SetFeedbackProduct: writeFeedbackProduct(options.feedbackProduct); break;
+    case Options::SetFeedbackGroupId: writeFeedbackGroupId(options.feedbackGroupId); break;
+    default: return;
+    }
+    // A program that reads the XML form waits for a document in every case.
+    if (xmlOutput) Reporter(0, std::string(), "").put(std::cout);
+    exitWithSuccess();
+}
+
+// A host name that does not resolve to this machine breaks some of the
+// product's services, but not the installation: warn, and tell the product's
+// own scripts not to check again.
+void checkHostName() {
+    try {
+        check_hostname();
+    } catch (const error& e) {
+        Log::Record(0, true) << msgf("ignored_hostname_chk", e.text());
+        set_env("QUARN_DISABLE_HOSTNAME_CHECKING", "1");
+    }
+}
+
+// Steps that need the component tree come with its loader; until then a run
+// that gets this far with such an action stops here, before it changes
+// anything.
+[[noreturn]] void refuseComponentTreeAction(const Options& options) {
+    std::string name = unbuiltModeName(options.mode, options.action);
+    if (options.action == Options::ShowReleases)
+        name = "the release list of --show-releases for a release that can be selected";
+    if (name.empty()) throw internalError("UnattendedDriver.cpp", __LINE__);
+    throw error(2, 1, 1, 1) << "Not available in this build of the installer: " << name << ".";
+}
+
+bool selectsInstalledRelease(const Options& options) {
+    for (const Options::ReleaseSelection& selection : options.releaseSelections)
+        if (selection.kind == Options::ReleaseSelection::Current) return true;
+    return false;
+}
+
+}  // namespace
 
 void work_unattended() {
     const Options& options = Options::instance();
@@ -24,19 +117,76 @@ void work_unattended() {
     startStatusServer(options.statusCookie);
 
     // The administrator's feedback settings are whole runs of their own.
-    switch (options.action) {
-    case Options::EnableFeedback: setFeedbackConsent(true); break;
-    case Options::DisableFeedback: setFeedbackConsent(false); break;
-    case Options::SetFeedbackProduct: writeFeedbackProduct(options.feedbackProduct); break;
-    case Options::SetFeedbackGroupId: writeFeedbackGroupId(options.feedbackGroupId); break;
-    default:
-        refuseUnbuiltMode(options);
-        // Every action is either answered above or refused.
-        throw internalError("UnattendedDriver.cpp", __LINE__);
+    answerFeedbackAction(options);
+    refuseUnbuiltMode(options);
+
+    setFeedbackDefaultWhenUndecided();
+    checkHostName();
+
+    std::unique_ptr<Repository> repository(new Repository());
+    SystemSourceRelease systemSourceRelease;
+    createSystemPackageSource(repository.get(), true);
+
+    const std::string source = options.source.str();
+    const std::string target = options.targetDirectory;
+    setReportSourceUrl(source);
+    std::unique_ptr<FileFetcher> fetcher(new FileFetcher(SourceUrl(sourceDirName(source)), target));
+    std::unique_ptr<BuildManager> catalog;
+    try {
+        catalog.reset(new BuildManager(*fetcher, sourceBaseName(source)));
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        upgradeAndRestart(options);
     }
-    // A program that reads the XML form waits for a document in every case.
-    if (xmlOutput) Reporter(0, std::string(), "").put(std::cout);
-    exitWithSuccess();
+
+    // Every release the catalog offers, installable here or not; the
+    // installed packages are not read for this answer.
+    if (options.action == Options::ShowAllReleases) {
+        catalog->calculateReleaseStates(*repository);
+        catalog->cropReleasesByTiers(std::vector<std::string>(), std::vector<std::string>());
+        reportReleases(*catalog, ReleasesReporter::ListReleases);
+    }
+
+    // The OS list names the builds of the selected releases, whatever their
+    // state; every other answer works on what can be installed here.
+    if (options.action != Options::ShowOsList) {
+        repository->readBrief();
+        catalog->calculateReleaseStates(*repository);
+        catalog->removeNotActualReleases();
+        catalog->cropReleasesByTiers(options.releaseTiers, options.selectedReleaseIds);
+    } else if (selectsInstalledRelease(options)) {
+        // Which release is installed is a release state: the OS list of the
+        // installed release needs the states, though not the filters.
+        repository->readBrief();
+        catalog->calculateReleaseStates(*repository);
+    }
+
+    if (options.releaseSelections.empty()) throw error(2, 1, 1, 2) << Messages::get("releases_no_selected");
+
+    try {
+        selectCurrentRelease(catalog.get());
+        for (const ReleasePtr& release : catalog->releases)
+            if (release->selected) ReportError::set_product_version(release->product->id, release->version.toString());
+    } catch (const error&) {
+        // What can be chosen instead is the answer --show-releases owes.
+        if (options.action != Options::ShowReleases) throw;
+        reportReleases(*catalog, ReleasesReporter::ListReleases);
+    }
+
+    if (options.action == Options::ShowOsList) {
+        OSListReporter(catalog.get()).put(std::cout);
+        exitWithSuccess();
+    }
+
+    {
+        ReleasesCompatibilityChecker checker(*catalog, *repository);
+        catalog->accept(checker);
+        const std::string warning = checker.recommendation.str();
+        if (!warning.empty()) Log::Record(0, true) << "Warning: " << warning;
+        const std::string incompatible = checker.incompatible.str();
+        if (!incompatible.empty()) throw error(2, 1, 1, 1) << incompatible;
+    }
+
+    refuseComponentTreeAction(options);
 }
 
 }  // namespace driver

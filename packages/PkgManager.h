@@ -1,15 +1,281 @@
 #ifndef MORDIVAL_PACKAGES_PKGMANAGER_H
 #define MORDIVAL_PACKAGES_PKGMANAGER_H
 
-// The dependency resolver. For now only the exception that a resolution may
-// let escape; the resolver itself comes with the package model.
+// The installer's own dependency resolver.
+//
+// Given a repository whose requires have been resolved (Repository::resolve)
+// and a list of packages that must be installed, PkgManager extends the list
+// into the complete set to install, upgrade or remove (removals are the
+// repository's dummy removers) such that every requirement of every listed
+// package is met by a listed or an installed package and no two listed
+// packages clash. Packages that cannot be used go on a black list with a
+// Reason; every black-listing restarts the resolution, and the black list is
+// what the resolver remembers from one pass to the next. When a requested
+// package cannot be installed, the chain of reasons becomes the numbered
+// dependency report.
+//
+// Calling order:
+//     PkgManager resolver(repository, packages, PkgManager::Options::fromRunOptions());
+//     resolver.os_arch = Opsys::instance().arch;          // before any comparison
+//     resolver.setPreferredPackageNames(names);           // the builds' preferred packages
+//     resolver.blackListUnresolved();
+//     resolver.findNecessaryPackages(false);               // packages now holds the result
+//     resolver.calculateStatistics(statistics);
+//     ... on `error`: resolver.dependencyReport()
+// The install-group step instead sets `level` to 5, calls addRequestedPackages
+// and then findRequiredFor directly, catching `unhappy`, emptying the list and
+// `resolvedDependencies`, and calling again.
+//
+// The preferred package names of the loaded builds are input: the caller hands
+// them over with setPreferredPackageNames (the catalog keeps the process-wide
+// set; the resolver only reads its copy).
+//
+// Cost. The resolution is defined by restarts from the start list and by trial
+// resolutions on copies of the repository; it is carried out without either:
+//   - a restart resumes from the last point of the previous pass that the new
+//     black-listing cannot have changed (every read of the black list and of
+//     the repository's removers is recorded with the step that made it; the
+//     steps before the first affected read are kept, the rest is undone through
+//     undo logs of the lists), so the passes give what full restarts would;
+//   - a trial works on a layer over the repository (ResolverView) that holds
+//     the removers the trial makes, and its outcome is kept, keyed by
+//     everything it depends on, for the next identical trial;
+//   - membership tests on the necessary list use an index by name instead of
+//     scans, and conflicts are looked up in the repository's relations instead
+//     of testing every pair.
+//
+// One thread uses a resolver; resolutions must not run concurrently in one
+// process (the warning sets below are process-wide).
+//
+// Defined in packages/PkgManager.cpp (state, main loop, black list,
+// statistics), packages/PkgManagerSelect.cpp (provider choice and trials),
+// packages/PkgManagerReport.cpp (explanations and the report) and
+// packages/PkgManagerChecks.cpp (checks against installed packages).
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "packages/Dependency.h"
+#include "packages/Package.h"
+#include "packages/Reason.h"
+#include "packages/Repository.h"
+#include "packages/ResolverView.h"
 
 class PkgManager {
 public:
-    // Raised inside a resolution that cannot be satisfied; the resolution
-    // normally turns it into an explained `error`, so one that escapes is a
-    // fault that the program body reports as such.
+    // Thrown by appendBlackPackage after a black-listing; findNecessaryPackages
+    // turns it into the next pass, and the install-group step retries on it.
+    // One that escapes to the program body is a fault that it reports as such.
     class unhappy {};
+
+    struct Options {
+        int mode = 1;                       // every rule here is that of mode 1
+        bool upgradeSystemPackages = false;  // version before directory kind in cmpPriority
+        bool removePackagesTree = false;     // allow removing installed packages
+
+        // Mode 1 with the two flags of the run's options
+        // (upgrade-system-packages, force-remove-packages-tree).
+        static Options fromRunOptions();
+    };
+
+    struct Statistics {
+        int updateInstalls = 0;
+        int updateUpgrades = 0;
+        int removals = 0;
+        std::uint64_t updateSize = 0;
+        int buildInstalls = 0;
+        int buildUpgrades = 0;
+        int buildRemovals = 0;
+        std::uint64_t buildSize = 0;
+        int installs = 0;
+        int upgrades = 0;
+        int totalRemovals = 0;
+        std::uint64_t totalSize = 0;
+    };
+
+    typedef std::map<Package*, ReasonPtr, PackageIdentityLess> BlackList;
+
+    struct DependencyEquals {
+        bool operator()(const DependencyPtr& a, const DependencyPtr& b) const { return a->equals(b); }
+    };
+    typedef std::unordered_set<DependencyPtr, DependencyHash, DependencyEquals> DependencySet;
+
+    // Stores the three and copies necessaryList as the start list; level 1.
+    PkgManager(Repository& repository, std::vector<Package*>& necessaryList, const Options& options);
+    ~PkgManager();
+    PkgManager(const PkgManager&) = delete;
+    PkgManager& operator=(const PkgManager&) = delete;
+
+    // ---- state the callers read or set ----
+
+    Repository& repository;                // not owned
+    std::vector<Package*>& necessaryList;  // the caller's list: start packages in, result out
+    int level;                             // level of direct requirements (1; the install-group step sets 5)
+    std::string os_arch;                   // architecture of the running system; must be set by the caller
+    DependencySet resolvedDependencies;    // settled in the current pass
+    std::list<std::string> problemReports;  // written by the failure explanation
+
+    const Options& options() const { return options_; }
+    const std::vector<Package*>& startList() const { return startList_; }
+    const std::vector<Package*>& requestedPackages() const { return requestedPackages_; }
+    const std::vector<DependencyPtr>& defferedList() const { return defferedList_; }
+    const BlackList& blackList() const { return blackList_; }
+
+    void setPreferredPackageNames(const std::set<std::string>& names);
+    const std::set<std::string>& preferredPackageNames() const { return preferredNames_; }
+
+    // ---- the calling order ----
+
+    void addRequestedPackages(const std::vector<Package*>& packages);
+    // Black-lists every package of the repository's unresolvedRequires.
+    void blackListUnresolved();
+    // The main loop; `incremental` is for the trial resolutions.
+    void findNecessaryPackages(bool incremental);
+    // One package's requirements and the checks against installed packages.
+    void findRequiredFor(Package* pkg);
+    void calculateStatistics(Statistics& stats);
+    // The heading and the first three problems; the rest goes to the log.
+    std::string dependencyReport();
+
+    // ---- operations shared by the parts of the resolver ----
+
+    bool isBlack(Package* pkg, bool quiet);
+    bool isRequested(const Package* pkg) const;
+    Package* findNewerNonBlackPackage(Package* pkg);
+    void appendToNecessaryList(Package* pkg);
+    void deferDependency(const DependencyPtr& d);
+    void dumpPackageList(int logLevel, const std::vector<Package*>& list);
+    void resolveDefferedDependencies();
+    // Whether pkg was added.
+    bool appendNecessaryPackage(Package* pkg);
+    // 0: black-list P, 1: black-list pkg, 2: both.
+    int selectBlackPackage(Package* P, Package* pkg, const ReasonPtr& reason);
+    void addBlackPackage(Package* pkg, const ReasonPtr& reason);
+    void blackSamePackages(BlackList& newBlacks, Package* pkg, const ReasonPtr& reason);
+    // Ends by throwing unhappy unless pkg was black already.
+    void appendBlackPackage(Package* pkg, const ReasonPtr& reason);
+    void blackListMasterAndThrowUnhappy(const DependencyPtr& d);
+
+    // ---- provider choice ----
+
+    bool selectBestResolvers(const DependencyPtr& d, int level, bool skipResolvedTest = false);
+    // Positive: currBest preferred; negative: currTest; 0: equal.
+    int cmpPriority(Package* currBest, Package* currTest);
+    int smartGravity(const DependencyPtr& d, Package* currBest, Package* currTest, int level);
+    int dirPriority(const Package* a, const Package* b);
+    int archPriority(const Package* a, const Package* b);
+    std::string osArch() const;
+    int preResolve(Package* currBest, Package* currTest);
+    bool conflictsWithSystemOrNecessary(Package* p);
+    int countMissingRequirements(Package* p);
+
+    // ---- explanations ----
+
+    void explainProblem(Package* pkg, std::set<Package*>& visited);
+    void explainClash(Package* a, Package* b);
+
+    // ---- checks against installed packages ----
+
+    void findIndirectHardwiredDeps(Package* pkg);
+    void findIndirectObsoletesDeps(Package* pkg);
+    void findIndirectConflicts(Package* pkg);
+    void findIndirectBackConflicts(Package* pkg);
+    void findIndirectArchDeps(Package* pkg);
+    void fixHardwiredDependency(Package* newPkg, Package* oldPkg, Package* requirer);
+    bool archModeSolution(const DependencyPtr& d, Package* pkg);
+    bool upgradeModeSolution(Package* pkg);
+    bool replaceModeSolution(const DependencyPtr& d, Package* oldPkg, Package* newPkg);
+    bool obsoleteModeSolution(Package* pkg);
+    void removeModeSolution(Package* pkg);
+    void createRemover(const std::string& name);
+    static bool archCompatible(const std::string& x, const std::string& y);
+    bool dependsOnlyOn(Package* p, Package* o);
+
+private:
+    struct TrialOutcome;
+    struct TrialKey;
+    struct TrialKeyHash;
+    struct TrialMemo;
+    struct Replay;
+    struct ListIndex;
+    // What smartGravity asks about a provider, kept while the list is unchanged.
+    struct Facts {
+        bool conflictsKnown = false;
+        bool conflicts = false;
+        bool missingKnown = false;
+        int missing = 0;
+    };
+    struct FalseStamp {
+        std::uint64_t generation = 0;
+        std::size_t listSize = 0;
+        std::size_t removers = 0;
+    };
+
+    // A trial resolver over a layer of the parent's view.
+    PkgManager(ResolverView& layer, std::vector<Package*>& necessaryList, const Options& options, PkgManager& parent);
+
+    void runPass(std::size_t i, bool resolvePhase);
+    void checkpoint(std::size_t i, bool resolvePhase);
+    std::size_t firstAffectedCheckpoint();
+    void restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase);
+    void resetToStart(Package* lastStart);
+    std::vector<Package*> startWithoutBlack() const;
+
+    bool selectBestResolversMemo(const DependencyPtr& d, int level);
+    bool completeSolution(const DependencyPtr& s, bool added);
+    TrialOutcome runTrial(bool incremental, const std::vector<Package*>& list, Package* extraBlack,
+                          const ReasonPtr& reason);
+    std::string settingsKey() const;
+    Facts& factsOf(Package* p);
+
+    // Reads of state that a new black-listing or a new remover can change.
+    void noteBlackQuery(const Package* p);
+    void noteObsoletersQuery(const Package* q);
+    std::vector<Package*> obsoletersOf(const Package* q);
+    void noteResolved(const DependencyPtr& d);
+    void pushDeferred(const DependencyPtr& d);
+    void eraseDeferred(std::size_t position);
+
+    // The necessary-list index.
+    ListIndex& index();
+    bool inNecessaryList(const Package* p);
+    bool nameInNecessaryList(const char* internedName);
+    bool removerInNecessaryList(const char* internedName);
+    void pushNecessary(Package* p);
+    void truncateNecessary(std::size_t size);
+
+    Options options_;
+    std::unique_ptr<ResolverView> ownView_;
+    ResolverView& view_;
+    PkgManager* parent_;
+    std::shared_ptr<TrialMemo> memo_;
+
+    std::vector<Package*> startList_;
+    std::vector<Package*> requestedPackages_;
+    std::unordered_set<const Package*> requestedSet_;
+    std::unordered_set<const Package*> startSet_;
+    std::vector<DependencyPtr> defferedList_;
+    std::unordered_set<DependencyPtr, DependencyHash, DependencySameName> deferredNames_;
+    BlackList blackList_;
+    std::unordered_set<const Package*> blackSet_;  // the black list's keys, for hash lookups
+    std::set<std::string> preferredNames_;
+    std::unordered_set<const char*> preferredInterned_;
+
+    std::unique_ptr<ListIndex> index_;
+    std::unique_ptr<Replay> replay_;
+    std::unordered_set<const Package*>* queryCollector_;
+    std::uint64_t generation_;
+    std::unordered_map<DependencyPtr, std::vector<FalseStamp>> falseAt_;
+    std::unordered_map<const Package*, Facts> facts_;
+    FalseStamp factsStamp_;
 };
 
 #endif

@@ -46,6 +46,7 @@ public:
     bool operator!=(const PatchTime& other) const { return !(*this == other); }
 
 private:
+    friend struct PatchTimeAccess;  // the conversions to and from the date library
     PatchTime(Kind kind, std::int64_t ticks) : kind_(kind), ticks_(ticks) {}
 
     Kind kind_ = NotADateTime;

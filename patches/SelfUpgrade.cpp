@@ -2,12 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <vector>
+
 #include "common/Log.h"
-#include "common/error.h"
-#include "messages/format.h"
 #include "common/Opsys.h"
+#include "common/error.h"
 #include "driver/Identity.h"
 #include "driver/Options.h"
+#include "messages/format.h"
 #include "packages/Version.h"
 
 std::string SelfUpgrade::requiredVersion;

@@ -11,6 +11,7 @@ libcurl4-openssl-dev libtinyxml-dev libssl-dev libpam0g-dev
 libgtest-dev libgmock-dev googletest
 util-linux iproute2 coreutils procps
 python3 dpkg-dev apt gnupg locales rpm
+tinyproxy python3-pyftpdlib openssl createrepo-c
 "
 
 missing=""

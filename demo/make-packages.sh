@@ -1,0 +1,120 @@
+#!/bin/sh
+# Builds the demo update source into a directory: the catalog files of demo/,
+# the Debian packages of demo/packages/ and, for each Debian 12 build, a signed
+# APT repository (a throwaway key made here and thrown away at the end; its
+# public half goes into the build descriptions and next to each repository).
+#
+# Usage: demo/make-packages.sh OUTPUT_DIRECTORY
+# Then:  zorvandel_installer --source OUTPUT_DIRECTORY/ --show-all-releases
+#
+# Needs dpkg-deb and dpkg-scanpackages (dpkg-dev), gpg (gnupg), gzip and the
+# coreutils; downloads nothing.
+set -eu
+
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+    echo "usage: $0 OUTPUT_DIRECTORY" >&2
+    exit 2
+fi
+src=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+# Packages built twice from the same sources are the same bytes.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
+export SOURCE_DATE_EPOCH
+
+work=$(mktemp -d /tmp/quarn-demo.XXXXXX)
+GNUPGHOME="$work/gnupg"
+export GNUPGHOME
+cleanup() {
+    gpgconf --kill gpg-agent >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The catalog: every .inf3 file, at its place.
+(cd "$src" && find . -name '*.inf3' -type f) | while read -r file; do
+    mkdir -p "$out/$(dirname "$file")"
+    cp "$src/$file" "$out/$file"
+done
+
+# Which repository (relative to the output) publishes which package.
+repo_of() {
+    case "$1" in
+        quarn-core | quarn-web) echo quarn/debian12 ;;
+        quarn-extras) echo addons/debian12 ;;
+        *) echo "no repository for package $1" >&2; exit 1 ;;
+    esac
+}
+
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-generate-key "Quarn Demo Repository <demo@example.invalid>" \
+    rsa2048 sign never
+gpg --batch --quiet --armor --export > "$work/key.asc"
+
+for dir in "$src"/packages/*/; do
+    name=$(basename "$dir")
+    repo="$out/$(repo_of "$name")"
+    version=$(sed -n 's/^Version: //p' "$dir/DEBIAN/control")
+    arch=$(sed -n 's/^Architecture: //p' "$dir/DEBIAN/control")
+    deb="$repo/pool/main/${name}_${version}_${arch}.deb"
+    mkdir -p "$repo/pool/main"
+    # A private copy, so that the package's file modes do not depend on the
+    # checkout's umask.
+    cp -R "$dir" "$work/$name"
+    find "$work/$name" -type d -exec chmod 0755 {} +
+    find "$work/$name" -type f -exec chmod 0644 {} +
+    find "$work/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    dpkg-deb --root-owner-group -Zxz --build "$work/$name" "$deb" >/dev/null
+    md5=$(md5sum "$deb" | cut -d' ' -f1)
+    size=$(stat -c %s "$deb")
+    sed -i -e "s/@md5:$name@/$md5/g" -e "s/@size:$name@/$size/g" \
+        -e "s/@buildtime:$name@/$SOURCE_DATE_EPOCH/g" "$repo/build.inf3"
+done
+
+# sum_lines HASH_PROGRAM FILE...: the " hash size name" lines of a Release file.
+sum_lines() {
+    program=$1
+    shift
+    for f in "$@"; do
+        printf ' %s %s %s\n' "$($program "$f" | cut -d' ' -f1)" "$(stat -c %s "$f")" "$f"
+    done
+}
+
+for repo in quarn/debian12 addons/debian12; do
+    root="$out/$repo"
+    dist="$root/dists/bookworm"
+    mkdir -p "$dist/main/binary-amd64"
+    (cd "$root" && dpkg-scanpackages -m -a amd64 pool /dev/null 2>/dev/null) > "$dist/main/binary-amd64/Packages"
+    gzip -9nkf "$dist/main/binary-amd64/Packages"
+    (
+        cd "$dist"
+        indexes="main/binary-amd64/Packages main/binary-amd64/Packages.gz"
+        {
+            echo "Origin: Quarn Demo"
+            echo "Label: Quarn Demo"
+            echo "Suite: bookworm"
+            echo "Codename: bookworm"
+            echo "Date: $(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a, %d %b %Y %H:%M:%S UTC')"
+            echo "Architectures: amd64 all"
+            echo "Components: main"
+            echo "MD5Sum:"
+            sum_lines md5sum $indexes
+            echo "SHA256:"
+            sum_lines sha256sum $indexes
+        } > Release
+        rm -f InRelease Release.gpg
+        gpg --batch --quiet --clearsign --output InRelease Release
+        gpg --batch --quiet --armor --detach-sign --output Release.gpg Release
+    )
+    cp "$work/key.asc" "$root/quarn-demo.asc"
+    # The key in the build description, in place of its marker line.
+    awk -v keyfile="$work/key.asc" '
+        /<!-- @gpg_public_key@ -->/ {
+            print "    <gpg_public_key>"
+            while ((getline line < keyfile) > 0) print line
+            print "    </gpg_public_key>"
+            next
+        }
+        { print }' "$root/build.inf3" > "$work/build.inf3"
+    cat "$work/build.inf3" > "$root/build.inf3"
+done

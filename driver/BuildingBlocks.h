@@ -1,0 +1,47 @@
+#ifndef MORDIVAL_DRIVER_BUILDINGBLOCKS_H
+#define MORDIVAL_DRIVER_BUILDINGBLOCKS_H
+
+// Steps that every driver which installs takes in the same way: the package
+// repository with its source of installed system packages, the product
+// catalog read from the update source and filtered for this system, and the
+// releases that the options select.
+
+#include <memory>
+#include <string>
+
+class BuildManager;
+class FileFetcher;
+class Repository;
+class Source;
+
+namespace driver {
+
+// Gives the repository its source of the packages installed on this system
+// (dpkg on Debian and Ubuntu, none on "Apple", rpm elsewhere). With `warn`
+// set and a source already made, only logs a warning and keeps that one.
+void createSystemPackageSource(Repository* repository, bool warn);
+
+// The source made by createSystemPackageSource; null before and on "Apple".
+Source* systemPackageSource();
+
+// Destroys the system package source, which leaves its repository. A driver
+// calls it before it destroys the repository the source was made for, so that
+// no source outlives its repository.
+void releaseSystemPackageSource();
+
+// Reads the catalog of `source` (a SourceUrl text) with its states computed
+// and filtered by the options: makes the repository when the slot is empty
+// (with its system source, brief lists read), and replaces the fetcher and
+// the catalog. Errors of the steps leave it.
+void loadBuildManager(const std::string& source, const std::string& targetDirectory,
+                      std::unique_ptr<Repository>& repository, std::unique_ptr<FileFetcher>& fetcher,
+                      std::unique_ptr<BuildManager>& catalog);
+
+// Selects, for each release selection of the options in order, the latest,
+// the installed or the named release of its product. An installed release
+// that the catalog no longer offers is the user error "err_rel_nocurrent".
+void selectCurrentRelease(BuildManager* catalog);
+
+}  // namespace driver
+
+#endif

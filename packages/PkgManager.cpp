@@ -1,0 +1,843 @@
+// The resolver's state, main loop, black list and statistics.
+
+#include "packages/PkgManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "common/Messages.h"
+#include "common/error.h"
+#include "common/intern_string.h"
+#include "common/termination.h"
+#include "driver/Options.h"
+#include "messages/format.h"
+#include "packages/PkgManagerImpl.h"
+
+using pkgmanager_detail::printed;
+
+PkgManager::Options PkgManager::Options::fromRunOptions() {
+    const ::Options& run = ::Options::instance();
+    Options o;
+    o.mode = 1;
+    o.upgradeSystemPackages = run.upgradeSystemPackages;
+    o.removePackagesTree = run.forceRemovePackagesTree;
+    return o;
+}
+
+// ---- construction ----
+
+PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Options& options)
+    : repository(repo),
+      necessaryList(list),
+      level(1),
+      resolvedDependencies(193),
+      options_(options),
+      ownView_(new ResolverView(repo)),
+      view_(*ownView_),
+      parent_(nullptr),
+      memo_(std::make_shared<TrialMemo>()),
+      startList_(list),
+      index_(new ListIndex),
+      replay_(new Replay),
+      queryCollector_(nullptr),
+      generation_(1) {
+    requestedSet_.insert(startList_.begin(), startList_.end());
+    startSet_.insert(startList_.begin(), startList_.end());
+    // The repository's order is the creation order of its packages: the
+    // identity order follows it for everything met so far.
+    package_identity_register(repo.pkgList);
+    package_identity_register(list);
+}
+
+PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const Options& options, PkgManager& parent)
+    : repository(layer.repository()),
+      necessaryList(list),
+      level(1),
+      os_arch(parent.os_arch),
+      resolvedDependencies(193),
+      options_(options),
+      view_(layer),
+      parent_(&parent),
+      memo_(parent.memo_),
+      startList_(list),
+      preferredNames_(parent.preferredNames_),
+      preferredInterned_(parent.preferredInterned_),
+      index_(new ListIndex),
+      replay_(new Replay),
+      queryCollector_(nullptr),
+      generation_(1) {
+    requestedSet_.insert(startList_.begin(), startList_.end());
+    startSet_.insert(startList_.begin(), startList_.end());
+}
+
+PkgManager::~PkgManager() = default;
+
+void PkgManager::setPreferredPackageNames(const std::set<std::string>& names) {
+    preferredNames_ = names;
+    preferredInterned_.clear();
+    for (const std::string& n : names) preferredInterned_.insert(intern_string(n));
+}
+
+void PkgManager::addRequestedPackages(const std::vector<Package*>& packages) {
+    requestedPackages_.insert(requestedPackages_.end(), packages.begin(), packages.end());
+    requestedSet_.insert(packages.begin(), packages.end());
+}
+
+// ---- the necessary-list index ----
+
+PkgManager::ListIndex& PkgManager::index() {
+    ListIndex& ix = *index_;
+    if (necessaryList.size() < ix.indexed || (ix.indexed > 0 && necessaryList[ix.indexed - 1] != ix.last)) {
+        // Changed by the caller: index it anew, and forget what was learnt
+        // about the old list.
+        ix.byName.clear();
+        ix.removers.clear();
+        ix.indexed = 0;
+        ++generation_;
+    }
+    while (ix.indexed < necessaryList.size()) {
+        Package* p = necessaryList[ix.indexed];
+        ix.byName[p->name()].push_back(ix.indexed);
+        if (p->type() == 'd') {
+            if (DependencyPtr o = p->getObsolete(0)) ++ix.removers[intern_string(o->name())];
+        }
+        ++ix.indexed;
+    }
+    ix.last = ix.indexed ? necessaryList[ix.indexed - 1] : nullptr;
+    return ix;
+}
+
+bool PkgManager::inNecessaryList(const Package* p) {
+    ListIndex& ix = index();
+    auto it = ix.byName.find(p->name());
+    if (it == ix.byName.end()) return false;
+    for (std::size_t at : it->second)
+        if (necessaryList[at] == p) return true;
+    return false;
+}
+
+bool PkgManager::nameInNecessaryList(const char* internedName) {
+    ListIndex& ix = index();
+    auto it = ix.byName.find(internedName);
+    return it != ix.byName.end() && !it->second.empty();
+}
+
+bool PkgManager::removerInNecessaryList(const char* internedName) {
+    ListIndex& ix = index();
+    auto it = ix.removers.find(internedName);
+    return it != ix.removers.end() && it->second > 0;
+}
+
+void PkgManager::pushNecessary(Package* p) {
+    index();
+    necessaryList.push_back(p);
+    index();
+}
+
+void PkgManager::truncateNecessary(std::size_t size) {
+    ListIndex& ix = index();
+    while (necessaryList.size() > size) {
+        Package* p = necessaryList.back();
+        // Positions grow along the list, so the last one of each name is the
+        // one being cut.
+        ix.byName[p->name()].pop_back();
+        if (p->type() == 'd') {
+            if (DependencyPtr o = p->getObsolete(0)) --ix.removers[intern_string(o->name())];
+        }
+        necessaryList.pop_back();
+    }
+    ix.indexed = necessaryList.size();
+    ix.last = ix.indexed ? necessaryList.back() : nullptr;
+}
+
+// ---- recorded reads ----
+
+void PkgManager::noteBlackQuery(const Package* p) {
+    if (replay_->active) replay_->firstBlackQuery.try_emplace(p, replay_->step());
+    if (queryCollector_) queryCollector_->insert(p);
+    if (parent_) parent_->noteBlackQuery(p);
+}
+
+void PkgManager::noteObsoletersQuery(const Package* q) {
+    if (replay_->active) replay_->firstObsoletersQuery.try_emplace(q, replay_->step());
+}
+
+std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {
+    noteObsoletersQuery(q);
+    return view_.getObsoleters(q);
+}
+
+void PkgManager::noteResolved(const DependencyPtr& d) {
+    if (resolvedDependencies.insert(d).second && replay_->active) replay_->resolvedLog.push_back(d);
+}
+
+void PkgManager::pushDeferred(const DependencyPtr& d) {
+    defferedList_.push_back(d);
+    deferredNames_.insert(d);
+    if (replay_->active) replay_->deferredOps.push_back({true, defferedList_.size() - 1, d});
+}
+
+void PkgManager::eraseDeferred(std::size_t position) {
+    DependencyPtr d = defferedList_[position];
+    defferedList_.erase(defferedList_.begin() + static_cast<std::ptrdiff_t>(position));
+    deferredNames_.erase(d);
+    if (replay_->active) replay_->deferredOps.push_back({false, position, d});
+}
+
+// ---- shared operations ----
+
+bool PkgManager::isBlack(Package* pkg, bool quiet) {
+    noteBlackQuery(pkg);
+    if (blackSet_.count(pkg)) {
+        if (!quiet) RLOG(3) << " [black blacklisted] " << *pkg;
+        return true;
+    }
+    if (pkg->type() == 'z') {
+        if (!quiet) RLOG(3) << " [black REMOVED] " << *pkg;
+        return true;
+    }
+    if (repository.unresolvedRequires.count(pkg)) RLOG(3) << " [error: non black but unresolved] " << *pkg;
+    return false;
+}
+
+bool PkgManager::isRequested(const Package* pkg) const { return requestedSet_.count(pkg) != 0; }
+
+Package* PkgManager::findNewerNonBlackPackage(Package* pkg) {
+    RLOG(3) << "findNewerNonBlackPackage: for " << *pkg;
+    Package* best = pkg;
+    const Repository::PackageRange same = repository.findByName(pkg->name());
+    const std::vector<Package*> candidates(same.begin(), same.end());
+    for (Package* p : candidates) {
+        if (isBlack(p, false)) continue;
+        if (version_greater(p->version(), best->version())) best = p;
+    }
+    return best == pkg ? nullptr : best;
+}
+
+void PkgManager::appendToNecessaryList(Package* pkg) {
+    ListIndex& ix = index();
+    auto it = ix.byName.find(pkg->name());
+    if (it != ix.byName.end()) {
+        for (std::size_t at : it->second) {
+            const Package* p = necessaryList[at];
+            if (version_equal(pkg->version(), p->version()) && std::strcmp(pkg->arch(), p->arch()) == 0) return;
+        }
+    }
+    pushNecessary(pkg);
+}
+
+void PkgManager::deferDependency(const DependencyPtr& d) {
+    if (deferredNames_.count(d)) {
+        RLOG(3) << *d << " is already in deffered list, skip";
+        return;
+    }
+    pushDeferred(d);
+}
+
+void PkgManager::dumpPackageList(int logLevel, const std::vector<Package*>& list) {
+    if (!resolver_log_enabled(logLevel)) return;
+    for (Package* p : list) Log::Record(logLevel, true) << " (" << p->type() << ") " << p->nameVersion();
+}
+
+// ---- the main loop ----
+
+void PkgManager::findNecessaryPackages(bool incremental) {
+    TraceScope trace("findNecessaryPackages");
+    if (necessaryList.empty()) throw error(3, 0, 0, 2) << "start packages list for resolver is empty";
+    RLOG(2) << "PkgManager: start resolving packages";
+
+    std::size_t passLimit = view_.packageCount();
+    if (passLimit <= 3) passLimit = 3;
+
+    // The replay records exist for this call only.
+    struct Activation {
+        Replay& r;
+        explicit Activation(Replay& replay) : r(replay) {
+            r.reset();
+            r.active = true;
+        }
+        ~Activation() {
+            r.active = false;
+            r.reset();
+        }
+    } activation(*replay_);
+    ++generation_;
+    falseAt_.clear();
+
+    // Steps of a pass can be kept for the next one only when the pass began
+    // where every later pass begins: the start list, nothing deferred or
+    // settled, from the first package.
+    bool resumable = !incremental && defferedList_.empty() && resolvedDependencies.empty() &&
+                     necessaryList == startWithoutBlack();
+
+    Package* lastStart = nullptr;
+    std::size_t i = 0;
+    bool resolvePhase = false;
+    if (incremental) {
+        i = necessaryList.size() - 1;
+        lastStart = necessaryList.back();
+    }
+
+    for (std::size_t pass = 0;; ++pass) {
+        check_canceled();
+        RLOG(2) << "findNecessaryPackages(): start pass " << pass;
+        try {
+            runPass(i, resolvePhase);
+            RLOG(2) << "=== Package resolving sucessfuly ends ===";
+            dumpPackageList(2, necessaryList);
+            return;
+        } catch (const unhappy&) {
+            RLOG(1) << "Unhappy caught; try to resolve again.";
+        }
+
+        const bool lastStartBlack = lastStart && (blackSet_.count(lastStart) || lastStart->type() == 'z');
+        const bool ending = lastStartBlack || pass + 1 == passLimit;
+        // A start package that was black-listed (one that a newer package of
+        // its name may replace) leaves the start of every later pass, so no
+        // step of this pass can be kept.
+        bool startChanged = false;
+        for (const Package* p : replay_->newBlack) startChanged = startChanged || startSet_.count(p) != 0;
+        const std::size_t resumeAt = resumable && !ending && !startChanged ? firstAffectedCheckpoint() : 0;
+        if (resumeAt == 0) {
+            resetToStart(lastStart);
+            i = 0;
+            resolvePhase = false;
+        } else {
+            restoreTo(resumeAt, i, resolvePhase);
+            RLOG(3) << "findNecessaryPackages(): the next pass keeps " << resumeAt << " steps of this one ("
+                    << necessaryList.size() << " packages)";
+        }
+        resumable = true;
+
+        if (lastStart && isBlack(lastStart, false)) {
+            RLOG(2) << "Can't find solution with predictionally for package " << lastStart->fullName()
+                    << ": it was added to blacklist";
+            throw error(5, 1, 1, 3) << Messages::get("err_deps_nochance");
+        }
+        if (pass + 1 == passLimit) {
+            RLOG(1) << "passCount is reached passLimit";
+            throw error(5, 1, 1, 3) << Messages::get("err_bad_deps");
+        }
+    }
+}
+
+std::vector<Package*> PkgManager::startWithoutBlack() const {
+    std::vector<Package*> start;
+    start.reserve(startList_.size());
+    for (Package* p : startList_)
+        if (!blackSet_.count(p)) start.push_back(p);
+    return start;
+}
+
+void PkgManager::runPass(std::size_t i, bool resolvePhase) {
+    for (;;) {
+        if (!resolvePhase) {
+            if (i < necessaryList.size()) {
+                checkpoint(i, false);
+                findRequiredFor(necessaryList[i]);
+                ++i;
+                continue;
+            }
+            resolvePhase = true;
+        }
+        checkpoint(i, true);
+        resolveDefferedDependencies();
+        resolvePhase = false;
+        if (i < necessaryList.size() || !defferedList_.empty()) continue;
+        return;
+    }
+}
+
+void PkgManager::checkpoint(std::size_t i, bool resolvePhase) {
+    Replay& r = *replay_;
+    r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase});
+}
+
+std::size_t PkgManager::firstAffectedCheckpoint() {
+    Replay& r = *replay_;
+    if (r.checkpoints.empty()) return 0;
+    std::size_t first = r.checkpoints.size() - 1;  // the step that threw
+    for (const Package* p : r.newBlack) {
+        auto it = r.firstBlackQuery.find(p);
+        if (it != r.firstBlackQuery.end()) first = std::min(first, it->second);
+    }
+    // A remover made during the pass is among the obsoleters from the start
+    // of the next one: reads of those obsoleters made before it existed
+    // would now answer differently.
+    for (const auto& made : r.newRemovers) {
+        for (const Package* q : view_.getObsoletedBy(made.first)) {
+            auto it = r.firstObsoletersQuery.find(q);
+            if (it != r.firstObsoletersQuery.end() && it->second <= made.second) first = std::min(first, it->second);
+        }
+    }
+    // A trial sees every remover of the repository (its pass limit counts
+    // them, its own removal plans reuse them).
+    const std::size_t removers = view_.removerCount();
+    for (const auto& trial : r.trials) {
+        if (trial.second < removers) {
+            first = std::min(first, trial.first);
+            break;
+        }
+    }
+    return first;
+}
+
+void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase) {
+    Replay& r = *replay_;
+    const Replay::Checkpoint cp = r.checkpoints[index];
+    truncateNecessary(cp.listSize);
+    while (r.deferredOps.size() > cp.deferredOps) {
+        const Replay::DeferredOp op = r.deferredOps.back();
+        r.deferredOps.pop_back();
+        if (op.push) {
+            defferedList_.pop_back();
+            deferredNames_.erase(op.dependency);
+        } else {
+            defferedList_.insert(defferedList_.begin() + static_cast<std::ptrdiff_t>(op.position), op.dependency);
+            deferredNames_.insert(op.dependency);
+        }
+    }
+    while (r.resolvedLog.size() > cp.resolvedLog) {
+        resolvedDependencies.erase(r.resolvedLog.back());
+        r.resolvedLog.pop_back();
+    }
+    r.checkpoints.resize(index);
+    for (auto it = r.firstBlackQuery.begin(); it != r.firstBlackQuery.end();) {
+        if (it->second >= index)
+            it = r.firstBlackQuery.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = r.firstObsoletersQuery.begin(); it != r.firstObsoletersQuery.end();) {
+        if (it->second >= index)
+            it = r.firstObsoletersQuery.erase(it);
+        else
+            ++it;
+    }
+    while (!r.trials.empty() && r.trials.back().first >= index) r.trials.pop_back();
+    r.newBlack.clear();
+    r.newRemovers.clear();
+    ++generation_;
+    falseAt_.clear();
+    i = cp.i;
+    resolvePhase = cp.resolvePhase;
+}
+
+void PkgManager::resetToStart(Package* lastStart) {
+    truncateNecessary(0);
+    // Black-listed start packages stay out: a requested package is only ever
+    // black-listed without failing the resolution when a newer package of
+    // its name replaces it, and installing both would be wrong.
+    for (Package* p : startList_)
+        if (!blackSet_.count(p)) pushNecessary(p);
+    if (lastStart) appendToNecessaryList(lastStart);
+    defferedList_.clear();
+    deferredNames_.clear();
+    resolvedDependencies.clear();
+    replay_->reset();
+    ++generation_;
+    falseAt_.clear();
+}
+
+void PkgManager::findRequiredFor(Package* pkg) {
+    TraceScope trace(TraceScope::enabled() ? "findRequiredFor " + pkg->fullName() : std::string());
+    if (pkg->type() == 's') return;
+    RLOG(2) << "Find directly required packages for " << pkg->fullName();
+
+    for (unsigned k = 0;; ++k) {
+        const DependencyPtr d = pkg->getRequire(k);
+        if (!d) break;
+        try {
+            if (!selectBestResolvers(d, level, false)) {
+                if (level > 4) {
+                    blackListMasterAndThrowUnhappy(d);
+                } else {
+                    RLOG(3) << "Will try to resolve it later, put to deffered list";
+                    deferDependency(d);
+                }
+            }
+        } catch (const error&) {
+            RLOG(1) << "Problem occured during searching directly resolved dependencies for '" << *d
+                    << "' of package " << *pkg << " ";
+            throw;
+        }
+    }
+
+    try {
+        findIndirectHardwiredDeps(pkg);
+    } catch (const error&) {
+        RLOG(1) << "Problem occured during searching indirect dependencies for package " << *pkg;
+        throw;
+    }
+    try {
+        findIndirectObsoletesDeps(pkg);
+    } catch (const error&) {
+        RLOG(1) << "Problem occured during search indirect dependencies produced by obsolete tags for package "
+                << *pkg;
+        throw;
+    }
+    try {
+        findIndirectConflicts(pkg);
+    } catch (const error&) {
+        RLOG(1) << "Problem occured during searching conflicts for package " << *pkg << " ";
+        throw;
+    }
+    try {
+        findIndirectBackConflicts(pkg);
+    } catch (const error&) {
+        RLOG(1) << "Problem occured during searching reverse-conflicts for package " << *pkg;
+        throw;
+    }
+    try {
+        findIndirectArchDeps(pkg);
+    } catch (const error&) {
+        RLOG(1) << "Problem occured during searching other arch for package " << *pkg;
+        throw;
+    }
+}
+
+void PkgManager::resolveDefferedDependencies() {
+    TraceScope trace("resolveDefferedDependencies");
+    RLOG(3) << "Resolve deffered dependencies.";
+    if (defferedList_.empty()) return;
+    for (int lvl = 1; lvl <= 5; ++lvl) {
+        for (std::size_t k = 0; k < defferedList_.size(); ++k) {
+            const DependencyPtr entry = defferedList_[k];
+            if (selectBestResolversMemo(entry, lvl)) {
+                eraseDeferred(k);
+                return;
+            }
+            if (lvl == 5) blackListMasterAndThrowUnhappy(entry);
+        }
+    }
+}
+
+// selectBestResolvers for a deferred entry. An entry left undecided keeps
+// failing at that level while nothing it can see has changed: within a pass
+// the black list is fixed and the necessary list only grows, so the same list
+// length, the same removers and the same pass generation mean the same state,
+// and the answer (false, with no other effect) is given without comparing
+// the providers again.
+bool PkgManager::selectBestResolversMemo(const DependencyPtr& d, int lvl) {
+    const std::size_t slot = static_cast<std::size_t>(lvl);
+    index();
+    if (!resolvedDependencies.count(d)) {
+        auto it = falseAt_.find(d);
+        if (it != falseAt_.end() && it->second.size() > slot) {
+            const FalseStamp& s = it->second[slot];
+            if (s.generation == generation_ && s.listSize == necessaryList.size() &&
+                s.removers == view_.removerCount()) {
+                RLOG(3) << "selectBestResolvers: '" << *d << "' is still undecided on level " << lvl;
+                return false;
+            }
+        }
+    }
+    const bool settled = selectBestResolvers(d, lvl, false);
+    if (!settled) {
+        std::vector<FalseStamp>& stamps = falseAt_[d];
+        if (stamps.size() <= slot) stamps.resize(slot + 1);
+        stamps[slot] = FalseStamp{generation_, necessaryList.size(), view_.removerCount()};
+    }
+    return settled;
+}
+
+bool PkgManager::appendNecessaryPackage(Package* pkg) {
+    TraceScope trace(TraceScope::enabled() ? "appendNecessaryPackage: " + pkg->fullName() + " ~" + pkg->type()
+                                           : std::string());
+    // The entries the walk over the list can stop at: those of pkg's name and
+    // those in conflict with pkg in either direction; every other entry
+    // passes unnoticed. They are visited in list order.
+    std::vector<std::size_t> at;
+    {
+        ListIndex& ix = index();
+        auto same = ix.byName.find(pkg->name());
+        if (same != ix.byName.end()) at = same->second;
+        auto addPartners = [&](const Repository::PackageRange& partners) {
+            for (const Package* q : partners) {
+                if (q->name() == pkg->name()) continue;
+                auto it = ix.byName.find(q->name());
+                if (it == ix.byName.end()) continue;
+                for (std::size_t position : it->second)
+                    if (necessaryList[position] == q) at.push_back(position);
+            }
+        };
+        addPartners(repository.getConflicts(pkg));
+        addPartners(repository.getConflictedBy(pkg));
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+    }
+
+    for (std::size_t position : at) {
+        Package* P = necessaryList[position];
+        if (P == pkg) {
+            RLOG(3) << *pkg << " is already in list, skip.";
+            return false;
+        }
+        if (P->name() == pkg->name()) {
+            if (version_equal(pkg->version(), P->version())) {
+                if (std::strcmp(pkg->arch(), P->arch()) == 0) {
+                    RLOG(3) << *pkg << " skipped, same name-ver-arch is already in list.";
+                    return false;
+                }
+                continue;
+            }
+            const ReasonPtr reason = std::make_shared<ReasonClash>(pkg, P);
+            RLOG(2) << " - there is another package '" << *P << "'"
+                    << " with same name in necessaryList";
+            appendBlackPackage(version_less(pkg->version(), P->version()) ? pkg : P, reason);
+            continue;
+        }
+        if (!repository.isConflicting(pkg, P) && !repository.isConflicting(P, pkg)) continue;
+        RLOG(2) << " - conflicts with " << *P << " which is already in necessaryList";
+        const ReasonPtr reason = std::make_shared<ReasonClash>(P, pkg);
+        try {
+            const int v = selectBlackPackage(P, pkg, reason);
+            if (v == 0) {
+                RLOG(2) << "appendNecessaryPackage(): add to black list " << *P << " by selectBlackPackage().";
+                appendBlackPackage(P, reason);
+            } else if (v == 1) {
+                RLOG(2) << "appendNecessaryPackage(): add to black list " << *pkg << " by selectBlackPackage().";
+                appendBlackPackage(pkg, reason);
+            } else {
+                RLOG(1) << "Can't select which of conflicting packages add to blacklist: " << *P << " or " << *pkg
+                        << ": adding them both.";
+                appendBlackPackage(P, reason);
+                appendBlackPackage(pkg, reason);
+            }
+        } catch (const error&) {
+            RLOG(1) << "Unable to install both " << *P << " and " << *pkg << " because they conflict with each other.";
+            throw;
+        }
+    }
+    RLOG(3) << *pkg << " added.";
+    appendToNecessaryList(pkg);
+    return true;
+}
+
+int PkgManager::selectBlackPackage(Package* P, Package* pkg, const ReasonPtr& reason) {
+    const bool requestedP = isRequested(P);
+    const bool requestedPkg = isRequested(pkg);
+    if (requestedP && requestedPkg) {
+        RLOG(1) << "selectBlackPackage: both packages is requested to be installed";
+        return 2;
+    }
+    if (requestedP) {
+        RLOG(3) << "  selectBlackPackage: package " << *P << " is requested to install";
+        return 1;
+    }
+    if (requestedPkg) {
+        RLOG(3) << "  selectBlackPackage: package " << *pkg << " is requested to install";
+        return 0;
+    }
+    RLOG(3) << "selectBlackPackage: " << *P << " or " << *pkg << ": select with pre-resolving";
+
+    TrialOutcome withP, withPkg;
+    {
+        pkgmanager_detail::DepthScope depth;
+        const std::vector<Package*> start = startWithoutBlack();
+        withP = runTrial(false, start, pkg, reason);
+        withPkg = runTrial(false, start, P, reason);
+    }
+    if (withP.failed) RLOG(3) << "Resolving fake1 ends with error: " << withP.errorText;
+    if (withPkg.failed) RLOG(3) << "Resolving fake2 ends with error: " << withPkg.errorText;
+
+    if (withP.failed && withPkg.failed) {
+        RLOG(2) << "selectBlackPackage: both branch of resolving ends with error";
+        return 2;
+    }
+    if (withP.failed) {
+        RLOG(3) << "  selectBlackPackage: resolving with " << *P << " ends with error.";
+        return 0;
+    }
+    if (withPkg.failed) {
+        RLOG(3) << "  selectBlackPackage: resolving with " << *pkg << " ends with error.";
+        return 1;
+    }
+    if (withP.stats.totalRemovals < withPkg.stats.totalRemovals) {
+        RLOG(3) << "  selectBlackPackage: with " << *P << " less packages to remove.";
+        return 1;
+    }
+    if (withPkg.stats.totalRemovals < withP.stats.totalRemovals) {
+        RLOG(3) << "  selectBlackPackage: with " << *pkg << " less packages to remove.";
+        return 0;
+    }
+    if (withP.stats.installs > withPkg.stats.installs) {
+        RLOG(3) << "  selectBlackPackage: with " << *P << " great packages to install.";
+        return 0;
+    }
+    if (withPkg.stats.installs > withP.stats.installs) {
+        RLOG(3) << "  selectBlackPackage: with " << *pkg << " great packages to install.";
+        return 1;
+    }
+    RLOG(3) << "  selectBlackPackage: compare by index.";
+    return package_identity(P) > package_identity(pkg) ? 1 : 0;
+}
+
+// ---- black-listing ----
+
+void PkgManager::addBlackPackage(Package* pkg, const ReasonPtr& reason) {
+    TraceScope trace(TraceScope::enabled() ? "addBlackPackage " + pkg->fullName() : std::string());
+    if (isBlack(pkg, false)) {
+        RLOG(3) << "already in blacklisted, skip";
+        return;
+    }
+    blackList_[pkg] = reason;
+    blackSet_.insert(pkg);
+    ++generation_;
+    if (replay_->active) replay_->newBlack.push_back(pkg);
+    RLOG(3) << "addBlackPackage: " << pkg->nameVersion() << " (#" << package_identity(pkg) << ")";
+
+    if (!isRequested(pkg)) return;
+    RLOG(1) << "The requested package \"" << pkg->name() << "\" could not be installed: " << *reason;
+    if (const ReasonClash* clash = dynamic_cast<const ReasonClash*>(reason.get())) {
+        if (clash->second == pkg) throw internalError("PkgManager", 2836);
+        if (clash->second->name() == pkg->name() && version_greater(clash->second->version(), pkg->version())) {
+            RLOG(1) << "Allow to replace build package" << *pkg << "\n  with newer package " << *clash->second;
+            return;
+        }
+    }
+    RLOG(2) << "    ---- start dependency problems explanation -----";
+    std::set<Package*> visited;
+    explainProblem(pkg, visited);
+    RLOG(2) << "    ---- end dependency problems explanation -----";
+    throw error(5, 1, 1, 3) << msgf("err_deps_resolve_build", pkg->fullName());
+}
+
+void PkgManager::blackSamePackages(BlackList& newBlacks, Package* pkg, const ReasonPtr& reason) {
+    TraceScope trace(TraceScope::enabled() ? "blackSamePackages for " + pkg->fullName() : std::string());
+    RLOG(3) << "DEBUG: blackSamePackages " << *pkg << " because \"" << *reason << "\"";
+    const Repository::PackageRange same = repository.findByName(pkg->name());
+    const std::vector<Package*> copies(same.begin(), same.end());
+    for (Package* q : copies) {
+        if (!version_equal(q->version(), pkg->version()) || std::strcmp(q->arch(), pkg->arch()) != 0) continue;
+        if (newBlacks.count(q)) {
+            RLOG(3) << "it is already in newBlacks list, skipping.";
+            continue;
+        }
+        if (isBlack(q, false)) {
+            RLOG(3) << "it is already in blackList, skipping.";
+            continue;
+        }
+        if (const ReasonUnresolved* unresolved = dynamic_cast<const ReasonUnresolved*>(reason.get())) {
+            RLOG(3) << "Debug: PkgManager::blackSamePackages: find " << *unresolved->dependency << " in " << *q;
+            DependencyPtr own;
+            for (const DependencyPtr& require : q->requiresList()) {
+                if (require->equals(unresolved->dependency)) {
+                    own = require;
+                    break;
+                }
+            }
+            if (!own) {
+                RLOG(3) << "Debug: package " << *q << " not black listed!";
+                continue;
+            }
+            newBlacks[q] = std::make_shared<ReasonUnresolved>(own);
+        } else if (const ReasonClash* clash = dynamic_cast<const ReasonClash*>(reason.get())) {
+            Package* other = pkg == clash->first ? clash->second : clash->first;
+            newBlacks[q] = std::make_shared<ReasonClash>(q, other);
+        } else if (dynamic_cast<const ReasonReport*>(reason.get())) {
+            newBlacks[q] = reason;
+        } else {
+            RLOG(2) << "DEBUG: reason is undefined type";
+        }
+    }
+}
+
+void PkgManager::appendBlackPackage(Package* pkg, const ReasonPtr& reason) {
+    TraceScope trace(TraceScope::enabled() ? "appendBlackPackage " + pkg->fullName() : std::string());
+    if (isBlack(pkg, true)) {
+        RLOG(3) << " DEBUG: something wrong happened. " << *pkg << " is already in black list!";
+        return;
+    }
+    BlackList newBlacks;
+    blackSamePackages(newBlacks, pkg, reason);
+    for (const auto& entry : newBlacks)
+        if (entry.first != pkg) RLOG(2) << "Black list package " << *entry.first << " too (same name,ver,arch)";
+
+    while (!newBlacks.empty()) {
+        Package* P = newBlacks.begin()->first;
+        const ReasonPtr r = newBlacks.begin()->second;
+        newBlacks.erase(newBlacks.begin());
+        RLOG(2) << "Migrating " << *P << " to blacklist ";
+        addBlackPackage(P, r);
+
+        const Repository::PackageRange requirers = repository.getRequirers(P);
+        const std::vector<Package*> dependents(requirers.begin(), requirers.end());
+        for (Package* q : dependents) {
+            for (const DependencyPtr& d : std::vector<DependencyPtr>(q->requiresList())) {
+                if (!d->isSatisfiedBy(*P)) continue;
+                bool otherProvider = false;
+                for (unsigned k = 0;; ++k) {
+                    const DependencyPtr provide = d->getResolver(k);
+                    if (!provide) break;
+                    Package* owner = provide->master();
+                    if (isBlack(owner, true)) continue;
+                    if (owner->name() != P->name() || !version_equal(owner->version(), P->version()) ||
+                        std::strcmp(owner->arch(), P->arch()) != 0) {
+                        otherProvider = true;
+                        break;
+                    }
+                }
+                if (otherProvider || isBlack(q, true)) continue;
+                RLOG(2) << "Add package " << *q << " to black list"
+                        << " because its dependency '" << *d << "' resolved only by black-listed package " << *P
+                        << ".";
+                newBlacks[q] = std::make_shared<ReasonUnresolved>(d);
+            }
+        }
+    }
+    RLOG(2) << "appendBlackPackage: throw unhappy exception";
+    dumpPackageList(3, necessaryList);
+    throw unhappy();
+}
+
+void PkgManager::blackListMasterAndThrowUnhappy(const DependencyPtr& d) {
+    TraceScope trace("blackListMasterAndThrowUnhappy");
+    Package* m = d->master();
+    RLOG(2) << "selectBestResolvers(): Can't find solution for '" << *d << "' of " << *m << ".";
+    if (m->type() != 'd') {
+        RLOG(2) << "Add " << *m << " to black list";
+        try {
+            appendBlackPackage(m, std::make_shared<ReasonUnresolved>(d));
+        } catch (const error&) {
+            RLOG(1) << "Solution for dependency '" << *d << "' is not available.";
+            throw;
+        }
+    }
+    throw error(5, 1, 1, 2) << "Can't find solution for '" << printed(*d) << "' of " << m->fullName() << ".";
+}
+
+void PkgManager::blackListUnresolved() {
+    RLOG(2) << "Add packages with unresolved deps to blacklist";
+    const std::map<Package*, DependencyPtr> unresolved = repository.unresolvedRequires;
+    for (const auto& entry : unresolved) addBlackPackage(entry.first, std::make_shared<ReasonUnresolved>(entry.second));
+}
+
+// ---- statistics ----
+
+void PkgManager::calculateStatistics(Statistics& stats) {
+    stats = Statistics();
+    for (Package* p : necessaryList) {
+        const Package::type_t kind = p->type();
+        if (kind == 's') continue;
+        if (kind == 'd') {
+            if (p->getObsolete(0)) ++stats.removals;
+            continue;
+        }
+        if (kind != 'b' && kind != 'u') continue;
+        const bool installed = repository.findNewest(p->name()) != nullptr;
+        const std::uint64_t size = p->fileSize() > 0 ? static_cast<std::uint64_t>(p->fileSize()) : 0;
+        if (kind == 'u') {
+            ++(installed ? stats.updateUpgrades : stats.updateInstalls);
+            stats.updateSize += size;
+        } else {
+            ++(installed ? stats.buildUpgrades : stats.buildInstalls);
+            stats.buildSize += size;
+        }
+    }
+    stats.installs = stats.buildInstalls + stats.updateInstalls;
+    stats.upgrades = stats.buildUpgrades + stats.updateUpgrades;
+    stats.totalRemovals = stats.buildRemovals + stats.removals;
+    stats.totalSize = stats.buildSize + stats.updateSize;
+}

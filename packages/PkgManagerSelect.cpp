@@ -1,0 +1,471 @@
+// Provider choice: which of the packages that meet a requirement to take, and
+// the trial resolutions that settle the hardest choices.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "packages/PkgManager.h"
+#include "packages/PkgManagerImpl.h"
+#include "packages/Source.h"
+
+using pkgmanager_detail::printed;
+
+bool PkgManager::selectBestResolvers(const DependencyPtr& d, int lvl, bool skipResolvedTest) {
+    TraceScope trace(TraceScope::enabled() ? "selectBestResolvers: resolve '" + printed(*d) + "'" : std::string());
+    if (!skipResolvedTest && resolvedDependencies.count(d)) {
+        RLOG(3) << "selectBestResolvers: resolve '" << *d << "': is already resolved, skipped.";
+        return true;
+    }
+    Package* owner = d->master();
+    RLOG(3) << "selectBestResolvers: resolve '" << *d << "' from " << owner->nameVersion() << " ~" << owner->type()
+            << " on level " << lvl << ":";
+
+    std::vector<DependencyPtr> resolvers;
+    for (unsigned k = 0;; ++k) {
+        DependencyPtr r = d->getResolver(k);
+        if (!r) break;
+        resolvers.push_back(r);
+    }
+    // The black list does not change while the providers are compared, so
+    // each provider's status is asked once.
+    std::vector<char> black(resolvers.size());
+    for (std::size_t k = 0; k < resolvers.size(); ++k) black[k] = isBlack(resolvers[k]->master(), true);
+
+    std::vector<Package*> candidates;
+    int usable = 0;
+    for (std::size_t i = 0; i < resolvers.size(); ++i) {
+        Package* currBest = resolvers[i]->master();
+        if (black[i]) {
+            isBlack(currBest, false);  // its log line
+            RLOG(3) << " skip.";
+            continue;
+        }
+        ++usable;
+        RLOG(3) << "  currBest: " << *currBest << " ~" << currBest->type() << " (provides '" << *resolvers[i]
+                << "')";
+        bool tie = false;
+        bool rejected = false;
+        for (std::size_t k = 0; k < resolvers.size() && !rejected; ++k) {
+            Package* currTest = resolvers[k]->master();
+            if (currTest == currBest) continue;
+            if (black[k]) {
+                RLOG(3) << " skip.";
+                continue;
+            }
+            RLOG(3) << "    currTest: " << *currTest << " ~" << currTest->type() << " (provides '" << *resolvers[k]
+                    << "')";
+            if (currTest->name() == currBest->name()) {
+                const int c = cmpPriority(currBest, currTest);
+                if (c > 0) continue;
+                if (c < 0) {
+                    rejected = true;
+                } else if (i >= k) {
+                    RLOG(3) << "      reject currBest by index.";
+                    rejected = true;
+                } else {
+                    RLOG(3) << "      select currBest by index.";
+                }
+                continue;
+            }
+            const int g = smartGravity(d, currBest, currTest, lvl);
+            if (g > 0) {
+                RLOG(3) << "      select currBest by smartGravity().";
+            } else if (g < 0) {
+                RLOG(3) << "      reject currBest by smartGravity().";
+                rejected = true;
+            } else {
+                RLOG(3) << "      packages are equal on this level";
+                tie = true;
+            }
+        }
+        if (rejected) continue;
+        if (tie) {
+            RLOG(3) << "selectBestResolvers: can't resolve '" << *d << "' on this level (" << lvl << ")";
+            return false;
+        }
+        RLOG(3) << "  package " << *currBest << " is scheduled for addition to necessaryList";
+        candidates.push_back(currBest);
+    }
+
+    if (candidates.empty()) {
+        if (isRpmlibCapability(printed(*d))) return true;
+        if (usable == 0) blackListMasterAndThrowUnhappy(d);
+        return false;
+    }
+    noteResolved(d);
+    for (Package* candidate : candidates) {
+        try {
+            appendNecessaryPackage(candidate);
+        } catch (const error&) {
+            RLOG(1) << "Could not add package " << *candidate << "to the list of required packages.";
+            throw;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+int decided(int c, const char* criterion) {
+    if (c > 0)
+        RLOG(3) << "      select currBest by cmpPriority (" << criterion << ")";
+    else if (c < 0)
+        RLOG(3) << "      reject currBest by cmpPriority (" << criterion << ")";
+    return c;
+}
+
+bool downloadable(const Package* p) { return p->source() && p->source()->downloadable(); }
+
+}  // namespace
+
+int PkgManager::cmpPriority(Package* currBest, Package* currTest) {
+    const bool bestRequested = isRequested(currBest);
+    const bool testRequested = isRequested(currTest);
+    if (bestRequested && !testRequested) return decided(1, "requested");
+    if (testRequested && !bestRequested) return decided(-1, "requested");
+    if (bestRequested && testRequested) {
+        if (const int c = currBest->version().compare(currTest->version())) return decided(c, "requested version");
+    }
+    if (currBest->type() == 'b' || currTest->type() == 'b') {
+        if (const int c = currBest->version().compare(currTest->version())) return decided(c, "requested version");
+    }
+    if (options_.upgradeSystemPackages) {
+        if (const int c = currBest->version().compare(currTest->version())) return decided(c, "version (1)");
+        if (const int c = archPriority(currBest, currTest)) return decided(c, "arch priority (2)");
+        if (const int c = dirPriority(currBest, currTest)) return decided(c, "dir priority (3)");
+    } else {
+        if (const int c = dirPriority(currBest, currTest)) return decided(c, "dir priority (1)");
+        if (const int c = currBest->version().compare(currTest->version())) return decided(c, "version (2)");
+        if (const int c = archPriority(currBest, currTest)) return decided(c, "arch priority (3)");
+    }
+    const bool bestDownloadable = downloadable(currBest);
+    const bool testDownloadable = downloadable(currTest);
+    if (bestDownloadable && !testDownloadable) {
+        RLOG(3) << "      select currBest by cmpPriority (source downloadable)";
+        return 1;
+    }
+    if (testDownloadable && !bestDownloadable) {
+        RLOG(3) << "      select currTest by cmpPriority (source downloadable)";
+        return -1;
+    }
+    return 0;
+}
+
+int PkgManager::dirPriority(const Package* a, const Package* b) {
+    if (a->type() == 'd') throw internalError("PkgManager", 2357);
+    if (b->type() == 'd') throw internalError("PkgManager", 2358);
+    if (a->type() == 'z') throw internalError("PkgManager", 2360);
+    if (b->type() == 'z') throw internalError("PkgManager", 2361);
+    if (a->type() == b->type()) return 0;
+    for (const char kind : {'s', 'b', 'r', 'u', 't'}) {
+        if (a->type() == kind) return 1;
+        if (b->type() == kind) return -1;
+    }
+    return 0;
+}
+
+std::string PkgManager::osArch() const {
+    if (os_arch.empty()) throw error(3, 1, 1, 3) << "os_arch is not defined in packages resolver";
+    if (os_arch == "i386") return "i686";
+    return os_arch;
+}
+
+int PkgManager::archPriority(const Package* a, const Package* b) {
+    const char* x = a->arch();
+    const char* y = b->arch();
+    if (std::strcmp(x, y) == 0) return 0;
+    const std::string system = osArch();
+    if (system == x) return 1;
+    if (system == y) return -1;
+    if (system == "powerpc") return 0;
+    if (x[0] == 'i' && y[0] == 'i') {
+        const std::size_t lx = std::strlen(x);
+        const std::size_t ly = std::strlen(y);
+        const int c = std::memcmp(x, y, lx < ly ? lx : ly);
+        if (c) return c > 0 ? 1 : -1;
+        return lx > ly ? 1 : (lx < ly ? -1 : 0);
+    }
+    return 0;
+}
+
+PkgManager::Facts& PkgManager::factsOf(Package* p) {
+    index();
+    if (factsStamp_.generation != generation_ || factsStamp_.listSize != necessaryList.size()) {
+        facts_.clear();
+        factsStamp_ = FalseStamp{generation_, necessaryList.size(), 0};
+    }
+    return facts_[p];
+}
+
+bool PkgManager::conflictsWithSystemOrNecessary(Package* p) {
+    for (const Package* q : repository.getConflicts(p))
+        if (q->type() == 's' || inNecessaryList(q)) return true;
+    for (const Package* q : repository.getConflictedBy(p))
+        if (q->type() == 's' || inNecessaryList(q)) return true;
+    return false;
+}
+
+int PkgManager::countMissingRequirements(Package* p) {
+    int missing = 0;
+    for (const DependencyPtr& require : p->requiresList()) {
+        bool met = false;
+        for (unsigned k = 0; !met; ++k) {
+            const DependencyPtr provide = require->getResolver(k);
+            if (!provide) break;
+            const Package* owner = provide->master();
+            met = owner->type() == 's' || inNecessaryList(owner);
+        }
+        if (!met) ++missing;
+    }
+    return missing;
+}
+
+int PkgManager::smartGravity(const DependencyPtr& d, Package* currBest, Package* currTest, int lvl) {
+    const bool inBest = nameInNecessaryList(currBest->name());
+    const bool inTest = nameInNecessaryList(currTest->name());
+    if (inBest && !inTest) {
+        RLOG(3) << "      select currBest: it is already in necessaryList.";
+        return 1;
+    }
+    if (inTest && !inBest) {
+        RLOG(3) << "      reject currBest: currTest is already in necessaryList.";
+        return -1;
+    }
+    if (lvl <= 1) return 0;
+
+    if (lvl == 2) {
+        const bool bestInst = repository.findNewest(currBest->name()) != nullptr;
+        const bool testInst = repository.findNewest(currTest->name()) != nullptr;
+        const bool bestRemoved = removerInNecessaryList(currBest->name());
+        const bool testRemoved = removerInNecessaryList(currTest->name());
+        if (bestInst && !testInst && !bestRemoved) {
+            RLOG(3) << "      select currBest: it has some version already installed.";
+            return 1;
+        }
+        if (testInst && !bestInst && !testRemoved) {
+            RLOG(3) << "      reject currBest: currTest has some version already installed.";
+            return -1;
+        }
+        if (testInst && testRemoved) {
+            RLOG(3) << "      select currBest: currTest is obsoleted and installed.";
+            return 1;
+        }
+        if (bestInst && bestRemoved) {
+            RLOG(3) << "      reject currBest: currBest is obsoleted and installed.";
+            return -1;
+        }
+        // Each provider meets every other one of the requirement: its answers
+        // are kept while the list stays as it is.
+        Facts& fb = factsOf(currBest);
+        if (!fb.conflictsKnown) {
+            fb.conflicts = conflictsWithSystemOrNecessary(currBest);
+            fb.conflictsKnown = true;
+        }
+        Facts& ft = factsOf(currTest);
+        if (!ft.conflictsKnown) {
+            ft.conflicts = conflictsWithSystemOrNecessary(currTest);
+            ft.conflictsKnown = true;
+        }
+        if (ft.conflicts && !fb.conflicts) {
+            RLOG(3) << "      select currBest: currTest conflicts with system or necessary package.";
+            return 1;
+        }
+        if (fb.conflicts && !ft.conflicts) {
+            RLOG(3) << "      reject currBest: currBest conflicts with system or necessary package.";
+            return -1;
+        }
+        Facts& mb = factsOf(currBest);
+        if (!mb.missingKnown) {
+            mb.missing = countMissingRequirements(currBest);
+            mb.missingKnown = true;
+        }
+        Facts& mt = factsOf(currTest);
+        if (!mt.missingKnown) {
+            mt.missing = countMissingRequirements(currTest);
+            mt.missingKnown = true;
+        }
+        if (mb.missing == 0 && mt.missing != 0) {
+            RLOG(3) << "      select currBest: we can install it without any packages.";
+            return 1;
+        }
+        if (mt.missing == 0 && mb.missing != 0) {
+            RLOG(3) << "      reject currBest: we can install currTest without any packages.";
+            return -1;
+        }
+        return 0;
+    }
+
+    if (lvl == 3) {
+        const bool bestPreferred = preferredInterned_.count(currBest->name()) != 0;
+        const bool testPreferred = preferredInterned_.count(currTest->name()) != 0;
+        if (bestPreferred && !testPreferred) {
+            RLOG(3) << "      select currBest: it is a preferred package.";
+            return 1;
+        }
+        if (testPreferred && !bestPreferred) {
+            RLOG(3) << "      reject currBest: currTest is a preferred package.";
+            return -1;
+        }
+        return 0;
+    }
+
+    if (lvl == 4) {
+        // Both names are in the list already (else the test above decided):
+        // a trial that appends either one again only repeats the list, and
+        // its nested trials meet the same question again without end. Adding
+        // a package that is there changes nothing, so the two are equal here.
+        if (inBest && inTest) {
+            RLOG(3) << "      both packages are already in necessaryList: no trial.";
+            return 0;
+        }
+        return preResolve(currBest, currTest);
+    }
+
+    // Level 5 and above.
+    if (dynamic_cast<const DependencyLogical*>(d.get())) {
+        auto satisfying = [&d](const Package* p) -> const DependencyLogical* {
+            for (const DependencyPtr& provide : p->providesList()) {
+                const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(provide.get());
+                if (logical && logical->version() && d->matches(provide)) return logical;
+            }
+            return nullptr;
+        };
+        const DependencyLogical* pb = satisfying(currBest);
+        const DependencyLogical* pt = satisfying(currTest);
+        int c = 0;
+        if (pb && !pt)
+            c = 1;
+        else if (pt && !pb)
+            c = -1;
+        else if (pb && pt)
+            c = pb->version()->compare(*pt->version());
+        if (c > 0) {
+            RLOG(3) << "      select currBest: satisfying logical provide has higher version.";
+            return 1;
+        }
+        if (c < 0) {
+            RLOG(3) << "      reject currBest: satisfying logical provide of currTest has higher version.";
+            return -1;
+        }
+    }
+    const std::size_t bestCount = currBest->requiresList().size();
+    const std::size_t testCount = currTest->requiresList().size();
+    if (bestCount < testCount) {
+        RLOG(3) << "      select currBest: currTest has more dependencies.";
+        return 1;
+    }
+    if (testCount < bestCount) {
+        RLOG(3) << "      reject currBest: currTest has less dependencies.";
+        return -1;
+    }
+    return 0;
+}
+
+int PkgManager::preResolve(Package* currBest, Package* currTest) {
+    std::vector<Package*> withBest(necessaryList);
+    withBest.push_back(currBest);
+    std::vector<Package*> withTest(necessaryList);
+    withTest.push_back(currTest);
+
+    TrialOutcome first, second;
+    {
+        pkgmanager_detail::DepthScope depth;
+        first = runTrial(true, withBest, nullptr, ReasonPtr());
+        if (!first.failed) second = runTrial(true, withTest, nullptr, ReasonPtr());
+    }
+    if (first.failed) {
+        RLOG(3) << "      reject currBest by resolving of branch error.";
+        return -1;
+    }
+    if (second.failed) {
+        RLOG(3) << "      select currBest by resolving of currTest branch error.";
+        return 1;
+    }
+    if (first.stats.removals < second.stats.removals) {
+        RLOG(3) << "      select currBest: less packages to remove.";
+        return 1;
+    }
+    if (first.stats.removals > second.stats.removals) {
+        RLOG(3) << "      reject currBest: more packages to remove.";
+        return -1;
+    }
+    if (first.stats.updateInstalls < second.stats.updateInstalls) {
+        RLOG(3) << "      select currBest: less packages to install.";
+        return 1;
+    }
+    if (first.stats.updateInstalls > second.stats.updateInstalls) {
+        RLOG(3) << "      reject currBest: more packages to install.";
+        return -1;
+    }
+    return 0;
+}
+
+// ---- trial resolutions ----
+
+std::string PkgManager::settingsKey() const {
+    std::string key = os_arch;
+    for (const std::string& name : preferredNames_) {
+        key += '\n';
+        key += name;
+    }
+    return key;
+}
+
+// One trial: a resolver of its own over a layer of this resolver's view, with
+// a copy of the black list, on the given list. Its outcome depends only on
+// the key (the rest is fixed for the resolution), so an identical trial is
+// answered from the memo; its reads of the black list still count as this
+// resolver's reads.
+PkgManager::TrialOutcome PkgManager::runTrial(bool incremental, const std::vector<Package*>& list, Package* extraBlack,
+                                              const ReasonPtr& reason) {
+    if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
+
+    TrialMemo& memo = *memo_;
+    const std::string settings = settingsKey();
+    if (memo.settings != settings) {
+        memo.table.clear();
+        memo.settings = settings;
+    }
+    TrialKey key;
+    key.incremental = incremental;
+    key.extraBlack = extraBlack;
+    key.list = list;
+    key.black.reserve(blackList_.size());
+    for (const auto& entry : blackList_) key.black.push_back(entry.first);
+    key.repositoryRemovers = repository.removers.size();
+    key.layerRemovers = view_.layerRemovers();
+
+    auto known = memo.table.find(key);
+    if (known != memo.table.end()) {
+        RLOG(3) << "trial resolution: outcome known";
+        for (const Package* p : known->second.queried) noteBlackQuery(p);
+        return known->second;
+    }
+
+    TrialOutcome outcome;
+    std::unordered_set<const Package*> queried;
+    {
+        ResolverView layer(view_);
+        std::vector<Package*> trialList(list);
+        PkgManager trial(layer, trialList, options_, *this);
+        trial.blackList_ = blackList_;
+        trial.blackSet_ = blackSet_;
+        trial.queryCollector_ = &queried;
+        try {
+            if (extraBlack) trial.addBlackPackage(extraBlack, reason);
+            trial.findNecessaryPackages(incremental);
+            trial.calculateStatistics(outcome.stats);
+        } catch (const error& e) {
+            if (e.cls != 5) throw;
+            outcome.failed = true;
+            outcome.errorText = e.text();
+        }
+    }
+    outcome.queried.assign(queried.begin(), queried.end());
+    if (memo.table.size() >= TrialMemo::capacity) memo.table.clear();
+    memo.table.emplace(std::move(key), outcome);
+    return outcome;
+}

@@ -1,0 +1,328 @@
+// Settings descriptions: building settings from a component's settings
+// element, the walk over them, the counts of the wizards and the expansion of
+// defaults.
+
+#include <string>
+#include <vector>
+
+#include "common/Messages.h"
+#include "tests/common/catalog_test_support.h"
+#include "tests/components/param_test_support.h"
+
+namespace {
+
+// Writes every callback of a walk as one word.
+class Recorder : public ParamManager::Visitor {
+public:
+    void begin() override { events.push_back("begin"); }
+    void visit(const ParamPtr& p) override { events.push_back("visit " + p->id); }
+    void enterSubParams(const ParamPtr& p) override { events.push_back("enter " + p->id); }
+    void enterBranch(const ParamPtr& p, const std::string& key) override {
+        events.push_back("branch " + p->id + "[" + key + "]");
+    }
+    void leaveBranch(const ParamPtr& p, const std::string& key) override {
+        events.push_back("/branch " + p->id + "[" + key + "]");
+    }
+    void leaveSubParams(const ParamPtr& p) override { events.push_back("leave " + p->id); }
+    void end() override { events.push_back("end"); }
+
+    std::vector<std::string> events;
+};
+
+// The callbacks of a walk, joined with "; ".
+std::string walk(ParamManager& manager, const ParamPtr& start = ParamPtr(), bool skip = false) {
+    Recorder recorder;
+    manager.accept(recorder, start, skip);
+    std::string text;
+    for (const std::string& event : recorder.events) text += (text.empty() ? "" : "; ") + event;
+    return text;
+}
+
+template <class T>
+T* as(const ParamPtr& p) {
+    T* typed = dynamic_cast<T*>(p.get());
+    EXPECT_NE(typed, nullptr) << p->id << " is a " << p->getType();
+    return typed;
+}
+
+std::string setting(const std::string& id, const std::string& type, const std::string& extra = "",
+                    const std::string& body = "") {
+    return "<setting id=\"" + id + "\" type=\"" + type + "\" " + extra + "><name>" + id + "</name>" + body +
+           "</setting>";
+}
+
+}  // namespace
+
+class ParamDescriptionTest : public ParamTest {
+protected:
+    // The error that loading the settings raised, or a failure.
+    error loadError(ParamManager& manager, const std::string& xml) {
+        try {
+            loadXml(manager, component("prod"), xml);
+        } catch (const error& e) {
+            return e;
+        } catch (...) {
+            ADD_FAILURE() << "not an `error` for " << xml;
+            return error();
+        }
+        ADD_FAILURE() << "no error for " << xml;
+        return error();
+    }
+};
+
+TEST_F(ParamDescriptionTest, EveryTypeWithItsDescriptionData) {
+    ParamManager manager(home);
+    loadXml(manager, component("prod"),
+            "<settings>"
+            "<!-- comments between settings are ignored -->" +
+                setting("port", "integer", "min=\"1\" max=\"65535\" default-value=\"8443\"") +
+                setting("ssl", "boolean") +
+                setting("login", "string", "min-length=\"3\" max-length=\"16\" regex=\"^[a-z]+$\"") +
+                setting("secret", "password",
+                        "min-length=\"8\" max-length=\"\" regex=\".\" validate-with-login=\"login\" "
+                        "behaviour=\"secure\"") +
+                setting("ratio", "float", "min=\"0\" max=\"1.5\"") + setting("mail", "email") +
+                setting("domain", "domain-name") + setting("host", "host-name") + setting("notice", "static-text") +
+                setting("hidden", "hidden", "default-value=\"\"") +
+                setting("mode", "enum", "",
+                        "<choice id=\"fast\"><name>Fast</name></choice><choice id=\"safe\"><name>Safe</name>"
+                        "</choice>") +
+                setting("dir", "path", "exists=\"yes\"") + setting("site", "url", "behaviour=\"regular\"") +
+                setting("probe", "string", "behaviour=\"detectable\" lock=\"true\"",
+                        "<read-setting-value command=\"true\"/>") +
+                "</settings>");
+
+    ASSERT_EQ(manager.params.size(), 14u);
+    const std::vector<std::string> types = {
+        "integer", "boolean",     "string",    "password",    "float",
+        "email",   "domain-name", "host-name", "static-text", "__type_hidden__tei9Rae9__",
+        "enum",    "path",        "url",       "string"};
+    for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(manager.params[i]->getType(), types[i]) << i;
+
+    ParamInteger* port = as<ParamInteger>(manager.params[0]);
+    EXPECT_EQ(port->min, "1");
+    EXPECT_EQ(port->max, "65535");
+    EXPECT_TRUE(port->hasDefault);
+    EXPECT_EQ(port->getValue(), "8443");
+    EXPECT_EQ(port->name, "port");
+    ParamString* login = as<ParamString>(manager.params[2]);
+    EXPECT_EQ(login->minLength, "3");
+    EXPECT_EQ(login->maxLength, "16");
+    EXPECT_EQ(login->regex, "^[a-z]+$");
+    ParamPassword* secret = as<ParamPassword>(manager.params[3]);
+    EXPECT_EQ(secret->validateWithLogin, "login");
+    EXPECT_EQ(secret->behaviour, Param::secure);
+    ParamFloat* ratio = as<ParamFloat>(manager.params[4]);
+    EXPECT_EQ(ratio->max, "1.5");
+    // Present but empty still gives a default.
+    EXPECT_TRUE(manager.params[9]->hasDefault);
+    EXPECT_EQ(manager.params[9]->defaultValue, "");
+    ParamEnum* mode = as<ParamEnum>(manager.params[10]);
+    EXPECT_EQ(mode->choices, (std::vector<ParamEnum::choice_t>{{"fast", "Fast"}, {"safe", "Safe"}}));
+    EXPECT_TRUE(as<ParamPath>(manager.params[11])->mustExist);
+    EXPECT_EQ(manager.params[12]->behaviour, Param::regular);
+    EXPECT_EQ(manager.params[13]->behaviour, Param::detectable);
+    EXPECT_EQ(manager.params[0]->getComponents().front()->productId(), "prod");
+}
+
+TEST_F(ParamDescriptionTest, BadDescriptionsAreRepositoryErrors) {
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string message;  // the first message; empty: only the class is checked
+    };
+    const std::vector<Case> cases = {
+        {"other element", "<settings><comment>x</comment></settings>", "Unsupported tag <comment> in config."},
+        {"no id", "<settings><setting type=\"string\"/></settings>", "ERROR: invalid '<setting id=' in config: ''"},
+        {"dotted id", "<settings>" + setting("a.b", "string") + "</settings>",
+         "ERROR: invalid '<setting id=' in config: 'a.b'"},
+        {"id with a blank", "<settings>" + setting("a b", "string") + "</settings>",
+         "ERROR: invalid '<setting id=' in config: 'a b'"},
+        {"type in capitals", "<settings>" + setting("a", "Integer") + "</settings>",
+         "Unsupported 'setting type' in config: Integer"},
+        {"no type", "<settings><setting id=\"a\"/></settings>", "Unsupported 'setting type' in config: "},
+        {"behaviour", "<settings>" + setting("a", "string", "behaviour=\"loud\"") + "</settings>",
+         "Unsupported attribute 'behaviour' value loud"},
+        // What the XML reader itself refuses is a fault of the description too.
+        {"detectable without detection",
+         "<settings>" + setting("a", "string", "behaviour=\"detectable\"") + "</settings>", ""},
+        {"path without exists", "<settings>" + setting("a", "path") + "</settings>", ""},
+        {"path with a bad exists", "<settings>" + setting("a", "path", "exists=\"maybe\"") + "</settings>", ""},
+        {"name without text", "<settings><setting id=\"a\" type=\"string\"><name/></setting></settings>", ""},
+    };
+    for (const Case& c : cases) {
+        ParamManager manager(home);
+        const error e = loadError(manager, c.xml);
+        EXPECT_EQ(e.cls, 1) << c.what << ": " << e.text();
+        EXPECT_EQ(e.support, 3) << c.what;
+        if (!c.message.empty()) {
+            ASSERT_FALSE(e.messages.empty());
+            EXPECT_EQ(e.messages.front(), c.message) << c.what;
+        } else {
+            EXPECT_NE(e.text(), "\n") << c.what;
+        }
+    }
+}
+
+TEST_F(ParamDescriptionTest, SettingsBeforeAFailureStayFiled) {
+    ParamManager manager(home);
+    loadError(manager, "<settings>" + setting("a-b_9", "string") + "<other/></settings>");
+    ASSERT_EQ(manager.params.size(), 1u);
+    EXPECT_EQ(manager.params[0]->id, "a-b_9");
+}
+
+TEST_F(ParamDescriptionTest, NestedSettingsAndTheirBranches) {
+    ParamManager manager(home);
+    loadXml(
+        manager, component("prod"),
+        "<settings>" +
+            setting("ssl", "boolean", "",
+                    setting("cert", "path", "exists=\"no\"") + setting("key", "path", "exists=\"no\"")) +
+            setting("plain", "string", "", setting("ignored", "string")) +
+            setting("db", "enum", "",
+                    "<choice id=\"b\"><name>B</name>" + setting("inB", "string") +
+                        "</choice><choice id=\"a\"><name>A</name>" + setting("inA", "string") +
+                        "<group><description>More</description>" + setting("deep", "string") + "</group></choice>") +
+            "<group type=\"boolean\"><description>Odd</description>" + setting("routed", "string") +
+            "</group>"
+            "</settings>");
+    ASSERT_EQ(manager.params.size(), 4u);
+    ParamBool* ssl = as<ParamBool>(manager.params[0]);
+    EXPECT_EQ(ssl->getBranchValues(), std::vector<std::string>{"true"});
+    EXPECT_EQ(ssl->getBranch("true").size(), 2u);
+    EXPECT_EQ(manager.params[1]->id, "plain");
+    ParamEnum* db = as<ParamEnum>(manager.params[2]);
+    EXPECT_EQ(db->getBranchValues(), (std::vector<std::string>{"a", "b"}));
+    ParamGroup* odd = as<ParamGroup>(manager.params[3]);
+    EXPECT_EQ(odd->id, "__SUBGROUP");
+    EXPECT_EQ(odd->name, "__group_cant_have_name__");
+    EXPECT_EQ(odd->errorMessage, "__group_cant_have_errmsg__");
+    EXPECT_EQ(odd->description, "Odd");
+    EXPECT_EQ(odd->getBranchValues(), std::vector<std::string>{"true"});
+
+    // Without values every branch is walked, keys in byte order.
+    EXPECT_EQ(walk(manager),
+              "begin; visit ssl; enter ssl; branch ssl[true]; visit cert; visit key; /branch ssl[true]; leave ssl; "
+              "visit plain; "
+              "visit db; enter db; branch db[a]; visit inA; "
+              "visit __SUBGROUP; enter __SUBGROUP; branch __SUBGROUP[]; visit deep; /branch __SUBGROUP[]; "
+              "leave __SUBGROUP; /branch db[a]; branch db[b]; visit inB; /branch db[b]; leave db; "
+              "visit __SUBGROUP; enter __SUBGROUP; branch __SUBGROUP[true]; visit routed; /branch __SUBGROUP[true]; "
+              "leave __SUBGROUP; end");
+
+    // A value exposes only its own branch, or none.
+    ASSERT_TRUE(db->setValue("b"));
+    ASSERT_TRUE(ssl->setValue("no"));
+    EXPECT_EQ(walk(manager),
+              "begin; visit ssl; enter ssl; leave ssl; visit plain; "
+              "visit db; enter db; branch db[b]; visit inB; /branch db[b]; leave db; "
+              "visit __SUBGROUP; enter __SUBGROUP; branch __SUBGROUP[true]; visit routed; /branch __SUBGROUP[true]; "
+              "leave __SUBGROUP; end");
+    // A value without a branch: no branch, but the sub-params callbacks all the same.
+    db->setChoices({{"a", "A"}, {"b", "B"}, {"c", "C"}});
+    ASSERT_TRUE(db->setValue("c"));
+    EXPECT_NE(walk(manager).find("visit plain; visit db; enter db; leave db; visit __SUBGROUP"), std::string::npos);
+
+    // With a start setting the walk reports from it on.
+    const ParamPtr deep = db->branches["a"][1];  // the group in branch a
+    ASSERT_TRUE(db->setValue("a"));
+    EXPECT_EQ(walk(manager, deep),
+              "begin; visit __SUBGROUP; enter __SUBGROUP; branch __SUBGROUP[]; visit deep; /branch __SUBGROUP[]; "
+              "leave __SUBGROUP; /branch db[a]; leave db; "
+              "visit __SUBGROUP; enter __SUBGROUP; branch __SUBGROUP[true]; visit routed; /branch __SUBGROUP[true]; "
+              "leave __SUBGROUP; end");
+    // A start setting that is never reached: only begin and end.
+    ASSERT_TRUE(db->setValue("b"));
+    EXPECT_EQ(walk(manager, deep), "begin; end");
+}
+
+TEST_F(ParamDescriptionTest, SkippingLeavesOutInactiveTopLevelSettings) {
+    ParamManager manager(home);
+    loadXml(manager, component("active"), "<settings>" + setting("a", "string") + "</settings>");
+    loadXml(manager, component("unselected", QmComponent::INSTALL, QmComponent::UNSELECTED),
+            "<settings>" + setting("u", "boolean", "", setting("u_inner", "string")) + "</settings>");
+    loadXml(manager, component("installed", QmComponent::UP2DATE),
+            "<settings>" + setting("i", "string") + "</settings>");
+    EXPECT_EQ(walk(manager, ParamPtr(), true), "begin; visit a; end");
+    EXPECT_EQ(walk(manager),
+              "begin; visit a; visit u; enter u; branch u[true]; visit u_inner; /branch u[true]; leave u; "
+              "visit i; end");
+}
+
+TEST_F(ParamDescriptionTest, CountsOfComponentsWithSettings) {
+    ParamManager manager(home);
+    QmComponent* half = component("p1");
+    loadXml(manager, half, "<settings>" + setting("a", "string") + setting("b", "string") + "</settings>");
+    QmComponent* full = component("p2");
+    loadXml(manager, full, "<settings>" + setting("c", "string") + "</settings>");
+    loadXml(manager, component("p3", QmComponent::UPGRADE), "<settings>" + setting("d", "string") + "</settings>");
+    loadXml(manager, component("p4", QmComponent::INSTALL, QmComponent::UNSELECTED),
+            "<settings>" + setting("e", "string") + "</settings>");
+    ASSERT_TRUE(manager.params[0]->setValue("x"));
+    ASSERT_TRUE(manager.params[2]->setValue("y"));
+    EXPECT_EQ(manager.countComponentsWithSettings(), 2);
+    EXPECT_EQ(manager.countCompleteComponents(), 1);
+}
+
+TEST_F(ParamDescriptionTest, DefaultsExpandReferencesToTopLevelSettings) {
+    ParamManager manager(home);
+    loadXml(manager, component("prod"),
+            "<settings>" + setting("host", "string") + setting("port", "string") +
+                setting("address", "string", "default-value=\"[host]:[port]\"") +
+                setting("self", "string", "default-value=\"x[self]y\"") +
+                setting("ping", "string", "default-value=\"[pong]!\"") +
+                setting("pong", "string", "default-value=\"[ping]?\"") +
+                setting("first", "string", "default-value=\"[missing][host]\"") +
+                setting("outer", "boolean", "", setting("nested", "string", "default-value=\"n\"")) +
+                setting("ref", "string", "default-value=\"[nested]\"") + "</settings>");
+    ASSERT_EQ(ParamManager::current(), &manager);
+    ASSERT_TRUE(manager.params[0]->setValue("example"));
+    EXPECT_EQ(manager.params[2]->getValue(), "example:");
+    // A default that refers back to itself stays unexpanded instead of
+    // recursing without end.
+    EXPECT_EQ(manager.params[3]->getValue(), "x[self]y");
+    EXPECT_EQ(manager.params[4]->getValue(), "[ping]?!");
+    EXPECT_EQ(manager.params[5]->getValue(), "[pong]!?");
+    // An unknown reference, and an empty value at the start, leave the scan going.
+    ASSERT_TRUE(manager.params[1]->setValue(""));
+    EXPECT_EQ(manager.params[6]->getValue(), "[missing]example");
+    EXPECT_EQ(ParamManager::expandText("[port][host]"), "example");
+    // Nested settings are not found.
+    EXPECT_EQ(manager.params[8]->getValue(), "[nested]");
+}
+
+TEST_F(ParamDescriptionTest, TheNewestManagerIsCurrentUntilItGoes) {
+    {
+        ParamManager first(home);
+        EXPECT_EQ(ParamManager::current(), &first);
+        {
+            ParamManager second(home);
+            EXPECT_EQ(ParamManager::current(), &second);
+        }
+        EXPECT_EQ(ParamManager::current(), nullptr);
+        EXPECT_EQ(ParamManager::expandText("[x]"), "[x]");
+    }
+    EXPECT_EQ(ParamManager::current(), nullptr);
+}
+
+TEST_F(ParamDescriptionTest, LocalizedTextsAndTheLocaleVariable) {
+    const std::string xml =
+        "<settings><setting id=\"a\" type=\"string\" default-value=\"[LOCALE]/docs\">"
+        "<name>Plain</name><name lang=\"fr_FR\">Francais</name><name lang=\"fr-FR\">Never</name>"
+        "<description lang=\"ja_JP\">Japanese only</description>"
+        "</setting></settings>";
+    const std::string dir = home;
+    auto load = [&](const char* locale) {
+        return catalog_test::runInChild([&]() {
+            Messages::setLocale(locale);
+            ParamManager manager(dir);
+            TiXmlDocument document;
+            document.Parse(xml.c_str());
+            manager.loadSettings(nullptr, document.RootElement());
+            const ParamPtr& p = manager.params.at(0);
+            return std::vector<std::string>{p->name, p->description, p->getValue()};
+        });
+    };
+    EXPECT_EQ(load("fr_FR.UTF-8"), (std::vector<std::string>{"Francais", "Japanese only", "fr-FR/docs"}));
+    EXPECT_EQ(load("ja_JP.UTF-8"), (std::vector<std::string>{"Plain", "Japanese only", "ja-JP/docs"}));
+}
