@@ -9,8 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "components/ComponentRecords.h"
+
+class BuildInfFile;
 class Opsys;
+class Package;
 class Release;
+
+namespace Bootstrapper {
+class Action;
+}
 
 class Build {
 public:
@@ -32,6 +40,17 @@ public:
     std::string baseDirectory;  // the product file's directory, "" when it has none
     bool deprecated;
     std::vector<std::string> patches;  // patch lists, relative to the update source
+
+    // What the build loader takes from the build description when it loads
+    // the build.
+    std::shared_ptr<BuildInfFile> inf;  // the parsed description; empty until loaded
+    std::string parametersFile;         // where the product's setting values are exported
+    bool gpgcheck = false;              // the package tool checks the packages' signatures
+    std::string gpgPublicKey;
+    bool uninstallSupport = false;
+    std::vector<BuildInfExamine> examine;        // with their script directory set
+    std::vector<Package*> bootstrapperPackages;  // not owned
+    std::vector<std::shared_ptr<Bootstrapper::Action>> bootstrapperActions;
 
     // Appends "build for <name> <vendor> <version> <arch>", " under <env>" when
     // there is an environment and " (<config>)" when there is a config; returns

@@ -149,8 +149,19 @@ QmComponent* ComponentManager::getBaseComponent(const std::string& productId) {
         if (component->name == "base") return component;
         if (!first) first = component;
     }
-    if (!first) throw internalError("ComponentManager", __LINE__);
+    // The descriptions put every component of the product into groups (or
+    // the product has none here): a fault of the update source.
+    if (!first)
+        throw error(1, 1, 1, 3) << "There is no component of product " << productId
+                                << " outside the component groups.";
     return first;
+}
+
+void ComponentManager::selectBaseComponent() {
+    QmComponent* base = getBaseComponent(std::string());
+    if (base->build->uninstallSupport) return;
+    base->selectForInstall();
+    base->markRequired();
 }
 
 void ComponentManager::markAllAsRequired(const std::string& productId) {

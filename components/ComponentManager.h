@@ -82,8 +82,8 @@ public:
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
 
-    nodes_t nodes;                                // top-level nodes, walk order
-    packages_t removers;                          // remover packages named by the administrator
+    nodes_t nodes;                                   // top-level nodes, walk order
+    packages_t removers;                             // remover packages named by the administrator
     std::map<std::string, long long> requiredSpace;  // directory -> KiB
 
     // ---- filling (the build loader) ----
@@ -109,8 +109,11 @@ public:
 
     // The top-level component named "base" of the product (any product for an
     // empty id), else its first top-level component. An empty tree throws
-    // `error` (3,1,1,3) "err_binf3_nocomps2".
+    // `error` (3,1,1,3) "err_binf3_nocomps2"; a product without top-level
+    // components `error` (1,1,1,3).
     QmComponent* getBaseComponent(const std::string& productId);
+    // Selects the base component (of any product) as required, unless its
+    // build supports uninstalling.
     void selectBaseComponent();
     void markAllAsRequired(const std::string& productId);
     void selectAllOfProduct(const nodes_t& list, int selection, const std::string& productId, bool wizard);
@@ -222,8 +225,6 @@ public:
     ~MarkSpecifiedNamesComponents() override;
     void visit(QmComponent& component) override;
     void enterRadioGroup(QmRadioGroup& group) override;
-
-    const std::set<std::string>& notFound() const { return names_; }
 
 private:
     ComponentManager& manager_;

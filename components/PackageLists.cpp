@@ -117,6 +117,25 @@ void ComponentManager::addKeyPackages(PackageListState& state, QmComponent& comp
     }
 }
 
+void ComponentManager::getBootstrapperPackagesToInstall(packages_t& list, Repository& repository) {
+    Log::Record(2, true) << "\nGetting bootstrapper packages to installation list:";
+    PackageListState state(list, repository, nullptr);
+    std::set<std::string> products;
+    forEachComponent(*this, [&](QmComponent& component) {
+        if (!component.isSelectedForInstall()) return;
+        Log::Record(3, true) << "Get bootstrapper packages to installation from selected component "
+                             << component.name;
+        scheduleComponentPackages(component, component.bootstrapper_packages, state);
+        const std::string productId = component.productId();
+        if (!products.insert(productId).second) return;
+        Log::Record(3, true) << "Get bootstrapper packages to installation from selected product with id "
+                             << productId;
+        scheduleComponentPackages(*getBaseComponent(productId), component.build->bootstrapperPackages, state);
+    });
+    Log::Record(2, true) << "Following bootstrapper packages will be installed: " << packageListText(list);
+    Log::Record(2, true) << " ---------------- ";
+}
+
 void ComponentManager::getPackagesToInstall(packages_t& list, Repository& repository,
                                             SystemSpecificConfigurator* configurator) {
     Log::Record(2, true) << "Getting packages to installation list:";

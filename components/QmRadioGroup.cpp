@@ -41,7 +41,11 @@ QmComponent* QmRadioGroup::defaultMember() const {
         if (member->name == defaultName) return member;
         if (!firstUsable) firstUsable = member;
     }
-    if (!firstUsable) throw internalError("QmRadioGroup", __LINE__);
+    // Only a build description can leave a group without a usable member:
+    // a fault of the update source, not of the program.
+    if (!firstUsable)
+        throw error(1, 1, 1, 3) << "The radio group " << name << " of product " << productId()
+                                << " has no component that is not legacy.";
     return firstUsable;
 }
 

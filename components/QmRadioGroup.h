@@ -34,7 +34,7 @@ public:
     QmComponent* installedMember(ComponentsChangeset* changeset = nullptr) const;
     bool hasInstalledMember(ComponentsChangeset* changeset = nullptr) const;
     // The first non-legacy member named defaultName, else the first
-    // non-legacy member; none at all is the internal error of QmRadioGroup.
+    // non-legacy member; none at all throws `error` (1,1,1,3).
     QmComponent* defaultMember() const;
     // The installed member by the process-wide changeset, else the default one.
     QmComponent* currentMember() const;

@@ -40,8 +40,9 @@ done
 # Which repository (relative to the output) publishes which package.
 repo_of() {
     case "$1" in
-        quarn-core | quarn-web) echo quarn/debian12 ;;
         quarn-extras) echo addons/debian12 ;;
+        quarn-firewall) echo addons/firewall-debian12 ;;
+        quarn-*) echo quarn/debian12 ;;
         *) echo "no repository for package $1" >&2; exit 1 ;;
     esac
 }
@@ -80,7 +81,7 @@ sum_lines() {
     done
 }
 
-for repo in quarn/debian12 addons/debian12; do
+for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
     root="$out/$repo"
     dist="$root/dists/bookworm"
     mkdir -p "$dist/main/binary-amd64"

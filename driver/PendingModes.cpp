@@ -25,7 +25,6 @@ std::string unbuiltModeName(std::int32_t mode, std::int32_t action) {
     }
     switch (action) {
     case Options::CheckUpdates: return "the unattended query --check-updates";
-    case Options::ShowInstallationTypes: return "the unattended query --show-installation-types";
     case Options::ShowComponents: return "the unattended query --show-components";
     case Options::ShowPackages: return "the unattended query --show-packages";
     case Options::ChangeComponents: return "the unattended installation, upgrade and removal of components";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/BuildLoader.h"
 #include "catalog/BuildManager.h"
 #include "catalog/ReleasesCompatibilityChecker.h"
 #include "common/Log.h"
@@ -14,10 +15,13 @@
 #include "common/error.h"
 #include "common/hostinfo.h"
 #include "common/strutil.h"
+#include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "driver/BuildingBlocks.h"
 #include "driver/Drivers.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Feedback.h"
+#include "driver/InstallationTypesReporter.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/PendingModes.h"
@@ -28,8 +32,11 @@
 #include "engine/StatusServer.h"
 #include "messages/format.h"
 #include "packages/Repository.h"
+#include "patches/MicroUpdateManager.h"
 #include "patches/SelfUpgrade.h"
 #include "sources/FileFetcher.h"
+#include "sources/ProductInf3FileGuard.h"
+#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 
 namespace driver {
@@ -184,6 +191,31 @@ void work_unattended() {
         if (!warning.empty()) Log::Record(0, true) << "Warning: " << warning;
         const std::string incompatible = checker.incompatible.str();
         if (!incompatible.empty()) throw error(2, 1, 1, 1) << incompatible;
+    }
+
+    // The working objects of the tree; they go in the reverse order, the
+    // guards (which check the fetched descriptions once more when the run
+    // fails) before the settings, the sources and the tree.
+    std::unique_ptr<ComponentManager> components(new ComponentManager());
+    std::unique_ptr<SourceManager> sources(new SourceManager(repository.get()));
+    std::unique_ptr<ParamManager> params(new ParamManager());
+    BuildLoader::guards_t guards;
+    std::unique_ptr<MicroUpdateManager> patches(new MicroUpdateManager(fetcher.get(), components.get()));
+
+    try {
+        BuildLoader loader(*repository, *components, *fetcher, *sources, *params, *patches, guards);
+        loader.brindlepage = catalog->isProductSelected("brindlepage");
+        catalog->accept(loader);
+        loader.commit();
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        upgradeAndRestart(options);
+    }
+
+    if (options.action == Options::ShowInstallationTypes) {
+        InstallationTypesReporter(components.get()).put(std::cout);
+        // A run that ends well has nothing to re-check.
+        guards.clear();
+        exitWithSuccess();
     }
 
     refuseComponentTreeAction(options);

@@ -38,11 +38,12 @@ PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Opti
       parent_(nullptr),
       memo_(std::make_shared<TrialMemo>()),
       startList_(list),
+      startOf_(StartOf::Own),
+      startAppended_(nullptr),
       index_(new ListIndex),
       replay_(new Replay),
       queryCollector_(nullptr),
       generation_(1) {
-    requestedSet_.insert(startList_.begin(), startList_.end());
     startSet_.insert(startList_.begin(), startList_.end());
     // The repository's order is the creation order of its packages: the
     // identity order follows it for everything met so far.
@@ -50,7 +51,8 @@ PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Opti
     package_identity_register(list);
 }
 
-PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const Options& options, PkgManager& parent)
+PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const Options& options, PkgManager& parent,
+                       StartOf start, const Package* appended)
     : repository(layer.repository()),
       necessaryList(list),
       level(1),
@@ -63,12 +65,32 @@ PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const O
       startList_(list),
       preferredNames_(parent.preferredNames_),
       preferredInterned_(parent.preferredInterned_),
+      startOf_(start),
+      startAppended_(appended),
       index_(new ListIndex),
       replay_(new Replay),
       queryCollector_(nullptr),
       generation_(1) {
-    requestedSet_.insert(startList_.begin(), startList_.end());
-    startSet_.insert(startList_.begin(), startList_.end());
+    if (start == StartOf::ParentList) {
+        // The list is the parent's list and one more package: index only that.
+        ListIndex& ix = *index_;
+        ix.base = &parent.index();
+        ix.baseLen = parent.necessaryList.size();
+        ix.indexed = ix.baseLen;
+        ix.last = ix.baseLen ? necessaryList[ix.baseLen - 1] : nullptr;
+    }
+}
+
+bool PkgManager::inStart(const Package* p) const {
+    switch (startOf_) {
+    case StartOf::Own:
+        return startSet_.count(p) != 0;
+    case StartOf::ParentList:
+        return p == startAppended_ || parent_->inFrozenList(p);
+    case StartOf::ParentStart:
+        return parent_->inStart(p) && !parent_->blackSet_.count(p);
+    }
+    return false;
 }
 
 PkgManager::~PkgManager() = default;
@@ -91,9 +113,7 @@ PkgManager::ListIndex& PkgManager::index() {
     if (necessaryList.size() < ix.indexed || (ix.indexed > 0 && necessaryList[ix.indexed - 1] != ix.last)) {
         // Changed by the caller: index it anew, and forget what was learnt
         // about the old list.
-        ix.byName.clear();
-        ix.removers.clear();
-        ix.indexed = 0;
+        ix.reset();
         ++generation_;
     }
     while (ix.indexed < necessaryList.size()) {
@@ -108,25 +128,21 @@ PkgManager::ListIndex& PkgManager::index() {
     return ix;
 }
 
+bool PkgManager::inFrozenList(const Package* p) const {
+    return index_->any(p->name(), [&](std::size_t at) { return necessaryList[at] == p; });
+}
+
 bool PkgManager::inNecessaryList(const Package* p) {
-    ListIndex& ix = index();
-    auto it = ix.byName.find(p->name());
-    if (it == ix.byName.end()) return false;
-    for (std::size_t at : it->second)
-        if (necessaryList[at] == p) return true;
-    return false;
+    index();
+    return inFrozenList(p);
 }
 
 bool PkgManager::nameInNecessaryList(const char* internedName) {
-    ListIndex& ix = index();
-    auto it = ix.byName.find(internedName);
-    return it != ix.byName.end() && !it->second.empty();
+    return index().any(internedName, [](std::size_t) { return true; });
 }
 
 bool PkgManager::removerInNecessaryList(const char* internedName) {
-    ListIndex& ix = index();
-    auto it = ix.removers.find(internedName);
-    return it != ix.removers.end() && it->second > 0;
+    return index().removerCount(internedName) > 0;
 }
 
 void PkgManager::pushNecessary(Package* p) {
@@ -137,6 +153,14 @@ void PkgManager::pushNecessary(Package* p) {
 
 void PkgManager::truncateNecessary(std::size_t size) {
     ListIndex& ix = index();
+    if (size < ix.baseLen) {
+        // Below the parent's part: the list is indexed on its own from now on.
+        necessaryList.resize(size);
+        ix.reset();
+        ++generation_;
+        index();
+        return;
+    }
     while (necessaryList.size() > size) {
         Package* p = necessaryList.back();
         // Positions grow along the list, so the last one of each name is the
@@ -201,7 +225,7 @@ bool PkgManager::isBlack(Package* pkg, bool quiet) {
     return false;
 }
 
-bool PkgManager::isRequested(const Package* pkg) const { return requestedSet_.count(pkg) != 0; }
+bool PkgManager::isRequested(const Package* pkg) const { return requestedSet_.count(pkg) != 0 || inStart(pkg); }
 
 Package* PkgManager::findNewerNonBlackPackage(Package* pkg) {
     RLOG(3) << "findNewerNonBlackPackage: for " << *pkg;
@@ -216,15 +240,11 @@ Package* PkgManager::findNewerNonBlackPackage(Package* pkg) {
 }
 
 void PkgManager::appendToNecessaryList(Package* pkg) {
-    ListIndex& ix = index();
-    auto it = ix.byName.find(pkg->name());
-    if (it != ix.byName.end()) {
-        for (std::size_t at : it->second) {
-            const Package* p = necessaryList[at];
-            if (version_equal(pkg->version(), p->version()) && std::strcmp(pkg->arch(), p->arch()) == 0) return;
-        }
-    }
-    pushNecessary(pkg);
+    const bool present = index().any(pkg->name(), [&](std::size_t at) {
+        const Package* p = necessaryList[at];
+        return version_equal(pkg->version(), p->version()) && std::strcmp(pkg->arch(), p->arch()) == 0;
+    });
+    if (!present) pushNecessary(pkg);
 }
 
 void PkgManager::deferDependency(const DependencyPtr& d) {
@@ -236,8 +256,9 @@ void PkgManager::deferDependency(const DependencyPtr& d) {
 }
 
 void PkgManager::dumpPackageList(int logLevel, const std::vector<Package*>& list) {
-    if (!resolver_log_enabled(logLevel)) return;
-    for (Package* p : list) Log::Record(logLevel, true) << " (" << p->type() << ") " << p->nameVersion();
+    const int level = resolver_log_level(logLevel);
+    if (!resolver_log_enabled(level)) return;
+    for (Package* p : list) Log::Record(level, true) << " (" << p->type() << ") " << p->nameVersion();
 }
 
 // ---- the main loop ----
@@ -297,7 +318,7 @@ void PkgManager::findNecessaryPackages(bool incremental) {
         // its name may replace) leaves the start of every later pass, so no
         // step of this pass can be kept.
         bool startChanged = false;
-        for (const Package* p : replay_->newBlack) startChanged = startChanged || startSet_.count(p) != 0;
+        for (const Package* p : replay_->newBlack) startChanged = startChanged || inStart(p);
         const std::size_t resumeAt = resumable && !ending && !startChanged ? firstAffectedCheckpoint() : 0;
         if (resumeAt == 0) {
             resetToStart(lastStart);
@@ -425,12 +446,16 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
 }
 
 void PkgManager::resetToStart(Package* lastStart) {
-    truncateNecessary(0);
     // Black-listed start packages stay out: a requested package is only ever
     // black-listed without failing the resolution when a newer package of
     // its name replaces it, and installing both would be wrong.
-    for (Package* p : startList_)
-        if (!blackSet_.count(p)) pushNecessary(p);
+    const std::vector<Package*> start = startWithoutBlack();
+    // The list begins with the start list (unless one of those was just
+    // black-listed): keep that part instead of indexing it again.
+    std::size_t keep = 0;
+    while (keep < start.size() && keep < necessaryList.size() && necessaryList[keep] == start[keep]) ++keep;
+    truncateNecessary(keep);
+    for (std::size_t i = keep; i < start.size(); ++i) pushNecessary(start[i]);
     if (lastStart) appendToNecessaryList(lastStart);
     defferedList_.clear();
     deferredNames_.clear();
@@ -550,16 +575,18 @@ bool PkgManager::appendNecessaryPackage(Package* pkg) {
     // passes unnoticed. They are visited in list order.
     std::vector<std::size_t> at;
     {
-        ListIndex& ix = index();
-        auto same = ix.byName.find(pkg->name());
-        if (same != ix.byName.end()) at = same->second;
+        const ListIndex& ix = index();
+        ix.any(pkg->name(), [&](std::size_t position) {
+            at.push_back(position);
+            return false;
+        });
         auto addPartners = [&](const Repository::PackageRange& partners) {
             for (const Package* q : partners) {
                 if (q->name() == pkg->name()) continue;
-                auto it = ix.byName.find(q->name());
-                if (it == ix.byName.end()) continue;
-                for (std::size_t position : it->second)
+                ix.any(q->name(), [&](std::size_t position) {
                     if (necessaryList[position] == q) at.push_back(position);
+                    return false;
+                });
             }
         };
         addPartners(repository.getConflicts(pkg));
@@ -635,9 +662,8 @@ int PkgManager::selectBlackPackage(Package* P, Package* pkg, const ReasonPtr& re
     TrialOutcome withP, withPkg;
     {
         pkgmanager_detail::DepthScope depth;
-        const std::vector<Package*> start = startWithoutBlack();
-        withP = runTrial(false, start, pkg, reason);
-        withPkg = runTrial(false, start, P, reason);
+        withP = runTrial(nullptr, pkg, reason);
+        withPkg = runTrial(nullptr, P, reason);
     }
     if (withP.failed) RLOG(3) << "Resolving fake1 ends with error: " << withP.errorText;
     if (withPkg.failed) RLOG(3) << "Resolving fake2 ends with error: " << withPkg.errorText;

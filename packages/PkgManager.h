@@ -219,8 +219,17 @@ private:
         std::size_t removers = 0;
     };
 
-    // A trial resolver over a layer of the parent's view.
-    PkgManager(ResolverView& layer, std::vector<Package*>& necessaryList, const Options& options, PkgManager& parent);
+    // What a trial's start list is, as its parent sees it.
+    enum class StartOf {
+        Own,           // the top resolver: its own start list
+        ParentList,    // the parent's necessary list and one package after it
+        ParentStart,   // the parent's start list without its black packages
+    };
+
+    // A trial resolver over a layer of the parent's view; `list` is what
+    // `start` says.
+    PkgManager(ResolverView& layer, std::vector<Package*>& list, const Options& options, PkgManager& parent,
+               StartOf start, const Package* appended);
 
     void runPass(std::size_t i, bool resolvePhase);
     void checkpoint(std::size_t i, bool resolvePhase);
@@ -231,8 +240,10 @@ private:
 
     bool selectBestResolversMemo(const DependencyPtr& d, int level);
     bool completeSolution(const DependencyPtr& s, bool added);
-    TrialOutcome runTrial(bool incremental, const std::vector<Package*>& list, Package* extraBlack,
-                          const ReasonPtr& reason);
+    // A trial on the necessary list plus `appended` (incremental), or, when
+    // appended is null, on the start list with extraBlack black-listed.
+    TrialOutcome runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason);
+    bool inStart(const Package* p) const;
     std::string settingsKey() const;
     Facts& factsOf(Package* p);
 
@@ -247,6 +258,7 @@ private:
     // The necessary-list index.
     ListIndex& index();
     bool inNecessaryList(const Package* p);
+    bool inFrozenList(const Package* p) const;  // without bringing the index up to date
     bool nameInNecessaryList(const char* internedName);
     bool removerInNecessaryList(const char* internedName);
     void pushNecessary(Package* p);
@@ -260,14 +272,16 @@ private:
 
     std::vector<Package*> startList_;
     std::vector<Package*> requestedPackages_;
-    std::unordered_set<const Package*> requestedSet_;
-    std::unordered_set<const Package*> startSet_;
+    std::unordered_set<const Package*> requestedSet_;  // addRequestedPackages
+    std::unordered_set<const Package*> startSet_;      // the start list, for StartOf::Own
     std::vector<DependencyPtr> defferedList_;
     std::unordered_set<DependencyPtr, DependencyHash, DependencySameName> deferredNames_;
     BlackList blackList_;
     std::unordered_set<const Package*> blackSet_;  // the black list's keys, for hash lookups
     std::set<std::string> preferredNames_;
     std::unordered_set<const char*> preferredInterned_;
+    StartOf startOf_;
+    const Package* startAppended_;
 
     std::unique_ptr<ListIndex> index_;
     std::unique_ptr<Replay> replay_;

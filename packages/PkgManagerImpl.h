@@ -20,11 +20,47 @@
 // resolver's own appends and truncations; a list that the caller changed
 // behind the resolver's back (the install-group step empties it between
 // attempts) is noticed and indexed anew.
+//
+// A trial's list begins with its parent's whole list, which does not change
+// while the trial runs: the trial's index holds only its own positions and
+// looks up the rest in the parent's index (`base`, covering [0, baseLen)),
+// so that starting a trial costs nothing in the length of the list.
 struct PkgManager::ListIndex {
-    std::unordered_map<const char*, std::vector<std::size_t>> byName;
+    std::unordered_map<const char*, std::vector<std::size_t>> byName;  // positions >= baseLen
     std::unordered_map<const char*, std::size_t> removers;
     std::size_t indexed = 0;
     const Package* last = nullptr;
+    const ListIndex* base = nullptr;
+    std::size_t baseLen = 0;
+
+    // Calls f with each position of the name (own ones first) until f
+    // returns true; whether it did.
+    template <class F>
+    bool any(const char* name, F f) const {
+        for (const ListIndex* ix = this; ix; ix = ix->base) {
+            auto it = ix->byName.find(name);
+            if (it == ix->byName.end()) continue;
+            for (std::size_t position : it->second)
+                if (f(position)) return true;
+        }
+        return false;
+    }
+    std::size_t removerCount(const char* name) const {
+        std::size_t n = 0;
+        for (const ListIndex* ix = this; ix; ix = ix->base) {
+            auto it = ix->removers.find(name);
+            if (it != ix->removers.end()) n += it->second;
+        }
+        return n;
+    }
+    void reset() {
+        byName.clear();
+        removers.clear();
+        indexed = 0;
+        last = nullptr;
+        base = nullptr;
+        baseLen = 0;
+    }
 };
 
 // What a pass has done, so that the next pass can start from the last point

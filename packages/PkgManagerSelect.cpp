@@ -365,16 +365,11 @@ int PkgManager::smartGravity(const DependencyPtr& d, Package* currBest, Package*
 }
 
 int PkgManager::preResolve(Package* currBest, Package* currTest) {
-    std::vector<Package*> withBest(necessaryList);
-    withBest.push_back(currBest);
-    std::vector<Package*> withTest(necessaryList);
-    withTest.push_back(currTest);
-
     TrialOutcome first, second;
     {
         pkgmanager_detail::DepthScope depth;
-        first = runTrial(true, withBest, nullptr, ReasonPtr());
-        if (!first.failed) second = runTrial(true, withTest, nullptr, ReasonPtr());
+        first = runTrial(currBest, nullptr, ReasonPtr());
+        if (!first.failed) second = runTrial(currTest, nullptr, ReasonPtr());
     }
     if (first.failed) {
         RLOG(3) << "      reject currBest by resolving of branch error.";
@@ -419,8 +414,7 @@ std::string PkgManager::settingsKey() const {
 // the key (the rest is fixed for the resolution), so an identical trial is
 // answered from the memo; its reads of the black list still count as this
 // resolver's reads.
-PkgManager::TrialOutcome PkgManager::runTrial(bool incremental, const std::vector<Package*>& list, Package* extraBlack,
-                                              const ReasonPtr& reason) {
+PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason) {
     if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
 
     TrialMemo& memo = *memo_;
@@ -430,9 +424,15 @@ PkgManager::TrialOutcome PkgManager::runTrial(bool incremental, const std::vecto
         memo.settings = settings;
     }
     TrialKey key;
-    key.incremental = incremental;
+    key.incremental = appended != nullptr;
     key.extraBlack = extraBlack;
-    key.list = list;
+    if (appended) {
+        key.list.reserve(necessaryList.size() + 1);
+        key.list = necessaryList;
+        key.list.push_back(appended);
+    } else {
+        key.list = startWithoutBlack();
+    }
     key.black.reserve(blackList_.size());
     for (const auto& entry : blackList_) key.black.push_back(entry.first);
     key.repositoryRemovers = repository.removers.size();
@@ -449,14 +449,15 @@ PkgManager::TrialOutcome PkgManager::runTrial(bool incremental, const std::vecto
     std::unordered_set<const Package*> queried;
     {
         ResolverView layer(view_);
-        std::vector<Package*> trialList(list);
-        PkgManager trial(layer, trialList, options_, *this);
+        std::vector<Package*> trialList(key.list);
+        PkgManager trial(layer, trialList, options_, *this, appended ? StartOf::ParentList : StartOf::ParentStart,
+                         appended);
         trial.blackList_ = blackList_;
         trial.blackSet_ = blackSet_;
         trial.queryCollector_ = &queried;
         try {
             if (extraBlack) trial.addBlackPackage(extraBlack, reason);
-            trial.findNecessaryPackages(incremental);
+            trial.findNecessaryPackages(appended != nullptr);
             trial.calculateStatistics(outcome.stats);
         } catch (const error& e) {
             if (e.cls != 5) throw;

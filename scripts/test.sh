@@ -6,4 +6,5 @@ sh scripts/setup-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 cd build
-ctest --output-on-failure -j"$(nproc)"
+jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
+ctest --output-on-failure -j"$jobs"

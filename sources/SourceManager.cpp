@@ -10,7 +10,10 @@
 #include "packages/Repository.h"
 #include "packages/Source.h"
 #include "packages/SourceSysRPM.h"
+#include "catalog/BuildInfFile.h"
+#include "sources/FileFetcher.h"
 #include "sources/SourceDirectory.h"
+#include "sources/SourceQuarn.h"
 #include "sources/SourceRepodata.h"
 
 namespace {
@@ -118,4 +121,49 @@ void SourceManager::setOsTemplateName(const std::string& name) {
         throw error(1, 1, 1, 2) << "OS template name is already defined as " << current << " (try set name " << name
                                 << ")";
     current = name;
+}
+
+void SourceManager::addDistributionSource(const FileFetcher& fetcher, const BuildPtr& build) {
+    if (!build || !build->inf) throw internalError("SourceManager", __LINE__);
+    std::shared_ptr<SourceDistQuarn> main = std::make_shared<SourceDistQuarn>(repository, fetcher, build);
+    main->setGpgCheck(build->gpgcheck, build->gpgPublicKey);
+    sources.push_back(main);
+    if (!build->inf->updates_dir.empty() && Options::instance().useQuarnUpdates)
+        sources.push_back(std::make_shared<SourceQuarn>(repository, fetcher, build, 'u'));
+    if (!build->inf->thirdparty_dir.empty())
+        sources.push_back(std::make_shared<SourceQuarn>(repository, fetcher, build, 't'));
+}
+
+void SourceManager::dropSources(const std::weak_ptr<Build>& build) {
+    const BuildPtr wanted = build.lock();
+    for (auto it = sources.begin(); it != sources.end();) {
+        const SourceQuarn* product = dynamic_cast<const SourceQuarn*>(it->get());
+        if (!product || product->build.lock() != wanted) {
+            ++it;
+            continue;
+        }
+        std::ostringstream name;
+        product->name(name);
+        Log::Record(3, true) << "DEBUG: drop " << name.str();
+        it = sources.erase(it);
+    }
+}
+
+std::vector<DistributionSourceInfo> SourceManager::distributionSourceInfo() const {
+    std::vector<DistributionSourceInfo> list;
+    for (const std::shared_ptr<Source>& source : sources) {
+        const SourceDistQuarn* main = dynamic_cast<const SourceDistQuarn*>(source.get());
+        if (!main) continue;
+        const BuildPtr build = main->build.lock();
+        if (!build || !build->inf) throw internalError("SourceManager", __LINE__);
+        DistributionSourceInfo info;
+        info.aptRepository = build->inf->apt_repository;
+        info.aptSource = build->inf->apt_source;
+        info.osReleaseName = build->inf->os_release_name;
+        info.sourceLocation =
+            (main->fetcher.mirrors.empty() ? main->fetcher.mainUrl : main->fetcher.mirrors[0]) + main->fetcher.subdirOffset;
+        list.push_back(info);
+    }
+    if (list.empty()) throw internalError("SourceManager", 214);
+    return list;
 }

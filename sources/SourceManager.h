@@ -19,8 +19,19 @@
 
 #include "driver/Options.h"
 
+#include "catalog/Build.h"
+
+class FileFetcher;
 class Repository;
 class Source;
+
+// What the APT configurator needs of each loaded build's main source.
+struct DistributionSourceInfo {
+    std::string aptRepository;   // the description's apt_repository
+    std::string aptSource;       // its apt_source
+    std::string osReleaseName;   // its os_release_name
+    std::string sourceLocation;  // where the build's packages are: base URL and package directory
+};
 
 class SourceManager {
 public:
@@ -48,7 +59,9 @@ public:
     // The product lets the system's own package manager (yum) work beside us:
     // set by the catalog loader when a release build declares repodata.
     bool nativePackageManagers;
-    // Every source made here and not dropped, in order of creation.
+    // Every source made here and not dropped, in order of creation, and the
+    // build loader's sources of the component packages, which must outlive
+    // the loader.
     std::vector<std::shared_ptr<Source>> sources;
 
     explicit SourceManager(Repository* repository);
@@ -62,6 +75,18 @@ public:
     // downloads in a directory of their own below targetDir. Any other type
     // throws "err_malfrm_src"; the sources made before it stay.
     void addAdditionalSources(const std::vector<Options::AdditionalSource>& list, const std::string& targetDir);
+
+    // Makes the product sources of a loaded build: its main source (with the
+    // build's signature settings), the updates source when the description
+    // has an updates_dir and the run uses the product's updates, and the
+    // third-party source when it has a thirdparty_dir.
+    void addDistributionSource(const FileFetcher& fetcher, const BuildPtr& build);
+    // Drops every product source made for the build (an expired reference
+    // drops those whose build is gone), keeping the order of the others.
+    void dropSources(const std::weak_ptr<Build>& build);
+    // One record per main product source, in order. None held is the
+    // internal error of SourceManager.
+    std::vector<DistributionSourceInfo> distributionSourceInfo() const;
 
     // Forgets the installed RPM packages and reads them again (after yum was
     // installed or upgraded); nothing without an installed-RPM source.

@@ -13,8 +13,23 @@ namespace {
 
 const char kRoot[] = "os_name=\"Linux\" os_vendor=\"Debian\" os_version=\"12\" os_arch=\"x86_64\" environment=\"\" ";
 
+// Every description needs a component; the tests here are about the rest.
+const char kComponent[] =
+    "<component name=\"base\" description=\"B\"><keypackages><keypackage name=\"a\"/></keypackages></component>";
+
+std::string withComponent(const std::string& text) {
+    const std::string::size_type blank = text.find(' ');
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "/>") == 0 && text.rfind('<') == 0 &&
+        blank != std::string::npos) {
+        return text.substr(0, text.size() - 2) + ">" + kComponent + "</" + text.substr(1, blank - 1) + ">";
+    }
+    const std::string::size_type closing = text.rfind("</");
+    if (closing == std::string::npos || closing == 0) return text;
+    return text.substr(0, closing) + kComponent + text.substr(closing);
+}
+
 std::unique_ptr<BuildInfFile> read(TempDir& dir, const std::string& text) {
-    dir.write("b.inf3", text);
+    dir.write("b.inf3", withComponent(text));
     return std::unique_ptr<BuildInfFile>(new BuildInfFile(dir.path() + "b.inf3", "quarn/b.inf3"));
 }
 
@@ -122,11 +137,22 @@ TEST(BuildInfFile, Faults) {
                  tinybind::err);
 }
 
-// The demo's build descriptions are what the next steps load.
+// The demo's build descriptions are what the next steps load; the values
+// that the demo's build script fills in are given stand-ins here.
 TEST(BuildInfFile, DemoDescriptions) {
-    for (const char* file : {"quarn/debian12/build.inf3", "quarn/centos7/build.inf3",
-                             "quarn/debian12-arm64/build.inf3", "addons/debian12/build.inf3"}) {
-        const BuildInfFile b(demoDir() + file, file);
+    for (const char* file : {"quarn/debian12/build.inf3", "quarn/centos7/build.inf3", "quarn/debian12-arm64/build.inf3",
+                             "addons/debian12/build.inf3", "addons/firewall-debian12/build.inf3"}) {
+        std::ifstream in(demoDir() + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string content = text.str();
+        for (std::string::size_type at; (at = content.find("@md5:")) != std::string::npos;)
+            content.replace(at, content.find('@', at + 1) + 1 - at, std::string(32, '0'));
+        for (std::string::size_type at; (at = content.find("=\"@")) != std::string::npos;)
+            content.replace(at + 2, content.find('@', at + 3) + 1 - (at + 2), "0");
+        TempDir dir;
+        dir.write("b.inf3", content);
+        const BuildInfFile b(dir.path() + "b.inf3", file);
         EXPECT_FALSE(b.product_id.empty()) << file;
         EXPECT_FALSE(b.release_id.empty()) << file;
         EXPECT_EQ(1u, b.product_keypackages.size()) << file;

@@ -25,7 +25,9 @@ const char kDemoModel[] =
     "production.|beta|0|\n"
     "  build for Linux Debian 12 aarch64 (quarn/debian12-arm64/build.inf3)||quarn|0|1|[]\n"
     "addon QUARN_EXTRAS_1_2_0|Quarn Extras 1.2.0|1.2.0|0|quarn:12.0.0-12.9.99;\n"
-    "  build for Linux Debian 12 x86_64 (addons/debian12/build.inf3)|addons|1\n";
+    "  build for Linux Debian 12 x86_64 (addons/debian12/build.inf3)|addons|1\n"
+    "addon QUARN_FIREWALL_1_0_3|Quarn Firewall 1.0.3|1.0.3|1|quarn:12.0.0-12.9.99;\n"
+    "  build for Linux Debian 12 x86_64 (addons/firewall-debian12/build.inf3)|addons|1\n";
 
 TEST(CatalogReader, DemoSourceFromDirectory) {
     TempDir target;
@@ -82,7 +84,8 @@ TEST(CatalogReader, SingleBuildDescription) {
                  "<product id=\"brindlepage\"><keypackages><keypackage>bp-core</keypackage>"
                  "<upgrade_code>U1</upgrade_code><product_code>P1</product_code></keypackages>"
                  "<release id=\"BP_2\" name=\"Brindlepage 2\" version=\"2.0\" upgrade_allowed_from=\"1.0\"/>"
-                 "</product></build_1>");
+                 "</product><component name=\"bp\" description=\"B\"><keypackages><keypackage name=\"bp-core\"/>"
+                 "</keypackages></component></build_1>");
     const auto catalog = loadCatalog(source.path() + "build.inf3", target.path());
     EXPECT_EQ(
         "product brindlepage|Brindlepage|0|[bp-core;][U1;][P1;]||||[]\n"
@@ -102,7 +105,8 @@ TEST(CatalogReader, SingleBuildProductNames) {
                                            "os_arch=\"x86_64\" environment=\"\" build_dir=\"d\"><product id=\"") +
                                    c.id + "\"><keypackages><keypackage>k</keypackage></keypackages>"
                                           "<release id=\"R\" name=\"R\" version=\"1\" upgrade_allowed_from=\"1\"/>"
-                                          "</product></build>");
+                                          "</product><component name=\"c\" description=\"C\"><keypackages>"
+                                          "<keypackage name=\"k\"/></keypackages></component></build>");
         EXPECT_EQ(c.name, loadCatalog(source.path() + "b.inf3", target.path())->releases[0]->product->name)
             << c.id;
     }

@@ -299,7 +299,7 @@ TEST(CatalogWalk, Order) {
     EXPECT_EQ((Ids{"release QUARN_12_0_18", "build quarn/debian12/build.inf3", "leave QUARN_12_0_18",
                    "release QUARN_11_5_30", "build quarn/centos7/build.inf3", "leave QUARN_11_5_30",
                    "release QUARN_12_5_0", "build quarn/debian12-arm64/build.inf3", "leave QUARN_12_5_0",
-                   "addon QUARN_EXTRAS_1_2_0"}),
+                   "addon QUARN_EXTRAS_1_2_0", "addon QUARN_FIREWALL_1_0_3"}),
               recorder.seen);
 
     struct ReleasesOnly : BuildManager::Visitor {

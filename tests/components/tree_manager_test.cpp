@@ -154,7 +154,25 @@ TEST_F(TreeManagerTest, BaseComponent) {
     EXPECT_EQ(manager.getBaseComponent("other"), otherBase.get());
     base->name = "web";
     EXPECT_EQ(manager.getBaseComponent("quarn"), first.get());
-    EXPECT_TRUE(isInternal(thrown([&] { manager.getBaseComponent("third"); })));
+    // A product whose components are all grouped: the update source's fault.
+    Thrown grouped = thrown([&] { manager.getBaseComponent("third"); });
+    EXPECT_EQ(grouped.text, "There is no component of product third outside the component groups.");
+    EXPECT_EQ(grouped.codes[0], 1);
+}
+
+TEST_F(TreeManagerTest, SelectBaseComponent) {
+    EXPECT_EQ(thrown([&] { manager.selectBaseComponent(); }).text, Messages::get("err_binf3_nocomps2"));
+    auto base = add("base");
+    build->uninstallSupport = true;
+    manager.selectBaseComponent();
+    EXPECT_EQ(base->selection, UNS);
+    EXPECT_FALSE(base->required);
+    build->uninstallSupport = false;
+    manager.selectBaseComponent();
+    EXPECT_EQ(base->selection, SEL);
+    EXPECT_TRUE(base->required);
+    base->installMode = ERR;
+    EXPECT_EQ(thrown([&] { manager.selectBaseComponent(); }).text, msgf("err_comp_notavail", "quarn/base"));
 }
 
 TEST_F(TreeManagerTest, SelectAllOfProduct) {

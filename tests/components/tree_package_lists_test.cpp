@@ -131,6 +131,30 @@ TEST_F(TreePackageListsTest, KeyPackages) {
                        "package is already installed (in system k2-2.0-1.x86_64)"));
 }
 
+TEST_F(TreePackageListsTest, BootstrapperPackages) {
+    Package* prep = buildPkg("prep", "1.0-1");
+    Package* tool = buildPkg("tool", "1.0-1");
+    Package* toolAgain = buildPkg("tool2", "1.0-1");
+    build->bootstrapperPackages = {prep};
+    auto base = add("base", INS, QmComponent::UNSELECTED);
+    auto web = add("web", INS, SEL);
+    web->bootstrapper_packages = {tool};
+    auto mail = add("mail", UPG, SEL);  // a second component of the product
+    mail->bootstrapper_packages = {toolAgain, tool};
+    add("idle", INS, QmComponent::UNSELECTED)->bootstrapper_packages = {buildPkg("never", "1.0-1")};
+    std::vector<Package*> list;
+    manager.getBootstrapperPackagesToInstall(list, repository);
+    EXPECT_EQ(list, (std::vector<Package*>{tool, prep, toolAgain}));
+    EXPECT_TRUE(logged("Get bootstrapper packages to installation from selected product with id quarn"));
+    EXPECT_TRUE(logged("Following bootstrapper packages will be installed: tool-1.0-1.x86_64 prep-1.0-1.x86_64 "
+                       "tool2-1.0-1.x86_64 "));
+
+    std::vector<Package*> none;
+    ComponentManager empty;
+    empty.getBootstrapperPackagesToInstall(none, repository);
+    EXPECT_TRUE(logged("Following bootstrapper packages will be installed: (empty)"));
+}
+
 TEST_F(TreePackageListsTest, EmptyListsSayEmpty) {
     EXPECT_TRUE(toInstall().empty());
     EXPECT_TRUE(logged("Following packages will be installed: (empty)"));

@@ -83,9 +83,12 @@ TEST_F(TreeRadioGroupTest, DefaultMember) {
     g->defaultName = "nobody";
     members[0]->legacy = true;
     EXPECT_EQ(g->defaultMember(), members[2].get());
+    // A description that leaves no usable member is the update source's fault.
     members[2]->legacy = true;
-    EXPECT_TRUE(isInternal(thrown([&] { g->defaultMember(); })));
-    EXPECT_TRUE(isInternal(thrown([&] { radio("empty", {})->currentMember(); })));
+    Thrown allLegacy = thrown([&] { g->defaultMember(); });
+    EXPECT_EQ(allLegacy.text, "The radio group g of product quarn has no component that is not legacy.");
+    EXPECT_EQ(allLegacy.codes[0], 1);
+    EXPECT_EQ(thrown([&] { radio("empty", {})->currentMember(); }).codes[0], 1);
 }
 
 TEST_F(TreeRadioGroupTest, InstalledAndCurrentMember) {

@@ -1,5 +1,9 @@
 // The visitors that prepare the tree and make the administrator's selection.
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +45,23 @@ TEST_F(TreeVisitorsTest, PrepareAndCheck) {
     EXPECT_EQ(prepare.names, (std::vector<std::string>{"n", "k"}));
 
     installed("k", "1.0-1");
-    {
-        ComponentManager::CheckInstalled check(repository, nullptr);
-        manager.visit(check);
+    // The check starts a progress step in the shared status area: a child in
+    // an IPC namespace of its own keeps the host's area out of the test.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 2;
+        if (unshare(CLONE_NEWIPC) == 0) {
+            ComponentManager::CheckInstalled check(repository, nullptr);
+            manager.visit(check);
+            status = a->installMode == U2D && r->installMode == INS ? 0 : 1;
+        }
+        Log::stream->flush();
+        _exit(status);
     }
-    EXPECT_EQ(a->installMode, U2D);
-    EXPECT_EQ(r->installMode, INS);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(logged("Detecting installed product components."));
 }
 

@@ -277,7 +277,6 @@ inside '
     check "mirroring" --select-release-id r1 --mirror-os os1
     check "the service mode" --service-mode
     check "the unattended query --check-updates" --check-updates
-    check "the unattended query --show-installation-types" --show-installation-types
     check "the unattended query --show-components" --show-components
     check "the unattended installation" --install-everything
     check "the unattended installation" --remove-component x

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Log.h"
 #include "common/error.h"
 #include "packages/Dependency.h"
 #include "packages/Package.h"
@@ -117,6 +118,37 @@ inline Outcome resolve(Universe& u, const std::vector<Package*>& start, const Se
     }
     return out;
 }
+
+// Collects what reaches the log file sink (debug level included) while it exists.
+class LogCapture {
+public:
+    LogCapture() : savedStream_(Log::stream), savedLevel_(Log::fileLevel) {
+        Log::stream = &text_;
+        Log::fileLevel = 3;
+    }
+    ~LogCapture() {
+        Log::stream = savedStream_;
+        Log::fileLevel = savedLevel_;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string text() const { return text_.str(); }
+    bool has(const std::string& part) const { return text_.str().find(part) != std::string::npos; }
+    std::size_t count(const std::string& part) const {
+        std::size_t n = 0;
+        const std::string all = text_.str();
+        for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
+        return n;
+    }
+    // Position of the first occurrence, npos when absent.
+    std::size_t at(const std::string& part) const { return text_.str().find(part); }
+
+private:
+    std::ostringstream text_;
+    std::ostream* savedStream_;
+    int savedLevel_;
+};
 
 // ---- invariants ----
 

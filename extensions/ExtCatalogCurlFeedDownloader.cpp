@@ -1,0 +1,92 @@
+#include <cstring>
+#include <memory>
+
+#include <curl/curl.h>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "extensions/ExtCatalogFeed.h"
+#include "messages/format.h"
+#include "sources/curl_support.h"
+
+namespace ExtCatalog {
+
+namespace {
+
+const int emptyUrlLine = 14;
+const int emptyPlatformLine = 19;
+const int emptyVersionLine = 20;
+
+size_t appendBody(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+struct HandleCloser {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+// A query value as the URL syntax wants it: everything but the unreserved
+// characters percent-encoded, so a version text cannot add parameters.
+std::string escaped(const std::string& value) {
+    curl_support::globalInit();
+    std::unique_ptr<CURL, HandleCloser> handle(curl_easy_init());
+    if (!handle) throw error(4, 1, 1, 2) << "curl_easy_init failed";
+    char* text = curl_easy_escape(handle.get(), value.data(), static_cast<int>(value.size()));
+    if (!text) throw error(4, 1, 1, 2) << "curl_easy_escape failed";
+    std::string result(text);
+    curl_free(text);
+    return result;
+}
+
+}  // namespace
+
+IFeedDownloader::~IFeedDownloader() = default;
+
+CurlFeedDownloader::CurlFeedDownloader(const std::string& url_) : url(url_) {
+    if (url.empty()) throw internalError("ExtCatalogCurlFeedDownloader", emptyUrlLine);
+}
+
+std::string CurlFeedDownloader::requestUrl(const std::string& platform, const std::string& version) const {
+    return url + "?platform=" + escaped(platform) + "&version=" + escaped(version) + "&qm-compatible";
+}
+
+std::string CurlFeedDownloader::download(const std::string& platform, const std::string& version) {
+    if (platform.empty()) throw internalError("ExtCatalogCurlFeedDownloader", emptyPlatformLine);
+    if (version.empty()) throw internalError("ExtCatalogCurlFeedDownloader", emptyVersionLine);
+    const std::string request = requestUrl(platform, version);
+    Log::Record(3, true) << "Debug: download extension catalog feed: " << request;
+
+    std::string body;
+    char errorText[CURL_ERROR_SIZE];
+    errorText[0] = '\0';
+    curl_support::globalInit();
+    CURLcode result;
+    {
+        std::unique_ptr<CURL, HandleCloser> handle(curl_easy_init());
+        if (!handle) throw error(4, 1, 1, 2) << "curl_easy_init failed";
+        CURL* h = handle.get();
+        TransferLimits limits;
+        limits.connectTimeout = 30;
+        limits.lowSpeedLimit = 500;
+        limits.lowSpeedTime = 30;
+        // The feed decides which packages we offer: the server must prove who
+        // it is, and a redirect may only lead to another web address.
+        result = curl_support::setSafetyOptions(h, limits);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_URL, request.c_str());
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+        if (result == CURLE_OK) result = curl_easy_perform(h);
+    }
+    if (result == CURLE_OK) return body;
+    if (result == CURLE_WRITE_ERROR) throw error(4, 1, 1, 2) << Messages::get("err_no_space2");
+    throw error(4, 1, 1, 2) << msgf("err_ext_catalog_feed_dwnld", request, std::string(errorText));
+}
+
+FeedDownloaderPtr makeFeedDownloader(const std::string& url) { return std::make_shared<CurlFeedDownloader>(url); }
+
+}  // namespace ExtCatalog

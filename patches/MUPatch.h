@@ -1,0 +1,80 @@
+#ifndef MORDIVAL_PATCHES_MUPATCH_H
+#define MORDIVAL_PATCHES_MUPATCH_H
+
+// One patch (micro-update) of one product version: an ordered list of items,
+// each of which makes one change to the installed system. The patch-list
+// reader of MicroUpdateManager builds patches completely before it files them;
+// afterwards they are shared by the patch table and whoever walks it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "packages/Version.h"
+
+// The abstract item. Both operations report through `state` and by throwing
+// `error`.
+class MUEntity {
+public:
+    enum State { New = 0, Prepared = 1, Skipped = 2, Failed = 3, Applied = 4 };
+
+    MUEntity() = default;
+    virtual ~MUEntity();
+    MUEntity(const MUEntity&) = delete;
+    MUEntity& operator=(const MUEntity&) = delete;
+
+    virtual void prepare() = 0;
+    virtual void apply() = 0;
+
+    State state = New;
+};
+
+typedef std::shared_ptr<MUEntity> MUEntityPtr;
+
+// The item of kind "shell": one command line run through /bin/sh -c as the
+// patch author wrote it (running the author's text is the item's job).
+class MUEntityCmd : public MUEntity {
+public:
+    explicit MUEntityCmd(const std::string& cmd);
+
+    // Nothing to check: the item becomes Prepared.
+    void prepare() override;
+    // Runs the command with empty input; Applied when it wrote nothing to its
+    // standard error, Failed otherwise, whatever its exit status.
+    void apply() override;
+
+    std::string cmd;
+};
+
+class MUPatch {
+public:
+    // Throws the `error` of Version for an empty patch version text.
+    MUPatch(const std::string& productId, const std::string& productVersion, const std::string& patchVersion,
+            const std::string& timestamp, bool security, bool forced, const std::string& type);
+
+    std::string productId;
+    std::string productVersion;  // as the patch list writes it
+    Version patchVersion;
+    std::string timestamp;  // carried, never interpreted
+    bool security;
+    bool forced;
+    std::string type;
+    std::vector<MUEntityPtr> items;  // in the order they were added
+
+    void addEntity(const MUEntityPtr& item);
+
+    // productId "-" productVersion "~patch" patchVersion, e.g. quarn-12.0.18~patch35.
+    std::string displayText() const;
+};
+
+typedef std::shared_ptr<MUPatch> MUPatchPtr;
+typedef std::weak_ptr<MUPatch> MUPatchWeakPtr;
+
+error& operator<<(error& e, const MUPatch& patch);
+error& operator<<(error&& e, const MUPatch& patch);
+Log::Record& operator<<(Log::Record& record, const MUPatch& patch);
+Log::Record& operator<<(Log::Record&& record, const MUPatch& patch);
+
+#endif
