@@ -58,15 +58,24 @@ struct Result {
     std::size_t resolved = 0;
     bool ok = false;
     std::string error;
-    double seconds = 0;
+    double seconds = 0;       // the resolver
+    double indexSeconds = 0;  // Repository::resolve before it
 };
 
+double since(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
 Result resolveIn(Repository& repo, const std::vector<Package*>& start, const std::set<std::string>& preferred,
-                 bool blackListUnresolved) {
+                 bool blackListUnresolved, bool indexed = false) {
     Result r;
     r.packages = repo.pkgList.size();
+    if (!indexed) {
+        const auto indexing = std::chrono::steady_clock::now();
+        repo.resolve();
+        r.indexSeconds = since(indexing);
+    }
     const auto begin = std::chrono::steady_clock::now();
-    repo.resolve();
     std::vector<Package*> list(start);
     PkgManager resolver(repo, list, PkgManager::Options());
     resolver.os_arch = "x86_64";
@@ -79,7 +88,7 @@ Result resolveIn(Repository& repo, const std::vector<Package*>& start, const std
         r.error = e.text();
         if (!r.error.empty() && r.error.back() == '\n') r.error.pop_back();
     }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    r.seconds = since(begin);
     r.resolved = list.size();
     return r;
 }
@@ -111,7 +120,9 @@ Result layered(int total, int k, bool broken) {
                 p->addProvide("cap" + std::to_string(c) + " = " + std::to_string(j + 1));
                 break;
             }
-            if (broken && j == k - 1 && c % 4 == 1) p->addRequire("deep" + std::to_string(c));
+            // The provider of the highest capability version breaks deep
+            // down; the next one is taken after the black-listing.
+            if (broken && j == k - 1 && c % 4 == 3) p->addRequire("deep" + std::to_string(c));
         }
         if (broken) add(repo, "deep" + std::to_string(c), "1.0")->addRequire("nowhere" + std::to_string(c));
     }
@@ -208,18 +219,27 @@ Result debian(const std::string& file, int count) {
     }
     flush();
 
+    // The selection: names spread evenly over the index, each kept when it
+    // resolves on its own (the conversion keeps only first alternatives, and
+    // the package model compares dependency versions by its own rule, so not
+    // every package of the index can be installed here).
+    const auto indexing = std::chrono::steady_clock::now();
+    repo.resolve();
+    const double indexSeconds = since(indexing);
+    std::vector<Package*> names;
+    for (const auto& entry : byName) names.push_back(entry.second);
     std::vector<Package*> start;
-    const std::size_t names = byName.size();
-    std::size_t i = 0;
-    for (const auto& entry : byName) {
-        if (names >= static_cast<std::size_t>(count) && i++ % (names / count) != 0) continue;
-        if (static_cast<int>(start.size()) == count) break;
-        start.push_back(entry.second);
+    const std::size_t step = std::max<std::size_t>(1, names.size() / (static_cast<std::size_t>(count) * 4));
+    for (std::size_t i = 0; i < names.size() && static_cast<int>(start.size()) < count; i += step) {
+        if (!resolveIn(repo, {names[i]}, std::set<std::string>(), true, true).ok) continue;
+        start.push_back(names[i]);
     }
     std::fprintf(stderr, "selection:");
     for (Package* p : start) std::fprintf(stderr, " %s", p->name());
     std::fprintf(stderr, "\n");
-    return resolveIn(repo, start, std::set<std::string>(), true);
+    Result r = resolveIn(repo, start, std::set<std::string>(), true, true);
+    r.indexSeconds = indexSeconds;
+    return r;
 }
 
 // Runs the measurement in a child and prints its line with the child's peak memory.
@@ -232,8 +252,8 @@ void measure(const std::string& label, const std::function<Result()>& body) {
         close(pipes[0]);
         const Result r = body();
         char text[1024];
-        const int n = std::snprintf(text, sizeof text, "%zu %zu %d %.6f %s", r.packages, r.resolved, r.ok ? 1 : 0,
-                                    r.seconds, r.error.c_str());
+        const int n = std::snprintf(text, sizeof text, "%zu %zu %d %.6f %.6f %s", r.packages, r.resolved,
+                                    r.ok ? 1 : 0, r.seconds, r.indexSeconds, r.error.c_str());
         if (write(pipes[1], text, static_cast<std::size_t>(n)) < 0) _exit(2);
         _exit(0);
     }
@@ -248,11 +268,14 @@ void measure(const std::string& label, const std::function<Result()>& body) {
     wait4(child, &status, 0, &usage);
     std::size_t packages = 0, resolved = 0;
     int ok = 0;
-    double seconds = 0;
+    double seconds = 0, indexSeconds = 0;
     char error[1024] = "";
-    std::sscanf(text.c_str(), "%zu %zu %d %lf %1023[^\n]", &packages, &resolved, &ok, &seconds, error);
-    std::printf("%-34s %7zu packages  %6zu resolved  %-7s %10.1f ms  %8ld KiB peak  %s\n", label.c_str(), packages,
-                resolved, ok ? "ok" : "failed", seconds * 1e3, usage.ru_maxrss, error);
+    std::sscanf(text.c_str(), "%zu %zu %d %lf %lf %1023[^\n]", &packages, &resolved, &ok, &seconds, &indexSeconds,
+                error);
+    std::printf("%-34s %7zu packages  %6zu resolved  %-7s resolver %10.1f ms  (requires index %8.1f ms)  %8ld KiB "
+                "peak  %s\n",
+                label.c_str(), packages, resolved, ok ? "ok" : "failed", seconds * 1e3, indexSeconds * 1e3,
+                usage.ru_maxrss, error);
 }
 
 }  // namespace

@@ -141,6 +141,14 @@ void ParamManager::ParamLoader::visit(const ParamPtr& param) {
 // ---- The settings file ----
 
 void ParamManager::saveToFile() {
+    // A run that ended before the installed state was read (a query) has
+    // selected and set nothing: there is nothing of ours to record.
+    for (const ParamPtr& param : params)
+        for (const checked_pointer<QmComponent>& component : param->components)
+            if (component.unchecked() && component->installMode == QmComponent::NOT_CHECKED) {
+                Log::Record(3, true) << "ParamManager::saveToFile: the tree was not checked, nothing to save";
+                return;
+            }
     const std::string path = settingsFilePath();
     const std::string dir = dirname_of(path);
     if (fileops::exists(dir) && !fileops::is_directory(dir)) {

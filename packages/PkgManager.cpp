@@ -3,6 +3,7 @@
 #include "packages/PkgManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +28,14 @@ PkgManager::Options PkgManager::Options::fromRunOptions() {
 
 // ---- construction ----
 
+// Generations are unique in the process: one names one stretch of a
+// resolver's state in which the black list stays and the necessary list only
+// grows, whichever resolver it belongs to.
+std::uint64_t PkgManager::nextGeneration() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Options& options)
     : repository(repo),
       necessaryList(list),
@@ -43,7 +52,9 @@ PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Opti
       index_(new ListIndex),
       replay_(new Replay),
       queryCollector_(nullptr),
-      generation_(1) {
+      listReads_(nullptr),
+      readsAll_(false),
+      generation_(nextGeneration()) {
     startSet_.insert(startList_.begin(), startList_.end());
     // The repository's order is the creation order of its packages: the
     // identity order follows it for everything met so far.
@@ -70,7 +81,9 @@ PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const O
       index_(new ListIndex),
       replay_(new Replay),
       queryCollector_(nullptr),
-      generation_(1) {
+      listReads_(nullptr),
+      readsAll_(false),
+      generation_(nextGeneration()) {
     if (start == StartOf::ParentList) {
         // The list is the parent's list and one more package: index only that.
         ListIndex& ix = *index_;
@@ -86,6 +99,7 @@ bool PkgManager::inStart(const Package* p) const {
     case StartOf::Own:
         return startSet_.count(p) != 0;
     case StartOf::ParentList:
+        noteListRead(p->name());
         return p == startAppended_ || parent_->inFrozenList(p);
     case StartOf::ParentStart:
         return parent_->inStart(p) && !parent_->blackSet_.count(p);
@@ -114,7 +128,7 @@ PkgManager::ListIndex& PkgManager::index() {
         // Changed by the caller: index it anew, and forget what was learnt
         // about the old list.
         ix.reset();
-        ++generation_;
+        generation_ = nextGeneration();
     }
     while (ix.indexed < necessaryList.size()) {
         Package* p = necessaryList[ix.indexed];
@@ -122,6 +136,7 @@ PkgManager::ListIndex& PkgManager::index() {
         if (p->type() == 'd') {
             if (DependencyPtr o = p->getObsolete(0)) ++ix.removers[intern_string(o->name())];
         }
+        countInto(ix.sums, p, 1);
         ++ix.indexed;
     }
     ix.last = ix.indexed ? necessaryList[ix.indexed - 1] : nullptr;
@@ -133,16 +148,23 @@ bool PkgManager::inFrozenList(const Package* p) const {
 }
 
 bool PkgManager::inNecessaryList(const Package* p) {
+    noteListRead(p->name());
     index();
     return inFrozenList(p);
 }
 
 bool PkgManager::nameInNecessaryList(const char* internedName) {
+    noteListRead(internedName);
     return index().any(internedName, [](std::size_t) { return true; });
 }
 
 bool PkgManager::removerInNecessaryList(const char* internedName) {
+    noteListRead(internedName);
     return index().removerCount(internedName) > 0;
+}
+
+void PkgManager::noteListRead(const char* internedName) const {
+    if (listReads_) listReads_->insert(internedName);
 }
 
 void PkgManager::pushNecessary(Package* p) {
@@ -157,7 +179,7 @@ void PkgManager::truncateNecessary(std::size_t size) {
         // Below the parent's part: the list is indexed on its own from now on.
         necessaryList.resize(size);
         ix.reset();
-        ++generation_;
+        generation_ = nextGeneration();
         index();
         return;
     }
@@ -169,6 +191,7 @@ void PkgManager::truncateNecessary(std::size_t size) {
         if (p->type() == 'd') {
             if (DependencyPtr o = p->getObsolete(0)) --ix.removers[intern_string(o->name())];
         }
+        countInto(ix.sums, p, -1);
         necessaryList.pop_back();
     }
     ix.indexed = necessaryList.size();
@@ -240,6 +263,7 @@ Package* PkgManager::findNewerNonBlackPackage(Package* pkg) {
 }
 
 void PkgManager::appendToNecessaryList(Package* pkg) {
+    noteListRead(pkg->name());
     const bool present = index().any(pkg->name(), [&](std::size_t at) {
         const Package* p = necessaryList[at];
         return version_equal(pkg->version(), p->version()) && std::strcmp(pkg->arch(), p->arch()) == 0;
@@ -283,7 +307,7 @@ void PkgManager::findNecessaryPackages(bool incremental) {
             r.reset();
         }
     } activation(*replay_);
-    ++generation_;
+    generation_ = nextGeneration();
     falseAt_.clear();
 
     // Steps of a pass can be kept for the next one only when the pass began
@@ -311,6 +335,8 @@ void PkgManager::findNecessaryPackages(bool incremental) {
         } catch (const unhappy&) {
             RLOG(1) << "Unhappy caught; try to resolve again.";
         }
+        // The next pass goes over the whole list again.
+        readsAll_ = true;
 
         const bool lastStartBlack = lastStart && (blackSet_.count(lastStart) || lastStart->type() == 'z');
         const bool ending = lastStartBlack || pass + 1 == passLimit;
@@ -439,7 +465,7 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
     while (!r.trials.empty() && r.trials.back().first >= index) r.trials.pop_back();
     r.newBlack.clear();
     r.newRemovers.clear();
-    ++generation_;
+    generation_ = nextGeneration();
     falseAt_.clear();
     i = cp.i;
     resolvePhase = cp.resolvePhase;
@@ -461,7 +487,7 @@ void PkgManager::resetToStart(Package* lastStart) {
     deferredNames_.clear();
     resolvedDependencies.clear();
     replay_->reset();
-    ++generation_;
+    generation_ = nextGeneration();
     falseAt_.clear();
 }
 
@@ -575,6 +601,7 @@ bool PkgManager::appendNecessaryPackage(Package* pkg) {
     // passes unnoticed. They are visited in list order.
     std::vector<std::size_t> at;
     {
+        noteListRead(pkg->name());
         const ListIndex& ix = index();
         ix.any(pkg->name(), [&](std::size_t position) {
             at.push_back(position);
@@ -583,6 +610,7 @@ bool PkgManager::appendNecessaryPackage(Package* pkg) {
         auto addPartners = [&](const Repository::PackageRange& partners) {
             for (const Package* q : partners) {
                 if (q->name() == pkg->name()) continue;
+                noteListRead(q->name());
                 ix.any(q->name(), [&](std::size_t position) {
                     if (necessaryList[position] == q) at.push_back(position);
                     return false;
@@ -710,7 +738,7 @@ void PkgManager::addBlackPackage(Package* pkg, const ReasonPtr& reason) {
     }
     blackList_[pkg] = reason;
     blackSet_.insert(pkg);
-    ++generation_;
+    generation_ = nextGeneration();
     if (replay_->active) replay_->newBlack.push_back(pkg);
     RLOG(3) << "addBlackPackage: " << pkg->nameVersion() << " (#" << package_identity(pkg) << ")";
 
@@ -842,28 +870,35 @@ void PkgManager::blackListUnresolved() {
 
 // ---- statistics ----
 
-void PkgManager::calculateStatistics(Statistics& stats) {
-    stats = Statistics();
-    for (Package* p : necessaryList) {
-        const Package::type_t kind = p->type();
-        if (kind == 's') continue;
-        if (kind == 'd') {
-            if (p->getObsolete(0)) ++stats.removals;
-            continue;
-        }
-        if (kind != 'b' && kind != 'u') continue;
-        const bool installed = repository.findNewest(p->name()) != nullptr;
-        const std::uint64_t size = p->fileSize() > 0 ? static_cast<std::uint64_t>(p->fileSize()) : 0;
-        if (kind == 'u') {
-            ++(installed ? stats.updateUpgrades : stats.updateInstalls);
-            stats.updateSize += size;
-        } else {
-            ++(installed ? stats.buildUpgrades : stats.buildInstalls);
-            stats.buildSize += size;
-        }
+// What one package of the list adds to the statistics (sign 1) or takes
+// away from them (sign -1).
+void PkgManager::countInto(Statistics& stats, const Package* p, int sign) {
+    const Package::type_t kind = p->type();
+    if (kind == 'd') {
+        if (p->getObsolete(0)) stats.removals += sign;
+        return;
     }
+    if (kind != 'b' && kind != 'u') return;
+    const bool installed = repository.findNewest(p->name()) != nullptr;
+    const std::uint64_t size = p->fileSize() > 0 ? static_cast<std::uint64_t>(p->fileSize()) : 0;
+    if (kind == 'u') {
+        (installed ? stats.updateUpgrades : stats.updateInstalls) += sign;
+        stats.updateSize += sign > 0 ? size : -size;
+    } else {
+        (installed ? stats.buildUpgrades : stats.buildInstalls) += sign;
+        stats.buildSize += sign > 0 ? size : -size;
+    }
+}
+
+void PkgManager::fillTotals(Statistics& stats) {
     stats.installs = stats.buildInstalls + stats.updateInstalls;
     stats.upgrades = stats.buildUpgrades + stats.updateUpgrades;
     stats.totalRemovals = stats.buildRemovals + stats.removals;
     stats.totalSize = stats.buildSize + stats.updateSize;
+}
+
+void PkgManager::calculateStatistics(Statistics& stats) {
+    stats = Statistics();
+    for (Package* p : necessaryList) countInto(stats, p, 1);
+    fillTotals(stats);
 }

@@ -204,6 +204,8 @@ private:
     struct TrialKey;
     struct TrialKeyHash;
     struct TrialMemo;
+    struct GrowingKey;
+    struct GrowingKeyHash;
     struct Replay;
     struct ListIndex;
     // What smartGravity asks about a provider, kept while the list is unchanged.
@@ -245,6 +247,8 @@ private:
     TrialOutcome runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason);
     bool inStart(const Package* p) const;
     std::string settingsKey() const;
+    void countInto(Statistics& stats, const Package* p, int sign);
+    static void fillTotals(Statistics& stats);
     Facts& factsOf(Package* p);
 
     // Reads of state that a new black-listing or a new remover can change.
@@ -254,6 +258,10 @@ private:
     void noteResolved(const DependencyPtr& d);
     void pushDeferred(const DependencyPtr& d);
     void eraseDeferred(std::size_t position);
+
+    // Reads of the necessary list by name, recorded for a trial's outcome.
+    void noteListRead(const char* internedName) const;
+    static std::uint64_t nextGeneration();
 
     // The necessary-list index.
     ListIndex& index();
@@ -286,6 +294,11 @@ private:
     std::unique_ptr<ListIndex> index_;
     std::unique_ptr<Replay> replay_;
     std::unordered_set<const Package*>* queryCollector_;
+    // For a trial: the names whose place in the list it looked up, and
+    // whether it went over the whole list (a later pass, a trial on the start
+    // list) so that its outcome depends on all of it.
+    std::unordered_set<const char*>* listReads_;
+    bool readsAll_;
     std::uint64_t generation_;
     std::unordered_map<DependencyPtr, std::vector<FalseStamp>> falseAt_;
     std::unordered_map<const Package*, Facts> facts_;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,9 @@
 struct PkgManager::ListIndex {
     std::unordered_map<const char*, std::vector<std::size_t>> byName;  // positions >= baseLen
     std::unordered_map<const char*, std::size_t> removers;
+    // The statistics of the own positions, kept as entries come and go, so
+    // that a trial's statistics cost nothing in the length of the list.
+    Statistics sums;
     std::size_t indexed = 0;
     const Package* last = nullptr;
     const ListIndex* base = nullptr;
@@ -53,7 +58,22 @@ struct PkgManager::ListIndex {
         }
         return n;
     }
+    // The statistics of the whole indexed list (totals not filled in).
+    Statistics total() const {
+        Statistics t;
+        for (const ListIndex* ix = this; ix; ix = ix->base) {
+            t.updateInstalls += ix->sums.updateInstalls;
+            t.updateUpgrades += ix->sums.updateUpgrades;
+            t.removals += ix->sums.removals;
+            t.updateSize += ix->sums.updateSize;
+            t.buildInstalls += ix->sums.buildInstalls;
+            t.buildUpgrades += ix->sums.buildUpgrades;
+            t.buildSize += ix->sums.buildSize;
+        }
+        return t;
+    }
     void reset() {
+        sums = Statistics();
         byName.clear();
         removers.clear();
         indexed = 0;
@@ -121,6 +141,37 @@ struct PkgManager::TrialOutcome {
     std::string errorText;  // its text
     Statistics stats;
     std::vector<const Package*> queried;  // packages whose black status it read
+    // What it read of the list it was given: the names it looked up, or all.
+    std::shared_ptr<const std::unordered_set<const char*>> reads;
+    bool readsAll = false;
+    // For a trial on the parent's list: that list's length and statistics then.
+    std::size_t listSize = 0;
+    Statistics listStats;
+};
+
+// A trial on the parent's list plus one package, by the parent's generation
+// (in which its list only grows and its black list stays) instead of by the
+// whole list: the same trial later in the generation has the same outcome
+// when the packages appended meanwhile have names the trial never looked up.
+struct PkgManager::GrowingKey {
+    std::uint64_t generation = 0;
+    const Package* appended = nullptr;
+    std::size_t repositoryRemovers = 0;
+    std::vector<Package*> layerRemovers;
+
+    bool operator==(const GrowingKey& o) const {
+        return generation == o.generation && appended == o.appended && repositoryRemovers == o.repositoryRemovers &&
+               layerRemovers == o.layerRemovers;
+    }
+};
+
+struct PkgManager::GrowingKeyHash {
+    std::size_t operator()(const GrowingKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>()(k.generation) * 0x9e3779b97f4a7c15ull;
+        h ^= std::hash<const void*>()(k.appended) + 0x7f4a7c15ull + (h << 6) + (h >> 2);
+        for (const Package* p : k.layerRemovers) h = (h ^ std::hash<const void*>()(p)) * 0x100000001b3ull;
+        return h ^ k.repositoryRemovers;
+    }
 };
 
 // Everything a trial's outcome depends on besides what is fixed for the whole
@@ -156,9 +207,14 @@ struct PkgManager::TrialKeyHash {
 
 // Trial outcomes of one resolution, shared by the resolver and its trials.
 struct PkgManager::TrialMemo {
-    static const std::size_t capacity = 4096;  // emptied when full: outcomes are only ever recomputed
+    // Emptied when full (outcomes are only ever recomputed): by entries, and
+    // by the list entries the keys hold.
+    static const std::size_t capacity = 4096;
+    static const std::size_t storedLimit = std::size_t(1) << 22;
+    std::size_t stored = 0;
     std::string settings;                       // os_arch and preferred names they were made with
     std::unordered_map<TrialKey, TrialOutcome, TrialKeyHash> table;
+    std::unordered_map<GrowingKey, TrialOutcome, GrowingKeyHash> growing;
 };
 
 namespace pkgmanager_detail {

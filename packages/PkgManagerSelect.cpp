@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/intern_string.h"
 #include "packages/PkgManager.h"
 #include "packages/PkgManagerImpl.h"
 #include "packages/Source.h"
@@ -411,9 +412,9 @@ std::string PkgManager::settingsKey() const {
 
 // One trial: a resolver of its own over a layer of this resolver's view, with
 // a copy of the black list, on the given list. Its outcome depends only on
-// the key (the rest is fixed for the resolution), so an identical trial is
-// answered from the memo; its reads of the black list still count as this
-// resolver's reads.
+// what it read, so an identical trial is answered from the memo: by the whole
+// list, or, for a trial on this resolver's growing list, by the generation and
+// the names it looked up. Its reads still count as this resolver's reads.
 PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason) {
     if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
 
@@ -421,8 +422,59 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     const std::string settings = settingsKey();
     if (memo.settings != settings) {
         memo.table.clear();
+        memo.growing.clear();
         memo.settings = settings;
     }
+    auto adopt = [this, appended](const TrialOutcome& o) {
+        for (const Package* p : o.queried) noteBlackQuery(p);
+        // A trial on the start list depends on all of this resolver's list.
+        if (o.readsAll || !appended) {
+            readsAll_ = true;
+        } else if (listReads_ && o.reads) {
+            listReads_->insert(o.reads->begin(), o.reads->end());
+        }
+    };
+
+    index();
+    GrowingKey growingKey;
+    if (appended) {
+        growingKey.generation = generation_;
+        growingKey.appended = appended;
+        growingKey.repositoryRemovers = repository.removers.size();
+        growingKey.layerRemovers = view_.layerRemovers();
+        auto known = memo.growing.find(growingKey);
+        if (known != memo.growing.end() && necessaryList.size() >= known->second.listSize) {
+            const TrialOutcome& before = known->second;
+            bool unchanged = true;
+            for (std::size_t i = before.listSize; i < necessaryList.size() && unchanged; ++i) {
+                const Package* p = necessaryList[i];
+                unchanged = !before.reads->count(p->name());
+                if (unchanged && p->type() == 'd') {
+                    if (DependencyPtr o = p->getObsolete(0)) unchanged = !before.reads->count(intern_string(o->name()));
+                }
+            }
+            if (unchanged) {
+                RLOG(3) << "trial resolution: outcome known (the list grew by packages it does not look at)";
+                TrialOutcome now = before;
+                // Statistics add up over the list: the part before the trial's
+                // own packages is the list as it is now.
+                const Statistics current = index().total();
+                now.stats.updateInstalls = current.updateInstalls + (before.stats.updateInstalls - before.listStats.updateInstalls);
+                now.stats.updateUpgrades = current.updateUpgrades + (before.stats.updateUpgrades - before.listStats.updateUpgrades);
+                now.stats.removals = current.removals + (before.stats.removals - before.listStats.removals);
+                now.stats.updateSize = current.updateSize + (before.stats.updateSize - before.listStats.updateSize);
+                now.stats.buildInstalls = current.buildInstalls + (before.stats.buildInstalls - before.listStats.buildInstalls);
+                now.stats.buildUpgrades = current.buildUpgrades + (before.stats.buildUpgrades - before.listStats.buildUpgrades);
+                now.stats.buildSize = current.buildSize + (before.stats.buildSize - before.listStats.buildSize);
+                fillTotals(now.stats);
+                now.listSize = necessaryList.size();
+                now.listStats = current;
+                adopt(now);
+                return now;
+            }
+        }
+    }
+
     TrialKey key;
     key.incremental = appended != nullptr;
     key.extraBlack = extraBlack;
@@ -441,12 +493,13 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     auto known = memo.table.find(key);
     if (known != memo.table.end()) {
         RLOG(3) << "trial resolution: outcome known";
-        for (const Package* p : known->second.queried) noteBlackQuery(p);
+        adopt(known->second);
         return known->second;
     }
 
     TrialOutcome outcome;
     std::unordered_set<const Package*> queried;
+    auto reads = std::make_shared<std::unordered_set<const char*>>();
     {
         ResolverView layer(view_);
         std::vector<Package*> trialList(key.list);
@@ -455,18 +508,35 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
         trial.blackList_ = blackList_;
         trial.blackSet_ = blackSet_;
         trial.queryCollector_ = &queried;
+        trial.listReads_ = reads.get();
         try {
             if (extraBlack) trial.addBlackPackage(extraBlack, reason);
             trial.findNecessaryPackages(appended != nullptr);
-            trial.calculateStatistics(outcome.stats);
+            // calculateStatistics, from the sums the index keeps.
+            outcome.stats = trial.index().total();
+            fillTotals(outcome.stats);
         } catch (const error& e) {
             if (e.cls != 5) throw;
             outcome.failed = true;
             outcome.errorText = e.text();
         }
+        outcome.readsAll = trial.readsAll_;
     }
     outcome.queried.assign(queried.begin(), queried.end());
-    if (memo.table.size() >= TrialMemo::capacity) memo.table.clear();
+    outcome.reads = reads;
+    if (appended) {
+        outcome.listSize = necessaryList.size();
+        outcome.listStats = index().total();
+    }
+    adopt(outcome);
+
+    memo.stored += key.list.size() + 1;
+    if (memo.table.size() + memo.growing.size() >= TrialMemo::capacity || memo.stored > TrialMemo::storedLimit) {
+        memo.table.clear();
+        memo.growing.clear();
+        memo.stored = key.list.size() + 1;
+    }
+    if (appended && !outcome.readsAll) memo.growing[growingKey] = outcome;
     memo.table.emplace(std::move(key), outcome);
     return outcome;
 }

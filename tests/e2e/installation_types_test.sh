@@ -53,6 +53,9 @@ $(diff "$expected/$file" /tmp/out | head -20)"
         fi
         # The loader read the release's description and the add-ons'.
         if [ "$status" = 0 ]; then
+            # The settings saved at the end once complained about the never
+            # checked tree on standard error.
+            ! grep -q 'internal error' /tmp/err || fail "$args: internal error on stderr: $(grep 'internal error' /tmp/err)"
             log=/var/log/quarn/install/mordival3.log
             grep -q "Attach addon QUARN_FIREWALL_1_0_3 to release Quarn 12.0.18" "$log" ||
                 fail "$args: the lazy add-on was not attached"

@@ -72,7 +72,21 @@ private:
 std::string runPrivate(const std::function<std::string()>& body) {
     return test_support::runIsolated([&]() -> std::string {
         if (unshare(CLONE_NEWIPC) != 0) return test_support::skipMark + "IPC namespace";
+        // The project may itself live under /tmp (a fresh clone): keep the
+        // original reachable and show the project through the new /tmp.
+        const std::string keep = "/run/mordival-original-tmp";
+        mkdir("/run", 0755);
+        mkdir(keep.c_str(), 0700);
+        if (mount("/tmp", keep.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return test_support::skipMark + "bind /tmp";
         if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return test_support::skipMark + "tmpfs on /tmp";
+        for (const char* dir_ : {MORDIVAL_SOURCE_DIR, MORDIVAL_BINARY_DIR}) {
+            const std::string dir = dir_;
+            if (dir.compare(0, 5, "/tmp/") != 0) continue;
+            const std::string inside = keep + dir.substr(4);
+            if (system(("mkdir -p " + shell_quote(dir)).c_str()) != 0 ||
+                mount(inside.c_str(), dir.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+                return "cannot show " + dir + " in the private /tmp";
+        }
         mkdir("/tmp/home", 0700);
         setenv("HOME", "/tmp/home", 1);
         return body();
