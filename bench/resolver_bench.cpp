@@ -292,9 +292,12 @@ int main(int argc, char** argv) {
     }
     std::vector<int> sizes{100, 1000, 10000};
     if (argc >= 2) sizes.assign(1, std::atoi(argv[1]));
+    const char* only = std::getenv("RESOLVER_BENCH_ONLY");  // "layered" or "broken"
     for (int size : sizes) {
-        measure("layered, 4-way providers, " + std::to_string(size), [=] { return layered(size, 4, false); });
-        measure("with broken providers, " + std::to_string(size), [=] { return layered(size, 4, true); });
+        if (!only || std::string(only) == "layered")
+            measure("layered, 4-way providers, " + std::to_string(size), [=] { return layered(size, 4, false); });
+        if (!only || std::string(only) == "broken")
+            measure("with broken providers, " + std::to_string(size), [=] { return layered(size, 4, true); });
     }
     return 0;
 }

@@ -132,6 +132,7 @@ PkgManager::ListIndex& PkgManager::index() {
     }
     while (ix.indexed < necessaryList.size()) {
         Package* p = necessaryList[ix.indexed];
+        if (ix.log) ix.log->push_back(p);
         ix.byName[p->name()].push_back(ix.indexed);
         if (p->type() == 'd') {
             if (DependencyPtr o = p->getObsolete(0)) ++ix.removers[intern_string(o->name())];
@@ -141,6 +142,12 @@ PkgManager::ListIndex& PkgManager::index() {
     }
     ix.last = ix.indexed ? necessaryList[ix.indexed - 1] : nullptr;
     return ix;
+}
+
+std::shared_ptr<const std::vector<Package*>> PkgManager::listLog() {
+    ListIndex& ix = index();
+    if (!ix.log) ix.log = std::make_shared<std::vector<Package*>>(necessaryList);
+    return ix.log;
 }
 
 bool PkgManager::inFrozenList(const Package* p) const {
@@ -175,6 +182,12 @@ void PkgManager::pushNecessary(Package* p) {
 
 void PkgManager::truncateNecessary(std::size_t size) {
     ListIndex& ix = index();
+    if (ix.log) {
+        if (ix.log.use_count() > 1)
+            ix.log = std::make_shared<std::vector<Package*>>(ix.log->begin(), ix.log->begin() + static_cast<std::ptrdiff_t>(std::min(size, ix.log->size())));
+        else
+            ix.log->resize(std::min(size, ix.log->size()));
+    }
     if (size < ix.baseLen) {
         // Below the parent's part: the list is indexed on its own from now on.
         necessaryList.resize(size);
@@ -201,13 +214,27 @@ void PkgManager::truncateNecessary(std::size_t size) {
 // ---- recorded reads ----
 
 void PkgManager::noteBlackQuery(const Package* p) {
-    if (replay_->active) replay_->firstBlackQuery.try_emplace(p, replay_->step());
+    Replay& r = *replay_;
+    if (r.active && !r.checkpoints.empty()) {
+        std::uint64_t& in = r.blackReadIn[p];
+        if (in != r.checkpoints.back().id) {
+            in = r.checkpoints.back().id;
+            r.reads.back().black.push_back(p);
+        }
+    }
     if (queryCollector_) queryCollector_->insert(p);
     if (parent_) parent_->noteBlackQuery(p);
 }
 
 void PkgManager::noteObsoletersQuery(const Package* q) {
-    if (replay_->active) replay_->firstObsoletersQuery.try_emplace(q, replay_->step());
+    Replay& r = *replay_;
+    if (r.active && !r.checkpoints.empty()) {
+        std::uint64_t& in = r.obsoletersReadIn[q];
+        if (in != r.checkpoints.back().id) {
+            in = r.checkpoints.back().id;
+            r.reads.back().obsoleters.push_back(q);
+        }
+    }
 }
 
 std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {
@@ -345,15 +372,12 @@ void PkgManager::findNecessaryPackages(bool incremental) {
         // step of this pass can be kept.
         bool startChanged = false;
         for (const Package* p : replay_->newBlack) startChanged = startChanged || inStart(p);
-        const std::size_t resumeAt = resumable && !ending && !startChanged ? firstAffectedCheckpoint() : 0;
-        if (resumeAt == 0) {
+        if (resumable && !ending && !startChanged) {
+            resumeNextPass(i, resolvePhase);
+        } else {
             resetToStart(lastStart);
             i = 0;
             resolvePhase = false;
-        } else {
-            restoreTo(resumeAt, i, resolvePhase);
-            RLOG(3) << "findNecessaryPackages(): the next pass keeps " << resumeAt << " steps of this one ("
-                    << necessaryList.size() << " packages)";
         }
         resumable = true;
 
@@ -379,16 +403,13 @@ std::vector<Package*> PkgManager::startWithoutBlack() const {
 
 void PkgManager::runPass(std::size_t i, bool resolvePhase) {
     for (;;) {
+        if (!resolvePhase && i >= necessaryList.size()) resolvePhase = true;
+        if (checkpoint(i, resolvePhase)) continue;  // applied as recorded; i and resolvePhase moved on
         if (!resolvePhase) {
-            if (i < necessaryList.size()) {
-                checkpoint(i, false);
-                findRequiredFor(necessaryList[i]);
-                ++i;
-                continue;
-            }
-            resolvePhase = true;
+            findRequiredFor(necessaryList[i]);
+            ++i;
+            continue;
         }
-        checkpoint(i, true);
         resolveDefferedDependencies();
         resolvePhase = false;
         if (i < necessaryList.size() || !defferedList_.empty()) continue;
@@ -396,38 +417,120 @@ void PkgManager::runPass(std::size_t i, bool resolvePhase) {
     }
 }
 
-void PkgManager::checkpoint(std::size_t i, bool resolvePhase) {
+// Records the start of the next step; when the previous pass is being
+// followed, first checks that the step just run came out as it did then, and
+// applies the next step as recorded when nothing it read has changed. True
+// when the step was applied (i and resolvePhase then say where the next one
+// begins).
+bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     Replay& r = *replay_;
-    r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase});
+    Replay::Previous& was = r.previous;
+    const std::size_t k = r.checkpoints.size();
+    if (was.following && r.lastStepRan && !sameAsPrevious(k, i, resolvePhase)) {
+        RLOG(3) << "findNecessaryPackages(): step " << k - 1 << " came out differently, the rest runs anew";
+        was = Replay::Previous();
+    }
+    r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase,
+                             ++r.nextId});
+    r.reads.emplace_back();
+    r.lastStepRan = true;
+    if (!was.following) return false;
+    // The last recorded step is the one that threw: it has no end to apply.
+    if (k + 1 >= was.checkpoints.size()) {
+        was = Replay::Previous();
+        return false;
+    }
+    if (was.marked[k]) return false;
+    applyPrevious(k, i, resolvePhase);
+    r.lastStepRan = false;
+    return true;
 }
 
-std::size_t PkgManager::firstAffectedCheckpoint() {
+// Whether the state at the start of step k (after step k - 1 was run) is the
+// one the previous pass had there: the same position and the same effects.
+bool PkgManager::sameAsPrevious(std::size_t k, std::size_t i, bool resolvePhase) const {
+    const Replay& r = *replay_;
+    const Replay::Previous& was = r.previous;
+    if (k >= was.checkpoints.size()) return false;
+    const Replay::Checkpoint& then = was.checkpoints[k];
+    const Replay::Checkpoint& from = r.checkpoints[k - 1];
+    if (then.i != i || then.resolvePhase != resolvePhase || then.listSize != necessaryList.size() ||
+        then.deferredOps != r.deferredOps.size() || then.resolvedLog != r.resolvedLog.size())
+        return false;
+    return std::equal(necessaryList.begin() + static_cast<std::ptrdiff_t>(from.listSize), necessaryList.end(),
+                      was.list.begin() + static_cast<std::ptrdiff_t>(from.listSize)) &&
+           std::equal(r.deferredOps.begin() + static_cast<std::ptrdiff_t>(from.deferredOps), r.deferredOps.end(),
+                      was.deferredOps.begin() + static_cast<std::ptrdiff_t>(from.deferredOps)) &&
+           std::equal(r.resolvedLog.begin() + static_cast<std::ptrdiff_t>(from.resolvedLog), r.resolvedLog.end(),
+                      was.resolvedLog.begin() + static_cast<std::ptrdiff_t>(from.resolvedLog));
+}
+
+// Does again what step k of the previous pass did, from its records.
+void PkgManager::applyPrevious(std::size_t k, std::size_t& i, bool& resolvePhase) {
     Replay& r = *replay_;
-    if (r.checkpoints.empty()) return 0;
-    std::size_t first = r.checkpoints.size() - 1;  // the step that threw
-    for (const Package* p : r.newBlack) {
-        auto it = r.firstBlackQuery.find(p);
-        if (it != r.firstBlackQuery.end()) first = std::min(first, it->second);
+    const Replay::Previous& was = r.previous;
+    const Replay::Checkpoint& from = was.checkpoints[k];
+    const Replay::Checkpoint& to = was.checkpoints[k + 1];
+    for (const Package* p : was.reads[k].black) noteBlackQuery(p);
+    for (const Package* q : was.reads[k].obsoleters) noteObsoletersQuery(q);
+    // Trials are recorded in step order.
+    auto trial = std::lower_bound(was.trials.begin(), was.trials.end(), std::make_pair(k, std::size_t(0)));
+    for (; trial != was.trials.end() && trial->first == k; ++trial) r.trials.push_back(*trial);
+    for (std::size_t at = from.listSize; at < to.listSize; ++at) pushNecessary(was.list[at]);
+    for (std::size_t at = from.deferredOps; at < to.deferredOps; ++at) {
+        const Replay::DeferredOp& op = was.deferredOps[at];
+        if (op.push)
+            pushDeferred(op.dependency);
+        else
+            eraseDeferred(op.position);
     }
+    for (std::size_t at = from.resolvedLog; at < to.resolvedLog; ++at) noteResolved(was.resolvedLog[at]);
+    i = to.i;
+    resolvePhase = to.resolvePhase;
+}
+
+// After a pass that threw unhappy: marks the steps that the change can have
+// affected, goes back to the first of them, and keeps the pass to follow.
+void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
+    Replay& r = *replay_;
+    const std::size_t steps = r.checkpoints.size();
+    std::vector<char> marked(steps, 0);
+    if (steps) marked[steps - 1] = 1;  // the step that threw
+    const std::unordered_set<const Package*> black(r.newBlack.begin(), r.newBlack.end());
+    for (std::size_t k = 0; k < steps; ++k)
+        for (const Package* p : r.reads[k].black)
+            if (black.count(p)) marked[k] = 1;
     // A remover made during the pass is among the obsoleters from the start
     // of the next one: reads of those obsoleters made before it existed
     // would now answer differently.
     for (const auto& made : r.newRemovers) {
-        for (const Package* q : view_.getObsoletedBy(made.first)) {
-            auto it = r.firstObsoletersQuery.find(q);
-            if (it != r.firstObsoletersQuery.end() && it->second <= made.second) first = std::min(first, it->second);
-        }
+        const std::vector<Package*> hit = view_.getObsoletedBy(made.first);
+        const std::unordered_set<const Package*> obsoleted(hit.begin(), hit.end());
+        for (std::size_t k = 0; k <= made.second && k < steps; ++k)
+            for (const Package* q : r.reads[k].obsoleters)
+                if (obsoleted.count(q)) marked[k] = 1;
     }
     // A trial sees every remover of the repository (its pass limit counts
     // them, its own removal plans reuse them).
     const std::size_t removers = view_.removerCount();
-    for (const auto& trial : r.trials) {
-        if (trial.second < removers) {
-            first = std::min(first, trial.first);
-            break;
-        }
-    }
-    return first;
+    for (const auto& trial : r.trials)
+        if (trial.second < removers && trial.first < steps) marked[trial.first] = 1;
+    const std::size_t first =
+        static_cast<std::size_t>(std::find(marked.begin(), marked.end(), 1) - marked.begin());
+
+    Replay::Previous was;
+    was.following = true;
+    was.checkpoints = r.checkpoints;
+    was.reads = r.reads;
+    was.marked = std::move(marked);
+    was.list = necessaryList;
+    was.deferredOps = r.deferredOps;
+    was.resolvedLog = r.resolvedLog;
+    was.trials = r.trials;
+    restoreTo(first, i, resolvePhase);
+    r.previous = std::move(was);
+    RLOG(3) << "findNecessaryPackages(): the next pass keeps " << first << " steps of this one and follows the "
+            << steps - first << " after them";
 }
 
 void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase) {
@@ -450,21 +553,12 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
         r.resolvedLog.pop_back();
     }
     r.checkpoints.resize(index);
-    for (auto it = r.firstBlackQuery.begin(); it != r.firstBlackQuery.end();) {
-        if (it->second >= index)
-            it = r.firstBlackQuery.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = r.firstObsoletersQuery.begin(); it != r.firstObsoletersQuery.end();) {
-        if (it->second >= index)
-            it = r.firstObsoletersQuery.erase(it);
-        else
-            ++it;
-    }
+    r.reads.resize(index);
     while (!r.trials.empty() && r.trials.back().first >= index) r.trials.pop_back();
     r.newBlack.clear();
     r.newRemovers.clear();
+    r.lastStepRan = false;
+    r.previous = Replay::Previous();
     generation_ = nextGeneration();
     falseAt_.clear();
     i = cp.i;

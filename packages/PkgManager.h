@@ -204,8 +204,7 @@ private:
     struct TrialKey;
     struct TrialKeyHash;
     struct TrialMemo;
-    struct GrowingKey;
-    struct GrowingKeyHash;
+    struct GrowingEntry;
     struct Replay;
     struct ListIndex;
     // What smartGravity asks about a provider, kept while the list is unchanged.
@@ -234,8 +233,10 @@ private:
                StartOf start, const Package* appended);
 
     void runPass(std::size_t i, bool resolvePhase);
-    void checkpoint(std::size_t i, bool resolvePhase);
-    std::size_t firstAffectedCheckpoint();
+    bool checkpoint(std::size_t& i, bool& resolvePhase);
+    bool sameAsPrevious(std::size_t k, std::size_t i, bool resolvePhase) const;
+    void applyPrevious(std::size_t k, std::size_t& i, bool& resolvePhase);
+    void resumeNextPass(std::size_t& i, bool& resolvePhase);
     void restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase);
     void resetToStart(Package* lastStart);
     std::vector<Package*> startWithoutBlack() const;
@@ -267,6 +268,7 @@ private:
     ListIndex& index();
     bool inNecessaryList(const Package* p);
     bool inFrozenList(const Package* p) const;  // without bringing the index up to date
+    std::shared_ptr<const std::vector<Package*>> listLog();
     bool nameInNecessaryList(const char* internedName);
     bool removerInNecessaryList(const char* internedName);
     void pushNecessary(Package* p);

@@ -33,6 +33,10 @@ struct PkgManager::ListIndex {
     // The statistics of the own positions, kept as entries come and go, so
     // that a trial's statistics cost nothing in the length of the list.
     Statistics sums;
+    // A copy of the whole list, kept only once a trial outcome refers to it:
+    // appended to as the list grows, copied before it is cut while an outcome
+    // still refers to it, so that an outcome's list stays as it was.
+    std::shared_ptr<std::vector<Package*>> log;
     std::size_t indexed = 0;
     const Package* last = nullptr;
     const ListIndex* base = nullptr;
@@ -74,6 +78,7 @@ struct PkgManager::ListIndex {
     }
     void reset() {
         sums = Statistics();
+        log.reset();
         byName.clear();
         removers.clear();
         indexed = 0;
@@ -83,21 +88,27 @@ struct PkgManager::ListIndex {
     }
 };
 
-// What a pass has done, so that the next pass can start from the last point
-// that a new black-listing leaves unchanged instead of from the start list.
+// What a pass has done, so that the next pass redoes only what a new
+// black-listing can have changed instead of everything from the start list.
 //
 // A pass is a sequence of steps (one findRequiredFor, or one
 // resolveDefferedDependencies); before each step a checkpoint records the
-// sizes of the append-only lists and the positions of the undo logs. During
-// the pass every read of state that a later black-listing or a later remover
-// may change is recorded with the step that made it first:
+// loop position, the sizes of the append-only lists and the positions of the
+// undo logs. During the step every read of state that a later black-listing or
+// a later remover may change is recorded with it:
 //   - the black status of a package (isBlack, also inside trials);
 //   - the obsoleters of a package (a remover made later joins them);
 //   - a trial (its repository layer counts the removers).
-// When a step throws unhappy, the earliest step whose recorded reads the new
-// black packages or new removers touch is the first that may differ; every
-// step before it reads exactly what a pass from the start list would read
-// and so does exactly the same, and the pass resumes there.
+// When a step throws unhappy, the steps whose reads the new black packages or
+// new removers touch are marked; every other step read exactly what it would
+// read in a pass from the start list. The next pass goes back to the first
+// marked step and goes on from there, the previous pass beside it: a marked
+// step is run again; an unmarked one, while everything so far came out as
+// before, has its recorded effects applied again (the packages it appended,
+// its deferrals and settled requirements, its reads) instead of being run. The
+// first step that comes out differently ends the following, and from there on
+// every step runs. So every step either runs or is known to do exactly what
+// it did, and the pass ends as one from the start list would.
 struct PkgManager::Replay {
     struct Checkpoint {
         std::size_t i;
@@ -105,33 +116,59 @@ struct PkgManager::Replay {
         std::size_t deferredOps;
         std::size_t resolvedLog;
         bool resolvePhase;
+        std::uint64_t id;  // unique for the life of the resolver
     };
     struct DeferredOp {
         bool push;  // else erase
         std::size_t position;
         DependencyPtr dependency;
+        bool operator==(const DeferredOp& o) const {
+            return push == o.push && position == o.position && dependency == o.dependency;
+        }
+    };
+    struct Reads {
+        std::vector<const Package*> black;
+        std::vector<const Package*> obsoleters;
+    };
+    // The previous pass, as far as it went.
+    struct Previous {
+        bool following = false;
+        std::vector<Checkpoint> checkpoints;
+        std::vector<Reads> reads;
+        std::vector<char> marked;
+        std::vector<Package*> list;
+        std::vector<DeferredOp> deferredOps;
+        std::vector<DependencyPtr> resolvedLog;
+        std::vector<std::pair<std::size_t, std::size_t>> trials;
     };
 
     bool active = false;
     std::vector<Checkpoint> checkpoints;
-    std::unordered_map<const Package*, std::size_t> firstBlackQuery;
-    std::unordered_map<const Package*, std::size_t> firstObsoletersQuery;
-    std::vector<std::pair<std::size_t, std::size_t>> trials;  // step, removers seen
+    std::vector<Reads> reads;  // one per checkpoint
+    std::unordered_map<const Package*, std::uint64_t> blackReadIn;  // last step (id) that recorded it
+    std::unordered_map<const Package*, std::uint64_t> obsoletersReadIn;
+    std::vector<std::pair<std::size_t, std::size_t>> trials;    // step, removers seen
     std::vector<std::pair<Package*, std::size_t>> newRemovers;  // remover, step
     std::vector<Package*> newBlack;
     std::vector<DeferredOp> deferredOps;
     std::vector<DependencyPtr> resolvedLog;
+    bool lastStepRan = false;  // the step before the newest checkpoint was run, not applied
+    std::uint64_t nextId = 0;
+    Previous previous;
 
     std::size_t step() const { return checkpoints.empty() ? 0 : checkpoints.size() - 1; }
     void reset() {
         checkpoints.clear();
-        firstBlackQuery.clear();
-        firstObsoletersQuery.clear();
+        reads.clear();
+        blackReadIn.clear();
+        obsoletersReadIn.clear();
         trials.clear();
         newRemovers.clear();
         newBlack.clear();
         deferredOps.clear();
         resolvedLog.clear();
+        lastStepRan = false;
+        previous = Previous();
     }
 };
 
@@ -144,34 +181,23 @@ struct PkgManager::TrialOutcome {
     // What it read of the list it was given: the names it looked up, or all.
     std::shared_ptr<const std::unordered_set<const char*>> reads;
     bool readsAll = false;
-    // For a trial on the parent's list: that list's length and statistics then.
-    std::size_t listSize = 0;
-    Statistics listStats;
 };
 
-// A trial on the parent's list plus one package, by the parent's generation
-// (in which its list only grows and its black list stays) instead of by the
-// whole list: the same trial later in the generation has the same outcome
-// when the packages appended meanwhile have names the trial never looked up.
-struct PkgManager::GrowingKey {
-    std::uint64_t generation = 0;
-    const Package* appended = nullptr;
+// A trial on the parent's list plus one package, with what it depended on:
+// the parent's list as it was (the first listSize entries of log), the black
+// list, the removers. The same trial later has the same outcome when the list
+// still begins with those entries, whatever follows has names the trial never
+// looked up (a trial that went over the whole list needs the very same list),
+// and no package whose black status it asked about has changed status.
+struct PkgManager::GrowingEntry {
+    std::shared_ptr<const std::vector<Package*>> log;
+    std::size_t listSize = 0;
+    Statistics listStats;                 // the statistics of that list
+    std::vector<const Package*> black;    // the black list, in identity order
+    std::shared_ptr<const std::unordered_set<const Package*>> queried;
     std::size_t repositoryRemovers = 0;
     std::vector<Package*> layerRemovers;
-
-    bool operator==(const GrowingKey& o) const {
-        return generation == o.generation && appended == o.appended && repositoryRemovers == o.repositoryRemovers &&
-               layerRemovers == o.layerRemovers;
-    }
-};
-
-struct PkgManager::GrowingKeyHash {
-    std::size_t operator()(const GrowingKey& k) const {
-        std::size_t h = std::hash<std::uint64_t>()(k.generation) * 0x9e3779b97f4a7c15ull;
-        h ^= std::hash<const void*>()(k.appended) + 0x7f4a7c15ull + (h << 6) + (h >> 2);
-        for (const Package* p : k.layerRemovers) h = (h ^ std::hash<const void*>()(p)) * 0x100000001b3ull;
-        return h ^ k.repositoryRemovers;
-    }
+    TrialOutcome outcome;
 };
 
 // Everything a trial's outcome depends on besides what is fixed for the whole
@@ -213,8 +239,17 @@ struct PkgManager::TrialMemo {
     static const std::size_t storedLimit = std::size_t(1) << 22;
     std::size_t stored = 0;
     std::string settings;                       // os_arch and preferred names they were made with
-    std::unordered_map<TrialKey, TrialOutcome, TrialKeyHash> table;
-    std::unordered_map<GrowingKey, TrialOutcome, GrowingKeyHash> growing;
+    std::unordered_map<TrialKey, TrialOutcome, TrialKeyHash> table;  // trials on a start list
+    std::unordered_map<const Package*, std::vector<GrowingEntry>> growing;  // by the appended package
+    std::size_t growingEntries = 0;
+    static const std::size_t entriesPerPackage = 8;
+
+    void clear() {
+        table.clear();
+        growing.clear();
+        growingEntries = 0;
+        stored = 0;
+    }
 };
 
 namespace pkgmanager_detail {

@@ -1,7 +1,9 @@
 // Provider choice: which of the packages that meet a requirement to take, and
 // the trial resolutions that settle the hardest choices.
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,19 +412,33 @@ std::string PkgManager::settingsKey() const {
     return key;
 }
 
+namespace {
+
+// The packages in one of two identity-ordered lists only.
+std::vector<const Package*> symmetricDifference(const std::vector<const Package*>& a,
+                                                const std::vector<const Package*>& b) {
+    std::vector<const Package*> out;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out),
+                                  PackageIdentityLess());
+    return out;
+}
+
+}  // namespace
+
 // One trial: a resolver of its own over a layer of this resolver's view, with
-// a copy of the black list, on the given list. Its outcome depends only on
-// what it read, so an identical trial is answered from the memo: by the whole
-// list, or, for a trial on this resolver's growing list, by the generation and
-// the names it looked up. Its reads still count as this resolver's reads.
+// a copy of the black list, on the parent's list plus one package
+// (incremental), or on the start list with one package black-listed. Its
+// outcome depends only on what it read, so a trial that would read the same is
+// answered from the memo: a trial on the start list when everything is the
+// same, a trial on the list when its entry still holds (GrowingEntry). Its
+// reads still count as this resolver's reads.
 PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason) {
     if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
 
     TrialMemo& memo = *memo_;
     const std::string settings = settingsKey();
     if (memo.settings != settings) {
-        memo.table.clear();
-        memo.growing.clear();
+        memo.clear();
         memo.settings = settings;
     }
     auto adopt = [this, appended](const TrialOutcome& o) {
@@ -436,65 +452,69 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     };
 
     index();
-    GrowingKey growingKey;
+    std::vector<const Package*> black;
+    black.reserve(blackList_.size());
+    for (const auto& entry : blackList_) black.push_back(entry.first);
+    const std::size_t repositoryRemovers = repository.removers.size();
+    const std::vector<Package*> layerRemovers = view_.layerRemovers();
+
+    TrialKey key;
     if (appended) {
-        growingKey.generation = generation_;
-        growingKey.appended = appended;
-        growingKey.repositoryRemovers = repository.removers.size();
-        growingKey.layerRemovers = view_.layerRemovers();
-        auto known = memo.growing.find(growingKey);
-        if (known != memo.growing.end() && necessaryList.size() >= known->second.listSize) {
-            const TrialOutcome& before = known->second;
-            bool unchanged = true;
-            for (std::size_t i = before.listSize; i < necessaryList.size() && unchanged; ++i) {
-                const Package* p = necessaryList[i];
-                unchanged = !before.reads->count(p->name());
-                if (unchanged && p->type() == 'd') {
-                    if (DependencyPtr o = p->getObsolete(0)) unchanged = !before.reads->count(intern_string(o->name()));
+        auto known = memo.growing.find(appended);
+        if (known != memo.growing.end()) {
+            const std::shared_ptr<std::vector<Package*>> currentLog = index().log;
+            for (auto e = known->second.rbegin(); e != known->second.rend(); ++e) {
+                if (e->repositoryRemovers != repositoryRemovers || e->layerRemovers != layerRemovers) continue;
+                if (necessaryList.size() < e->listSize) continue;
+                if (e->outcome.readsAll && necessaryList.size() != e->listSize) continue;
+                if (e->log != currentLog &&
+                    !std::equal(e->log->begin(), e->log->begin() + static_cast<std::ptrdiff_t>(e->listSize),
+                                necessaryList.begin()))
+                    continue;
+                bool same = true;
+                for (std::size_t i = e->listSize; i < necessaryList.size() && same; ++i) {
+                    const Package* p = necessaryList[i];
+                    same = !e->outcome.reads->count(p->name());
+                    if (same && p->type() == 'd') {
+                        if (DependencyPtr o = p->getObsolete(0)) same = !e->outcome.reads->count(intern_string(o->name()));
+                    }
                 }
-            }
-            if (unchanged) {
-                RLOG(3) << "trial resolution: outcome known (the list grew by packages it does not look at)";
-                TrialOutcome now = before;
+                if (!same) continue;
+                if (e->black != black) {
+                    for (const Package* changed : symmetricDifference(e->black, black))
+                        same = same && !e->queried->count(changed);
+                    if (!same) continue;
+                }
+                RLOG(3) << "trial resolution: outcome known";
+                TrialOutcome now = e->outcome;
                 // Statistics add up over the list: the part before the trial's
                 // own packages is the list as it is now.
                 const Statistics current = index().total();
-                now.stats.updateInstalls = current.updateInstalls + (before.stats.updateInstalls - before.listStats.updateInstalls);
-                now.stats.updateUpgrades = current.updateUpgrades + (before.stats.updateUpgrades - before.listStats.updateUpgrades);
-                now.stats.removals = current.removals + (before.stats.removals - before.listStats.removals);
-                now.stats.updateSize = current.updateSize + (before.stats.updateSize - before.listStats.updateSize);
-                now.stats.buildInstalls = current.buildInstalls + (before.stats.buildInstalls - before.listStats.buildInstalls);
-                now.stats.buildUpgrades = current.buildUpgrades + (before.stats.buildUpgrades - before.listStats.buildUpgrades);
-                now.stats.buildSize = current.buildSize + (before.stats.buildSize - before.listStats.buildSize);
+                const Statistics& was = e->listStats;
+                now.stats.updateInstalls = current.updateInstalls + (now.stats.updateInstalls - was.updateInstalls);
+                now.stats.updateUpgrades = current.updateUpgrades + (now.stats.updateUpgrades - was.updateUpgrades);
+                now.stats.removals = current.removals + (now.stats.removals - was.removals);
+                now.stats.updateSize = current.updateSize + (now.stats.updateSize - was.updateSize);
+                now.stats.buildInstalls = current.buildInstalls + (now.stats.buildInstalls - was.buildInstalls);
+                now.stats.buildUpgrades = current.buildUpgrades + (now.stats.buildUpgrades - was.buildUpgrades);
+                now.stats.buildSize = current.buildSize + (now.stats.buildSize - was.buildSize);
                 fillTotals(now.stats);
-                now.listSize = necessaryList.size();
-                now.listStats = current;
                 adopt(now);
                 return now;
             }
         }
-    }
-
-    TrialKey key;
-    key.incremental = appended != nullptr;
-    key.extraBlack = extraBlack;
-    if (appended) {
-        key.list.reserve(necessaryList.size() + 1);
-        key.list = necessaryList;
-        key.list.push_back(appended);
     } else {
+        key.extraBlack = extraBlack;
         key.list = startWithoutBlack();
-    }
-    key.black.reserve(blackList_.size());
-    for (const auto& entry : blackList_) key.black.push_back(entry.first);
-    key.repositoryRemovers = repository.removers.size();
-    key.layerRemovers = view_.layerRemovers();
-
-    auto known = memo.table.find(key);
-    if (known != memo.table.end()) {
-        RLOG(3) << "trial resolution: outcome known";
-        adopt(known->second);
-        return known->second;
+        key.black = black;
+        key.repositoryRemovers = repositoryRemovers;
+        key.layerRemovers = layerRemovers;
+        auto known = memo.table.find(key);
+        if (known != memo.table.end()) {
+            RLOG(3) << "trial resolution: outcome known";
+            adopt(known->second);
+            return known->second;
+        }
     }
 
     TrialOutcome outcome;
@@ -502,7 +522,14 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     auto reads = std::make_shared<std::unordered_set<const char*>>();
     {
         ResolverView layer(view_);
-        std::vector<Package*> trialList(key.list);
+        std::vector<Package*> trialList;
+        if (appended) {
+            trialList.reserve(necessaryList.size() + 1);
+            trialList = necessaryList;
+            trialList.push_back(appended);
+        } else {
+            trialList = key.list;
+        }
         PkgManager trial(layer, trialList, options_, *this, appended ? StartOf::ParentList : StartOf::ParentStart,
                          appended);
         trial.blackList_ = blackList_;
@@ -524,19 +551,31 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     }
     outcome.queried.assign(queried.begin(), queried.end());
     outcome.reads = reads;
-    if (appended) {
-        outcome.listSize = necessaryList.size();
-        outcome.listStats = index().total();
-    }
     adopt(outcome);
 
-    memo.stored += key.list.size() + 1;
-    if (memo.table.size() + memo.growing.size() >= TrialMemo::capacity || memo.stored > TrialMemo::storedLimit) {
-        memo.table.clear();
-        memo.growing.clear();
-        memo.stored = key.list.size() + 1;
+    if (memo.table.size() + memo.growingEntries >= TrialMemo::capacity || memo.stored > TrialMemo::storedLimit)
+        memo.clear();
+    if (appended) {
+        std::vector<GrowingEntry>& entries = memo.growing[appended];
+        if (entries.size() >= TrialMemo::entriesPerPackage) {
+            entries.erase(entries.begin());
+            --memo.growingEntries;
+        }
+        GrowingEntry entry;
+        entry.log = listLog();
+        entry.listSize = necessaryList.size();
+        entry.listStats = index().total();
+        entry.black = std::move(black);
+        entry.queried = std::make_shared<const std::unordered_set<const Package*>>(queried.begin(), queried.end());
+        entry.repositoryRemovers = repositoryRemovers;
+        entry.layerRemovers = layerRemovers;
+        entry.outcome = outcome;
+        memo.stored += entry.black.size() + reads->size() + queried.size() + 1;
+        entries.push_back(std::move(entry));
+        ++memo.growingEntries;
+    } else {
+        memo.stored += key.list.size() + 1;
+        memo.table.emplace(std::move(key), outcome);
     }
-    if (appended && !outcome.readsAll) memo.growing[growingKey] = outcome;
-    memo.table.emplace(std::move(key), outcome);
     return outcome;
 }
