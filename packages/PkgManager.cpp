@@ -76,6 +76,7 @@ PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const O
       startList_(list),
       preferredNames_(parent.preferredNames_),
       preferredInterned_(parent.preferredInterned_),
+      preferredKey_(parent.preferredKey_),
       startOf_(start),
       startAppended_(appended),
       index_(new ListIndex),
@@ -112,7 +113,12 @@ PkgManager::~PkgManager() = default;
 void PkgManager::setPreferredPackageNames(const std::set<std::string>& names) {
     preferredNames_ = names;
     preferredInterned_.clear();
-    for (const std::string& n : names) preferredInterned_.insert(intern_string(n));
+    preferredKey_.clear();
+    for (const std::string& n : names) {
+        preferredInterned_.insert(intern_string(n));
+        preferredKey_ += n;
+        preferredKey_ += '\n';
+    }
 }
 
 void PkgManager::addRequestedPackages(const std::vector<Package*>& packages) {
@@ -132,7 +138,7 @@ PkgManager::ListIndex& PkgManager::index() {
     }
     while (ix.indexed < necessaryList.size()) {
         Package* p = necessaryList[ix.indexed];
-        if (ix.log) ix.log->push_back(p);
+        ix.logPush(p);
         ix.byName[p->name()].push_back(ix.indexed);
         if (p->type() == 'd') {
             if (DependencyPtr o = p->getObsolete(0)) ++ix.removers[intern_string(o->name())];
@@ -146,7 +152,10 @@ PkgManager::ListIndex& PkgManager::index() {
 
 std::shared_ptr<const std::vector<Package*>> PkgManager::listLog() {
     ListIndex& ix = index();
-    if (!ix.log) ix.log = std::make_shared<std::vector<Package*>>(necessaryList);
+    if (!ix.log) {
+        ix.log = std::make_shared<std::vector<Package*>>(necessaryList);
+        ix.logLen = necessaryList.size();
+    }
     return ix.log;
 }
 
@@ -182,12 +191,7 @@ void PkgManager::pushNecessary(Package* p) {
 
 void PkgManager::truncateNecessary(std::size_t size) {
     ListIndex& ix = index();
-    if (ix.log) {
-        if (ix.log.use_count() > 1)
-            ix.log = std::make_shared<std::vector<Package*>>(ix.log->begin(), ix.log->begin() + static_cast<std::ptrdiff_t>(std::min(size, ix.log->size())));
-        else
-            ix.log->resize(std::min(size, ix.log->size()));
-    }
+    if (ix.log) ix.logLen = std::min(size, ix.logLen);
     if (size < ix.baseLen) {
         // Below the parent's part: the list is indexed on its own from now on.
         necessaryList.resize(size);

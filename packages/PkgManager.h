@@ -31,18 +31,25 @@
 // set; the resolver only reads its copy).
 //
 // Cost. The resolution is defined by restarts from the start list and by trial
-// resolutions on copies of the repository; it is carried out without either:
-//   - a restart resumes from the last point of the previous pass that the new
-//     black-listing cannot have changed (every read of the black list and of
-//     the repository's removers is recorded with the step that made it; the
-//     steps before the first affected read are kept, the rest is undone through
-//     undo logs of the lists), so the passes give what full restarts would;
+// resolutions on copies of the repository; it is carried out without either,
+// with the same results, reasons and reports:
+//   - a restart goes back only to the first step of the previous pass that
+//     read something the new black-listing (or a new remover) changed; from
+//     there the previous pass is followed: steps whose reads are unchanged
+//     have their recorded effects applied again, changed ones run again, and
+//     the first one that comes out differently ends the following (undo logs of
+//     the lists make going back cheap);
 //   - a trial works on a layer over the repository (ResolverView) that holds
-//     the removers the trial makes, and its outcome is kept, keyed by
-//     everything it depends on, for the next identical trial;
+//     the removers the trial makes, and starts from an index layered over the
+//     parent's; its outcome is kept with what it read (the list's beginning,
+//     the names it looked up, the black statuses it asked about) and reused
+//     while none of that has changed;
+//   - a deferred requirement that stays undecided is not compared again while
+//     nothing it can see has changed;
 //   - membership tests on the necessary list use an index by name instead of
 //     scans, and conflicts are looked up in the repository's relations instead
 //     of testing every pair.
+// Inside a trial every log record is a debug record (level 3).
 //
 // One thread uses a resolver; resolutions must not run concurrently in one
 // process (the warning sets below are process-wide).
@@ -205,6 +212,7 @@ private:
     struct TrialKeyHash;
     struct TrialMemo;
     struct GrowingEntry;
+    struct BlackSnapshot;
     struct Replay;
     struct ListIndex;
     // What smartGravity asks about a provider, kept while the list is unchanged.
@@ -247,7 +255,7 @@ private:
     // appended is null, on the start list with extraBlack black-listed.
     TrialOutcome runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason);
     bool inStart(const Package* p) const;
-    std::string settingsKey() const;
+    std::shared_ptr<const BlackSnapshot> blackSnapshot();
     void countInto(Statistics& stats, const Package* p, int sign);
     static void fillTotals(Statistics& stats);
     Facts& factsOf(Package* p);
@@ -290,6 +298,9 @@ private:
     std::unordered_set<const Package*> blackSet_;  // the black list's keys, for hash lookups
     std::set<std::string> preferredNames_;
     std::unordered_set<const char*> preferredInterned_;
+    std::string preferredKey_;  // the preferred names in one text, for the trial memo
+    std::shared_ptr<const BlackSnapshot> blackSnapshot_;
+    std::uint64_t blackSnapshotGeneration_ = 0;
     StartOf startOf_;
     const Package* startAppended_;
 

@@ -33,10 +33,30 @@ struct PkgManager::ListIndex {
     // The statistics of the own positions, kept as entries come and go, so
     // that a trial's statistics cost nothing in the length of the list.
     Statistics sums;
-    // A copy of the whole list, kept only once a trial outcome refers to it:
-    // appended to as the list grows, copied before it is cut while an outcome
-    // still refers to it, so that an outcome's list stays as it was.
+    // A copy of the whole list, made once a trial outcome refers to it.
+    // The list is its first logLen entries; entries before that are never
+    // written again, so an outcome that refers to the log and a length within
+    // logLen refers to the list as it still begins. Cutting the list only
+    // shortens logLen; when the list grows again with the same packages (as a
+    // pass that follows the previous one does) the log needs no change, and
+    // only a different package makes a new log from the kept part.
     std::shared_ptr<std::vector<Package*>> log;
+    std::size_t logLen = 0;
+
+    void logPush(Package* p) {
+        if (!log) return;
+        if (logLen < log->size()) {
+            if ((*log)[logLen] != p) {
+                auto fresh = std::make_shared<std::vector<Package*>>(log->begin(),
+                                                                     log->begin() + static_cast<std::ptrdiff_t>(logLen));
+                log = std::move(fresh);
+                log->push_back(p);
+            }
+        } else {
+            log->push_back(p);
+        }
+        ++logLen;
+    }
     std::size_t indexed = 0;
     const Package* last = nullptr;
     const ListIndex* base = nullptr;
@@ -79,6 +99,7 @@ struct PkgManager::ListIndex {
     void reset() {
         sums = Statistics();
         log.reset();
+        logLen = 0;
         byName.clear();
         removers.clear();
         indexed = 0;
@@ -183,6 +204,12 @@ struct PkgManager::TrialOutcome {
     bool readsAll = false;
 };
 
+// The black list at one generation, as a list and as a set.
+struct PkgManager::BlackSnapshot {
+    std::vector<const Package*> list;  // in identity order
+    std::unordered_set<const Package*> set;
+};
+
 // A trial on the parent's list plus one package, with what it depended on:
 // the parent's list as it was (the first listSize entries of log), the black
 // list, the removers. The same trial later has the same outcome when the list
@@ -193,17 +220,17 @@ struct PkgManager::GrowingEntry {
     std::shared_ptr<const std::vector<Package*>> log;
     std::size_t listSize = 0;
     Statistics listStats;                 // the statistics of that list
-    std::vector<const Package*> black;    // the black list, in identity order
+    std::shared_ptr<const BlackSnapshot> black;  // the black list
     std::shared_ptr<const std::unordered_set<const Package*>> queried;
     std::size_t repositoryRemovers = 0;
     std::vector<Package*> layerRemovers;
     TrialOutcome outcome;
 };
 
-// Everything a trial's outcome depends on besides what is fixed for the whole
-// resolution (repository indexes, options, os_arch, preferred names).
+// A trial on the start list with one package black-listed: everything its
+// outcome depends on besides what is fixed for the whole resolution
+// (repository indexes, options, os_arch, preferred names).
 struct PkgManager::TrialKey {
-    bool incremental = false;
     const Package* extraBlack = nullptr;
     std::vector<Package*> list;
     std::vector<const Package*> black;
@@ -211,15 +238,14 @@ struct PkgManager::TrialKey {
     std::vector<Package*> layerRemovers;
 
     bool operator==(const TrialKey& o) const {
-        return incremental == o.incremental && extraBlack == o.extraBlack &&
-               repositoryRemovers == o.repositoryRemovers && list == o.list && black == o.black &&
-               layerRemovers == o.layerRemovers;
+        return extraBlack == o.extraBlack && repositoryRemovers == o.repositoryRemovers && list == o.list &&
+               black == o.black && layerRemovers == o.layerRemovers;
     }
 };
 
 struct PkgManager::TrialKeyHash {
     std::size_t operator()(const TrialKey& k) const {
-        std::size_t h = k.incremental ? 0x9e3779b97f4a7c15ull : 0x7f4a7c159e3779b9ull;
+        std::size_t h = 0x9e3779b97f4a7c15ull;
         auto mix = [&h](const void* p) { h = (h ^ std::hash<const void*>()(p)) * 0x100000001b3ull; };
         mix(k.extraBlack);
         for (const Package* p : k.list) mix(p);
@@ -238,7 +264,8 @@ struct PkgManager::TrialMemo {
     static const std::size_t capacity = 4096;
     static const std::size_t storedLimit = std::size_t(1) << 22;
     std::size_t stored = 0;
-    std::string settings;                       // os_arch and preferred names they were made with
+    std::string arch;       // os_arch and the preferred names the outcomes were made with
+    std::string preferred;
     std::unordered_map<TrialKey, TrialOutcome, TrialKeyHash> table;  // trials on a start list
     std::unordered_map<const Package*, std::vector<GrowingEntry>> growing;  // by the appended package
     std::size_t growingEntries = 0;

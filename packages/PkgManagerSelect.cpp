@@ -403,27 +403,18 @@ int PkgManager::preResolve(Package* currBest, Package* currTest) {
 
 // ---- trial resolutions ----
 
-std::string PkgManager::settingsKey() const {
-    std::string key = os_arch;
-    for (const std::string& name : preferredNames_) {
-        key += '\n';
-        key += name;
+std::shared_ptr<const PkgManager::BlackSnapshot> PkgManager::blackSnapshot() {
+    if (!blackSnapshot_ || blackSnapshotGeneration_ != generation_) {
+        auto snapshot = std::make_shared<BlackSnapshot>();
+        snapshot->list.reserve(blackList_.size());
+        for (const auto& entry : blackList_) snapshot->list.push_back(entry.first);
+        snapshot->set.insert(snapshot->list.begin(), snapshot->list.end());
+        blackSnapshot_ = std::move(snapshot);
+        blackSnapshotGeneration_ = generation_;
     }
-    return key;
+    return blackSnapshot_;
 }
 
-namespace {
-
-// The packages in one of two identity-ordered lists only.
-std::vector<const Package*> symmetricDifference(const std::vector<const Package*>& a,
-                                                const std::vector<const Package*>& b) {
-    std::vector<const Package*> out;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out),
-                                  PackageIdentityLess());
-    return out;
-}
-
-}  // namespace
 
 // One trial: a resolver of its own over a layer of this resolver's view, with
 // a copy of the black list, on the parent's list plus one package
@@ -436,10 +427,10 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
 
     TrialMemo& memo = *memo_;
-    const std::string settings = settingsKey();
-    if (memo.settings != settings) {
+    if (memo.arch != os_arch || memo.preferred != preferredKey_) {
         memo.clear();
-        memo.settings = settings;
+        memo.arch = os_arch;
+        memo.preferred = preferredKey_;
     }
     auto adopt = [this, appended](const TrialOutcome& o) {
         for (const Package* p : o.queried) noteBlackQuery(p);
@@ -452,9 +443,7 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     };
 
     index();
-    std::vector<const Package*> black;
-    black.reserve(blackList_.size());
-    for (const auto& entry : blackList_) black.push_back(entry.first);
+    const std::shared_ptr<const BlackSnapshot> black = blackSnapshot();
     const std::size_t repositoryRemovers = repository.removers.size();
     const std::vector<Package*> layerRemovers = view_.layerRemovers();
 
@@ -462,12 +451,13 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     if (appended) {
         auto known = memo.growing.find(appended);
         if (known != memo.growing.end()) {
-            const std::shared_ptr<std::vector<Package*>> currentLog = index().log;
+            const ListIndex& ix = index();
             for (auto e = known->second.rbegin(); e != known->second.rend(); ++e) {
                 if (e->repositoryRemovers != repositoryRemovers || e->layerRemovers != layerRemovers) continue;
                 if (necessaryList.size() < e->listSize) continue;
                 if (e->outcome.readsAll && necessaryList.size() != e->listSize) continue;
-                if (e->log != currentLog &&
+                const bool sameLog = e->log == ix.log && ix.logLen >= e->listSize;
+                if (!sameLog &&
                     !std::equal(e->log->begin(), e->log->begin() + static_cast<std::ptrdiff_t>(e->listSize),
                                 necessaryList.begin()))
                     continue;
@@ -481,8 +471,12 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
                 }
                 if (!same) continue;
                 if (e->black != black) {
-                    for (const Package* changed : symmetricDifference(e->black, black))
-                        same = same && !e->queried->count(changed);
+                    // A package black then or now but not both must not be
+                    // one whose status the trial asked about.
+                    for (const Package* p : black->list)
+                        if (!e->black->set.count(p) && e->queried->count(p)) same = false;
+                    for (const Package* p : e->black->list)
+                        if (!black->set.count(p) && e->queried->count(p)) same = false;
                     if (!same) continue;
                 }
                 RLOG(3) << "trial resolution: outcome known";
@@ -506,7 +500,7 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
     } else {
         key.extraBlack = extraBlack;
         key.list = startWithoutBlack();
-        key.black = black;
+        key.black = black->list;
         key.repositoryRemovers = repositoryRemovers;
         key.layerRemovers = layerRemovers;
         auto known = memo.table.find(key);
@@ -565,12 +559,12 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
         entry.log = listLog();
         entry.listSize = necessaryList.size();
         entry.listStats = index().total();
-        entry.black = std::move(black);
+        entry.black = black;
         entry.queried = std::make_shared<const std::unordered_set<const Package*>>(queried.begin(), queried.end());
         entry.repositoryRemovers = repositoryRemovers;
         entry.layerRemovers = layerRemovers;
         entry.outcome = outcome;
-        memo.stored += entry.black.size() + reads->size() + queried.size() + 1;
+        memo.stored += reads->size() + queried.size() + 1;
         entries.push_back(std::move(entry));
         ++memo.growingEntries;
     } else {
