@@ -61,27 +61,27 @@ bool looksLikeSecretName(const std::string& name) {
     return false;
 }
 
-std::string maskAddSourceSpec(const std::string& specification) {
-    // Walk the fields as the specification's reader splits them: a field that
+std::string maskAddSourceSpec(const std::string& value) {
+    // Walk the fields as the additional-source reader splits them: a field that
     // starts (after blanks) with a double quote runs to its closing quote, and
     // only commas outside such quotes separate fields. The fifth field, the
     // password or the name of its variable, comes after the fourth separator.
-    const std::string::size_type n = specification.size();
+    const std::string::size_type n = value.size();
     std::string::size_type i = 0;
     int commas = 0;
     while (i < n) {
-        while (i < n && isBlank(specification[i])) ++i;
-        if (i < n && specification[i] == '"') {
+        while (i < n && isBlank(value[i])) ++i;
+        if (i < n && value[i] == '"') {
             ++i;
-            while (i < n && specification[i] != '"') i += (specification[i] == '\\' && i + 1 < n) ? 2 : 1;
+            while (i < n && value[i] != '"') i += (value[i] == '\\' && i + 1 < n) ? 2 : 1;
             if (i < n) ++i;
         }
-        while (i < n && specification[i] != ',') ++i;
+        while (i < n && value[i] != ',') ++i;
         if (i == n) break;
         ++i;
-        if (++commas == 4) return maskUrlUserInfo(specification.substr(0, i)) + secretMask;
+        if (++commas == 4) return maskUrlUserInfo(value.substr(0, i)) + secretMask;
     }
-    return maskUrlUserInfo(specification);
+    return maskUrlUserInfo(value);
 }
 
 std::string maskSettingLine(const std::string& line) {

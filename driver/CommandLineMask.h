@@ -30,7 +30,7 @@ std::string maskedCommandLine(const std::vector<std::string>& words);
 // "db_passwd", "api_secret", "token", ... in any case).
 bool looksLikeSecretName(const std::string& name);
 // The value of NAME=value as it may be shown: the mask for a secret name, the
-// additional-source specification with its password field masked, and URL
+// additional-source value with its password field masked, and URL
 // credentials masked in any value.
 std::string maskSettingValue(const std::string& name, const std::string& value);
 // An additional-source specification with everything from its fifth field on
