@@ -31,11 +31,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The catalog: every .inf3 file, at its place.
-(cd "$src" && find . -name '*.inf3' -type f) | while read -r file; do
-    mkdir -p "$out/$(dirname "$file")"
-    cp "$src/$file" "$out/$file"
-done
+# The catalog: every .inf3 file and the patch lists, at their places.
+(cd "$src" && find . -path ./packages -prune -o \( -name '*.inf3' -o -name 'patches.xml' \) -type f -print) |
+    while read -r file; do
+        mkdir -p "$out/$(dirname "$file")"
+        cp "$src/$file" "$out/$file"
+    done
 
 # Which repository (relative to the output) publishes which package.
 repo_of() {
@@ -95,6 +96,7 @@ for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
             echo "Label: Quarn Demo"
             echo "Suite: bookworm"
             echo "Codename: bookworm"
+            echo "Version: 12"
             echo "Date: $(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a, %d %b %Y %H:%M:%S UTC')"
             echo "Architectures: amd64 all"
             echo "Components: main"

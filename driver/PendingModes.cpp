@@ -24,8 +24,6 @@ std::string unbuiltModeName(std::int32_t mode, std::int32_t action) {
     default: return std::string();
     }
     switch (action) {
-    case Options::CheckUpdates: return "the unattended query --check-updates";
-    case Options::ShowComponents: return "the unattended query --show-components";
     case Options::ShowPackages: return "the unattended query --show-packages";
     case Options::ChangeComponents: return "the unattended installation, upgrade and removal of components";
     default: return std::string();

@@ -9,6 +9,8 @@
 #include "common/Messages.h"
 #include "driver/Options.h"
 #include "patches/MUInstalledDB.h"
+#include "patches/MUPatch.h"
+#include "patches/MicroUpdateManager.h"
 
 namespace {
 
@@ -38,6 +40,25 @@ void addInstalledPatchAttributes(TiXmlElement& element, const std::string& produ
             updated = last->installedAt;
     }
     if (updated.isOrdinary()) element.SetAttribute("last_update", updated.simpleString());
+}
+
+// "available_patch" (the newest patch for the installed release) and the
+// "patches" element listing every one of them, written even when empty.
+void addAvailablePatches(TiXmlElement& element, const MicroUpdateManager& patches, const std::string& productId,
+                         const std::string& version) {
+    if (const MUPatchPtr newest = patches.findPatch(productId, version))
+        element.SetAttribute("available_patch", newest->patchVersion.toString());
+    TiXmlElement list("patches");
+    for (const MUPatchPtr& patch : patches.getProductPatches(productId, version)) {
+        TiXmlElement item("patch");
+        item.SetAttribute("version", patch->patchVersion.toString());
+        if (!patch->timestamp.empty()) item.SetAttribute("timestamp", patch->timestamp);
+        if (!patch->type.empty()) item.SetAttribute("type", patch->type);
+        if (patch->security) item.SetAttribute("security", "true");
+        if (patch->forced) item.SetAttribute("forced", "true");
+        list.InsertEndChild(item);
+    }
+    element.InsertEndChild(list);
 }
 
 }  // namespace
@@ -86,12 +107,11 @@ std::ostream& ReleasesReporter::putXml(std::ostream& out) const {
             if (grade == 2) element.SetAttribute("update_grade", "major");
         }
         if (release->isCurrentlyInstalled()) {
-            addInstalledPatchAttributes(element, productId, versionText(release->version));
-            // The patches available for the installed release come from the
-            // patch manager, which only the queries over the loaded component
-            // tree (--show-releases, --check-updates) hand over; no caller of
-            // this build has one.
-            (void)patchManager_;
+            const std::string version = versionText(release->version);
+            addInstalledPatchAttributes(element, productId, version);
+            // The patches available for the installed release: only the
+            // queries over the loaded component tree know them.
+            if (patchManager_) addAvailablePatches(element, *patchManager_, productId, version);
         }
         addTextChild(element, "description", release->name);
         addTextChild(element, "version", versionText(release->version));

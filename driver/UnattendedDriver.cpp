@@ -18,12 +18,14 @@
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
 #include "driver/BuildingBlocks.h"
+#include "driver/ComponentsReporter.h"
 #include "driver/Drivers.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Feedback.h"
 #include "driver/InstallationTypesReporter.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
+#include "driver/PackageManagers.h"
 #include "driver/PendingModes.h"
 #include "driver/ReleasesReporter.h"
 #include "driver/ReportError.h"
@@ -66,8 +68,8 @@ public:
 
 // The release list is the answer of a query; an empty one is a failure of the
 // query (the reporter has said why), never a success.
-[[noreturn]] void reportReleases(BuildManager& catalog, std::int32_t mode) {
-    ReleasesReporter(&catalog, nullptr, mode).put(std::cout);
+[[noreturn]] void reportReleases(BuildManager& catalog, MicroUpdateManager* patches, std::int32_t mode) {
+    ReleasesReporter(&catalog, patches, mode).put(std::cout);
     if (catalog.releases.empty() && mode != ReleasesReporter::CheckUpdates) exitWithError();
     exitWithSuccess();
 }
@@ -101,9 +103,7 @@ void checkHostName() {
 // that gets this far with such an action stops here, before it changes
 // anything.
 [[noreturn]] void refuseComponentTreeAction(const Options& options) {
-    std::string name = unbuiltModeName(options.mode, options.action);
-    if (options.action == Options::ShowReleases)
-        name = "the release list of --show-releases for a release that can be selected";
+    const std::string name = unbuiltModeName(options.mode, options.action);
     if (name.empty()) throw internalError("UnattendedDriver.cpp", __LINE__);
     throw error(2, 1, 1, 1) << "Not available in this build of the installer: " << name << ".";
 }
@@ -150,7 +150,7 @@ void work_unattended() {
     if (options.action == Options::ShowAllReleases) {
         catalog->calculateReleaseStates(*repository);
         catalog->cropReleasesByTiers(std::vector<std::string>(), std::vector<std::string>());
-        reportReleases(*catalog, ReleasesReporter::ListReleases);
+        reportReleases(*catalog, nullptr, ReleasesReporter::ListReleases);
     }
 
     // The OS list names the builds of the selected releases, whatever their
@@ -176,7 +176,7 @@ void work_unattended() {
     } catch (const error&) {
         // What can be chosen instead is the answer --show-releases owes.
         if (options.action != Options::ShowReleases) throw;
-        reportReleases(*catalog, ReleasesReporter::ListReleases);
+        reportReleases(*catalog, nullptr, ReleasesReporter::ListReleases);
     }
 
     if (options.action == Options::ShowOsList) {
@@ -216,6 +216,49 @@ void work_unattended() {
         // A run that ends well has nothing to re-check.
         guards.clear();
         exitWithSuccess();
+    }
+
+    // The remaining package sources: the panel's installed extensions and
+    // what the administrator added.
+    sources->addSystemExtSource(components.get());
+    sources->addAdditionalSources(options.additionalSources, target);
+
+    // The system's package tool learns the product's repositories for this
+    // run; the holder undoes that however the run ends.
+    ConfiguratorHolder configurator(
+        checkSystemPackageManagers(repository.get(), source, components.get(), sources.get()), !options.skipCleanup);
+    configurator->configure();
+
+    repository->readBrief();
+    {
+        ComponentManager::PreparePackagesList prepare;
+        components->visit(prepare);
+        configurator->prepareAvailablePackagesList(prepare.names);
+    }
+    {
+        ComponentManager::CheckInstalled check(*repository, configurator.get());
+        components->visit(check);
+    }
+    {
+        ComponentManager::ShriveledRadioGroupsRemover remover(*components);
+        components->visit(remover);
+        remover.finish();
+    }
+    patches->markComponentsWithMicroUpdates();
+
+    switch (options.action) {
+    case Options::ShowComponents:
+        if (options.showOptions) params->loadFromOptions();
+        ComponentsReporter(repository.get(), catalog.get(), components.get(), params.get()).put(std::cout);
+        guards.clear();
+        exitWithSuccess();
+    case Options::ShowReleases:
+        guards.clear();
+        reportReleases(*catalog, patches.get(), ReleasesReporter::ListReleases);
+    case Options::CheckUpdates:
+        guards.clear();
+        reportReleases(*catalog, patches.get(), ReleasesReporter::CheckUpdates);
+    default: break;
     }
 
     refuseComponentTreeAction(options);

@@ -11,6 +11,7 @@
 #include "packages/Source.h"
 #include "packages/SourceSysRPM.h"
 #include "catalog/BuildInfFile.h"
+#include "extensions/SourceSysQuarnExt.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceDirectory.h"
 #include "sources/SourceQuarn.h"
@@ -85,6 +86,10 @@ void SourceManager::addAdditionalSources(const std::vector<Options::AdditionalSo
         }
         sources.push_back(source);
     }
+}
+
+void SourceManager::addSystemExtSource(ComponentManager* components) {
+    sources.push_back(std::make_shared<SourceSysQuarnExt>(repository, components));
 }
 
 void SourceManager::reloadSystemRpmSource() {
@@ -162,6 +167,8 @@ std::vector<DistributionSourceInfo> SourceManager::distributionSourceInfo() cons
         info.osReleaseName = build->inf->os_release_name;
         info.sourceLocation =
             (main->fetcher.mirrors.empty() ? main->fetcher.mainUrl : main->fetcher.mirrors[0]) + main->fetcher.subdirOffset;
+        info.prefix = build->baseDirectory;
+        while (!info.prefix.empty() && info.prefix.back() == '/') info.prefix.pop_back();
         list.push_back(info);
     }
     if (list.empty()) throw internalError("SourceManager", 214);

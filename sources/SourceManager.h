@@ -21,6 +21,7 @@
 
 #include "catalog/Build.h"
 
+class ComponentManager;
 class FileFetcher;
 class Repository;
 class Source;
@@ -31,6 +32,7 @@ struct DistributionSourceInfo {
     std::string aptSource;       // its apt_source
     std::string osReleaseName;   // its os_release_name
     std::string sourceLocation;  // where the build's packages are: base URL and package directory
+    std::string prefix;          // the product file's directory, relative to the update source ("" at its top)
 };
 
 class SourceManager {
@@ -75,6 +77,11 @@ public:
     // downloads in a directory of their own below targetDir. Any other type
     // throws "err_malfrm_src"; the sources made before it stay.
     void addAdditionalSources(const std::vector<Options::AdditionalSource>& list, const std::string& targetDir);
+
+    // Makes the source of the panel extensions installed on the server over
+    // the repository and holds it; the drivers call it once the component
+    // tree of the chosen releases is loaded.
+    void addSystemExtSource(ComponentManager* components);
 
     // Makes the product sources of a loaded build: its main source (with the
     // build's signature settings), the updates source when the description

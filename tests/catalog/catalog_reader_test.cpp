@@ -16,7 +16,7 @@ const char kDemoModel[] =
     "product quarn|Quarn|0|[quarn-core;][][]||https://www.example.com/quarn/|https://kb.example.com/article/1001|[]\n"
     " release QUARN_12_0_18|Quarn 12.0.18|12.0.18|11.0|https://www.example.com/[LOCALE]/quarn/12.0.18/release-notes"
     "|1.6.3|1.0||release,stable|0|\n"
-    "  build for Linux Debian 12 x86_64 (quarn/debian12/build.inf3)||quarn|0|1|[]\n"
+    "  build for Linux Debian 12 x86_64 (quarn/debian12/build.inf3)||quarn|0|1|[quarn/debian12/patches.xml;]\n"
     "product quarn|Quarn|0|[quarn-core;][][]||https://www.example.com/quarn/|https://kb.example.com/article/1001|[]\n"
     " release QUARN_11_5_30|Quarn 11.5.30|11.5.30|10.0|||||stable|0|\n"
     "  build for Linux CentOS 7 x86_64 (quarn/centos7/build.inf3)||quarn|1|1|[]\n"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The release queries of the real zorvandel_installer against the demo update
-# source: --show-all-releases, --show-os-list and --show-releases (whose
+# source: --show-all-releases, --show-os-list and --show-releases (also where its
 # release selection fails, so it answers with the list), in text and XML form,
 # from a local directory and from a loopback HTTP server. Standard output and
 # the exit status must match tests/fixtures/expected/release_queries/ byte for
@@ -53,7 +53,7 @@ installed-12.0.18-1 all.txt          0 --show-all-releases
 installed-12.0.18-1 releases-up2date.txt 0 --show-releases --select-release-id QUARN_9
 installed-12.0.18-1 releases-up2date.xml 0 --show-releases --select-release-id QUARN_9 --enable-xml-output
 installed-12.0.18-1 oslist-latest.txt 0 --show-os-list --select-release-current
-installed-12.0.18-1 releases-selected.txt 1 --show-releases
+installed-12.0.18-1 releases-selected.txt 0 --show-releases
 installed-11.8.0-1 releases.txt      0 --show-releases --select-release-id QUARN_9
 installed-11.8.0-1 releases-update.xml 0 --show-releases --select-release-id QUARN_9 --enable-xml-output
 installed-11.8.0-1 oslist-nocurrent.txt 1 --show-os-list --select-release-current

@@ -276,8 +276,7 @@ inside '
     check "the web wizard" --web-interface --without-ssl
     check "mirroring" --select-release-id r1 --mirror-os os1
     check "the service mode" --service-mode
-    check "the unattended query --check-updates" --check-updates
-    check "the unattended query --show-components" --show-components
+    check "the unattended query --show-packages" --show-packages
     check "the unattended installation" --install-everything
     check "the unattended installation" --remove-component x
     out=$("$B" --enable-xml-output --install-everything 2>/dev/null); rc=$?

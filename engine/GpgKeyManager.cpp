@@ -1,0 +1,335 @@
+#include "engine/GpgKeyManager.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/Opsys.h"
+#include "common/error.h"
+#include "common/shell_quote.h"
+
+namespace {
+
+// The user ids of the signing keys the maker used before the current one.
+// Packages signed with them must no longer pass rpm's check, so their keys
+// are erased before a current key is imported.
+const char* const kFormerKeyUserIds[] = {
+    "Quarn Packaging <packaging@example.com>",
+    "Quarn Build Service <build@example.com>",
+};
+
+// The glob is quoted so that the shell hands it to rpm even when a file in the
+// working directory happens to match it.
+const char* const kInstalledKeysQuery =
+    "rpm -qa 'gpg-pubkey*' --queryformat '%{Name}-%{Version}-%{Release} %{Summary}\\n'";
+
+// Whether an rpm key summary names one of the former keys. rpm has printed
+// the summary of an imported key in two ways over the years: "gpg(" + user
+// id + ")" and, in current releases, the user id + " public key". Either must
+// be recognised, or a former key would stay trusted on newer systems.
+bool isFormerKeySummary(const std::string& summary) {
+    for (const char* userId : kFormerKeyUserIds) {
+        const std::string id(userId);
+        if (summary == "gpg(" + id + ")" || summary == id + " public key") return true;
+    }
+    return false;
+}
+
+// The descriptor mkstemp gave, closed on every way out.
+class ScopedDescriptor {
+public:
+    explicit ScopedDescriptor(int fd) : fd_(fd) {}
+    ~ScopedDescriptor() { close(); }
+    ScopedDescriptor(const ScopedDescriptor&) = delete;
+    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+    int get() const { return fd_; }
+    // The result of close(2): a delayed write error shows here.
+    int close() {
+        int result = 0;
+        if (fd_ != -1) result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::string blanks = " \t\r\n";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Writes the key to a fresh private file in /tmp, runs the tool's import
+// command on it and raises an error when the tool refuses the key: a
+// repository whose key is missing must not be used as if it were checked.
+void importThrough(const std::string& commandPrefix, const std::string& key) {
+    char path[] = "/tmp/gpg.public.key.XXXXXXXX";
+    // mkstemp makes the file 0600 and exclusively ours; we write through its
+    // descriptor, so nobody can slip another file in under the name.
+    ScopedDescriptor fd(::mkostemp(path, O_CLOEXEC));
+    if (fd.get() == -1) {
+        const int err = errno;
+        throw error(4, 1, 1, 2) << "Can not create temporary file to store gpg public key: " << std::strerror(err);
+    }
+    ScopedTempFile file(path);
+
+    if (!writeAll(fd.get(), restoreArmourLines(key) + "\n") || fd.close() != 0) {
+        const int err = errno;
+        throw error(4, 1, 1, 2) << "Can not write gpg public key to temporary file " << file.path << ": "
+                                << std::strerror(err);
+    }
+
+    const std::string command = commandPrefix + shell_quote(file.path);
+    std::istringstream noInput;
+    std::ostringstream output;
+    ChildProcess child = ChildProcess::start(command, noInput, output, output);
+    const int status = child.pump(true);
+    const bool startFailed = child.startFailed();
+    child.close();
+
+    if (startFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw error(4, 1, 1, 2) << "Can not import the gpg public key of the product repository (" << command
+                                << "): " << trimmed(output.str());
+    }
+}
+
+}  // namespace
+
+GpgKeyManager::~GpgKeyManager() = default;
+
+GpgKeyManager* GpgKeyManager::create() {
+    const Opsys os = Opsys::instance();
+    if (os.isDebianLike()) return new AptGpgKeyManager;
+    if (os.isRedHatLike()) return new YumGpgKeyManager;
+    throw error(1, 1, 1, 3) << "GpgKeyManager is not implemented for current OS";
+}
+
+void AptGpgKeyManager::importKey(const std::string& key) { importThrough("/usr/bin/apt-key add ", key); }
+
+void YumGpgKeyManager::importKey(const std::string& key) {
+    removeInstalledQuarnKeys();
+    importThrough("/bin/rpm --import ", key);
+}
+
+void YumGpgKeyManager::removeInstalledQuarnKeys() {
+    std::vector<std::string> removal;
+    std::ostringstream errors;
+
+    // The erase below works with what was found so far, whatever went wrong
+    // while looking: a partial list still removes those keys.
+    try {
+        std::istringstream noInput;
+        std::ostringstream output;
+        ChildProcess child = ChildProcess::start(kInstalledKeysQuery, noInput, output, errors);
+        const int status = child.pump(true);
+        child.close();
+        if (status != 0) throw error(4, 1, 1, 2) << "Unable to query installed rpm keys: " << status;
+
+        std::istringstream lines(output.str());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::string::size_type blank = line.find(' ');
+            if (blank == std::string::npos) {
+                Log::Record(3, true) << "Unable to find whitespace delimeter in line: " << line;
+                continue;
+            }
+            if (isFormerKeySummary(line.substr(blank + 1))) removal.push_back(line.substr(0, blank));
+        }
+    } catch (...) {
+        Log::Record(2, true) << "removeInstalledQuarnKeys" << ": " << kInstalledKeysQuery << "\n" << errors.str();
+    }
+
+    if (removal.empty()) return;
+
+    std::string command = "rpm -e --allmatches";
+    for (const std::string& name : removal) command += " " + shell_quote(name);
+    try {
+        std::istringstream noInput;
+        ChildProcess child = ChildProcess::start(command, noInput, errors, errors);
+        const int status = child.pump(true);
+        child.close();
+        // The import goes on regardless, but a former key left in place is
+        // worth a line in the log.
+        if (status != 0) throw error(4, 1, 1, 2) << "Unable to erase former rpm keys: " << status;
+    } catch (...) {
+        Log::Record(2, true) << "removeInstalledQuarnKeys" << ": " << command << "\n" << errors.str();
+    }
+}
+
+ScopedTempFile::~ScopedTempFile() { ::unlink(path.c_str()); }
+
+namespace {
+
+const std::string kDashes = "-----";
+const std::string kBegin = "-----BEGIN ";
+const std::string kEnd = "-----END ";
+
+bool isBase64Word(const std::string& word) {
+    if (word.empty()) return false;
+    for (const char c : word) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                        c == '/' || c == '=';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// "Name:" as an armour header key. A colon never occurs in the base64 body,
+// so such a word always belongs to the header part.
+bool isHeaderKey(const std::string& word) {
+    if (word.size() < 2 || word.back() != ':') return false;
+    const char first = word[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return false;
+    for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+        const char c = word[i];
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) result.push_back(word);
+    return result;
+}
+
+// The lines between header and footer of one condensed block, or false when
+// the words do not form an armoured block.
+bool rebuildInterior(const std::string& interior, std::string& lines) {
+    std::vector<std::string> w = words(interior);
+
+    // The checksum ("=" and four characters) is the block's last line when
+    // present; a body line never starts with "=".
+    std::string checksum;
+    if (!w.empty() && w.back().size() > 1 && w.back()[0] == '=') {
+        checksum = w.back();
+        w.pop_back();
+    }
+    if (w.empty()) return false;
+
+    // Armour headers come first. The last header's value runs into the body
+    // with nothing between them, so the body is found from its end: every body
+    // line but the last has one common length, the last is not longer.
+    // A header has a value, so a "Name:" word right after a key is part of
+    // that value ("Comment: note: ...").
+    std::vector<bool> key(w.size(), false);
+    std::size_t lastKey = w.size();
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        key[i] = isHeaderKey(w[i]) && (i == 0 || !key[i - 1]);
+        if (key[i]) lastKey = i;
+    }
+    std::size_t bodyStart = 0;
+    if (lastKey != w.size()) {
+        // The headers open the block, and the last one needs a value and a body after it.
+        if (!key[0] || lastKey + 3 > w.size()) return false;
+        std::size_t b = w.size() - 1;
+        if (!isBase64Word(w[b])) return false;
+        if (b - 1 > lastKey && isBase64Word(w[b - 1]) && w[b - 1].size() >= w[b].size()) {
+            const std::size_t width = w[b - 1].size();
+            --b;
+            while (b - 1 > lastKey && isBase64Word(w[b - 1]) && w[b - 1].size() == width) --b;
+        }
+        bodyStart = b;
+    }
+    for (std::size_t i = bodyStart; i < w.size(); ++i)
+        if (!isBase64Word(w[i])) return false;
+
+    lines.clear();
+    for (std::size_t i = 0; i < bodyStart; ++i) {
+        if (key[i]) {
+            if (i > 0) lines += "\n";
+            lines += w[i];
+        } else {
+            lines += " " + w[i];
+        }
+    }
+    if (bodyStart > 0) lines += "\n";
+    lines += "\n";  // the empty line that ends the armour headers
+    for (std::size_t i = bodyStart; i < w.size(); ++i) lines += w[i] + "\n";
+    if (!checksum.empty()) lines += checksum + "\n";
+    return true;
+}
+
+}  // namespace
+
+std::string restoreArmourLines(const std::string& key) {
+    std::string result;
+    std::string::size_type pos = 0;
+    bool breakBefore = false;  // the text after a rebuilt footer starts on a line of its own
+
+    // Text outside the blocks is kept; a rebuilt block gets lines of its own.
+    auto keepOutside = [&](std::string text, bool blockFollows) {
+        if (breakBefore) {
+            text.erase(0, text.find_first_not_of(" \t"));
+            if (!text.empty() && text[0] != '\n' && text[0] != '\r') result += "\n";
+            if (text.empty() && blockFollows) result += "\n";
+        }
+        if (blockFollows) {
+            const std::string::size_type end = text.find_last_not_of(" \t");
+            text.erase(end == std::string::npos ? 0 : end + 1);
+            if (!text.empty() && text.back() != '\n') text += "\n";
+        }
+        result += text;
+        breakBefore = false;
+    };
+
+    for (;;) {
+        const std::string::size_type begin = key.find(kBegin, pos);
+        if (begin == std::string::npos) break;
+        const std::string::size_type labelStart = begin + kBegin.size();
+        const std::string::size_type headerEnd = key.find(kDashes, labelStart);
+        if (headerEnd == std::string::npos) break;
+        const std::string label = key.substr(labelStart, headerEnd - labelStart);
+        if (label.find_first_of("\r\n") != std::string::npos) break;
+        const std::string footer = kEnd + label + kDashes;
+        const std::string::size_type interiorStart = headerEnd + kDashes.size();
+        const std::string::size_type footerStart = key.find(footer, interiorStart);
+        if (footerStart == std::string::npos) break;
+        const std::string::size_type blockEnd = footerStart + footer.size();
+
+        const std::string interior = key.substr(interiorStart, footerStart - interiorStart);
+        std::string lines;
+        if (interior.find_first_of("\r\n") != std::string::npos || !rebuildInterior(interior, lines)) {
+            // Still has its lines (or is no key we can read): leave it to the tool.
+            keepOutside(key.substr(pos, blockEnd - pos), false);
+        } else {
+            keepOutside(key.substr(pos, begin - pos), true);
+            result += kBegin + label + kDashes + "\n" + lines + footer;
+            breakBefore = true;
+        }
+        pos = blockEnd;
+    }
+    keepOutside(key.substr(pos), false);
+    return result;
+}

@@ -1,0 +1,223 @@
+#!/bin/bash
+# The queries answered from the component tree by the real zorvandel_installer
+# against the demo update source, with the real apt-get and dpkg inside the
+# sandbox: --show-components (with and without --show-options, text and XML),
+# --show-releases and --check-updates. The run adds the demo's signed APT
+# repository to APT (its key from the build description), refreshes the
+# index, reads the installed and available packages and compares them with
+# the components: what dpkg -i put there decides the marks.
+#
+# Around every run: the demo repository is the only APT source in the sandbox
+# (no network is needed), and after the run the list file the installer added
+# is gone and sources.list is as it was. A repository signed by a key the
+# description does not carry must fail with apt's reason, never look like a
+# repository without packages; an interrupted run restores APT too.
+#
+# Standard output and the exit status must match
+# tests/fixtures/expected/tree_queries/ byte for byte; after a deliberate
+# change of an answer, MORDIVAL_UPDATE_EXPECTED=1 writes the outputs over the
+# expected files: review them with git diff.
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+expected=$src/tests/fixtures/expected/tree_queries
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+# Each line: group, expected file, exit status, options after --source.
+# Groups: clean (nothing of the product installed), current (the 12.0.18
+# packages of base and web installed, with the first of the release's two
+# patches), update (quarn-core 12.0.18-0, an
+# earlier build of the current release), old (quarn-core 11.8.0-1, a release
+# the catalog no longer offers).
+cases='
+clean    components.txt          0 --select-release-latest --show-components
+clean    components-options.txt  0 --select-release-latest --show-components --show-options
+clean    components.xml          0 --select-release-latest --show-components --enable-xml-output
+clean    components-options.xml  0 --select-release-latest --show-components --show-options --enable-xml-output
+clean    releases.txt            0 --select-release-latest --show-releases
+clean    releases.xml            0 --select-release-latest --show-releases --enable-xml-output
+clean    updates.txt             1 --select-release-latest --check-updates
+clean    updates.xml             0 --select-release-latest --check-updates --enable-xml-output
+current  current-components.txt  0 --select-release-current --show-components
+current  current-components.xml  0 --select-release-current --show-components --enable-xml-output
+current  current-updates.xml     0 --select-release-current --check-updates --enable-xml-output
+update   update-updates.txt      0 --check-updates
+update   update-updates.xml      0 --check-updates --enable-xml-output
+update   update-components.txt   0 --select-release-current --show-components
+old      old-components.txt      0 --select-release-latest --show-components
+old      old-updates.xml         0 --select-release-latest --check-updates --enable-xml-output
+'
+
+apt_list=/etc/apt/sources.list.d/50zekt_mordival.list
+
+# ---- Inside the sandbox ------------------------------------------------------
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${TREE_QUERIES_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+
+    # The demo repository is APT's only source: nothing of the host's lists
+    # or sources, so that every answer comes from what this test built.
+    rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
+    printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
+    cp -R "$work/demo" /srv/quarn-demo
+    case $group in
+        current)
+            dpkg -i /srv/quarn-demo/quarn/debian12/pool/main/quarn-core_12.0.18-1_all.deb \
+                /srv/quarn-demo/quarn/debian12/pool/main/quarn-web_*_all.deb >/dev/null 2>&1 ||
+                fail "dpkg -i 12.0.18"
+            # Patch 1 of the release is installed already; 2 is available.
+            mkdir -p /root/.mordival
+            cat > /root/.mordival/microupdates.xml <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<patches>
+    <product id="quarn" version="12.0.18" installed-at="20261201T101500">
+        <patch version="1" timestamp="1700100000" installed-at="20261205T080910" />
+    </product>
+</patches>
+XML
+            ;;
+        update | old)
+            version=12.0.18-0
+            [ $group = old ] && version=11.8.0-1
+            dpkg -i "$work/quarn-core_${version}_all.deb" >/dev/null 2>&1 || fail "dpkg -i $version"
+            ;;
+        checks) ;;
+    esac
+    before=$(md5sum /etc/apt/sources.list)
+
+    # run EXPECTED-STATUS OPTIONS...: one run; the APT configuration must be
+    # back as it was afterwards.
+    run() {
+        local status=$1
+        shift
+        rc=0
+        "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err || rc=$?
+        [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -5 /tmp/err)"
+        [ ! -e $apt_list ] || fail "$*: $apt_list left behind"
+        [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "$*: sources.list changed"
+    }
+
+    if [ "$group" != checks ]; then
+        while read -r name file status args; do
+            [ "$name" = "$group" ] || continue
+            # shellcheck disable=SC2086
+            run "$status" $args
+            if [ -n "${MORDIVAL_UPDATE_EXPECTED:-}" ]; then
+                cp /tmp/out "$expected/$file"
+            elif ! cmp -s /tmp/out "$expected/$file"; then
+                fail "$args: output differs from $file:
+$(diff "$expected/$file" /tmp/out | head -20)"
+            fi
+        done <<< "$cases"
+        exit $bad
+    fi
+
+    # -- Checks beyond the answers ---------------------------------------------
+    log=/var/log/quarn/install/mordival3.log
+
+    # The line the run gave APT, and the key it imported (keys stay).
+    run 0 --select-release-latest --show-components
+    grep -q "add line 'deb file:///srv/quarn-demo/quarn/debian12 bookworm main' to source list" $log ||
+        fail "source line not logged: $(grep -i 'source line' $log | tail -2)"
+    keys=$(apt-key list 2>/dev/null)
+    grep -q "Quarn Demo Repository" <<< "$keys" || fail "the demo key was not imported"
+
+    # --skip-cleanup keeps the list file for the administrator.
+    rc=0
+    "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components --skip-cleanup > /tmp/out 2> /tmp/err ||
+        rc=$?
+    [ $rc = 0 ] || fail "--skip-cleanup: exit status $rc"
+    grep -qx "deb file:///srv/quarn-demo/quarn/debian12 bookworm main" $apt_list 2>/dev/null ||
+        fail "--skip-cleanup: list file $(cat $apt_list 2>&1)"
+    rm -f $apt_list
+
+    # A backup that an earlier installer left is put back in place.
+    printf '# restored from the backup\n' > /etc/apt/sources.list.qm_back
+    rc=0
+    "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err || rc=$?
+    [ $rc = 0 ] || fail ".qm_back: exit status $rc"
+    [ "$(cat /etc/apt/sources.list)" = "# restored from the backup" ] || fail ".qm_back not put back"
+    [ ! -e /etc/apt/sources.list.qm_back ] || fail ".qm_back still there"
+    before=$(md5sum /etc/apt/sources.list)
+
+    # An interrupted run restores APT too: SIGINT while apt-get update runs.
+    mv /usr/bin/apt-get /usr/bin/apt-get.real
+    cat > /usr/bin/apt-get <<'SH'
+#!/bin/sh
+touch /tmp/apt-get-started
+sleep 4
+exec /usr/bin/apt-get.real "$@"
+SH
+    chmod 755 /usr/bin/apt-get
+    rm -f /tmp/apt-get-started
+    "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err &
+    pid=$!
+    for _ in $(seq 300); do [ -e /tmp/apt-get-started ] && break; sleep 0.1; done
+    [ -e $apt_list ] || fail "SIGINT: the list file was not there during apt-get update"
+    kill -INT $pid
+    rc=0
+    wait $pid || rc=$?
+    [ $rc != 0 ] || fail "SIGINT: the interrupted run reported success"
+    [ ! -e $apt_list ] || fail "SIGINT: $apt_list left behind"
+    mv /usr/bin/apt-get.real /usr/bin/apt-get
+
+    # A repository signed by a key the description does not carry: apt's
+    # reason, never a silent "not found".
+    rm -rf /srv/other && cp -R "$work/other-key" /srv/other
+    rc=0
+    "$bin" --source /srv/other/ --select-release-latest --show-components > /tmp/out 2> /tmp/err || rc=$?
+    [ $rc = 1 ] || fail "unknown key: exit status $rc"
+    grep -q "NO_PUBKEY\|not signed\|could not be verified\|couldn't be verified" /tmp/err ||
+        fail "unknown key: no reason on stderr: $(tail -5 /tmp/err)"
+    grep -q "quarn/debian12" /tmp/err || fail "unknown key: the repository is not named: $(tail -5 /tmp/err)"
+    [ ! -e $apt_list ] || fail "unknown key: $apt_list left behind"
+    exit $bad
+fi
+
+# ---- Fixtures ------------------------------------------------------------------
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+
+for version in 11.8.0-1 12.0.18-0; do
+    cp -R "$src/demo/packages/quarn-core" "$work/core-$version"
+    sed -i "s/^Version: .*/Version: $version/" "$work/core-$version/DEBIAN/control"
+    chmod -R u+rwX,go+rX,go-w "$work/core-$version"
+    dpkg-deb --root-owner-group --build "$work/core-$version" "$work/quarn-core_${version}_all.deb" >/dev/null
+done
+
+# The demo with its product repository signed again by a stranger's key.
+cp -R "$work/demo" "$work/other-key"
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --passphrase '' --quick-generate-key "Somebody Else <else@example.invalid>" rsa2048 sign never
+(
+    cd "$work/other-key/quarn/debian12/dists/bookworm"
+    rm -f InRelease Release.gpg
+    gpg --batch --quiet --clearsign --output InRelease Release
+    gpg --batch --quiet --armor --detach-sign --output Release.gpg Release
+)
+gpgconf --kill gpg-agent >/dev/null 2>&1 || true
+unset GNUPGHOME
+
+# The groups are independent sandboxes: run them side by side.
+pids=()
+for group in clean current update old checks; do
+    TREE_QUERIES_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        bash "$sandbox" bash "$src/tests/e2e/tree_queries_test.sh" --group "$group" &
+    pids+=($!)
+done
+failures=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || failures=$((failures + 1))
+done
+if [ $failures != 0 ]; then
+    echo "tree queries: $failures group(s) failed" >&2
+    exit 1
+fi
+echo "tree queries: all checks passed"
