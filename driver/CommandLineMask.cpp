@@ -43,7 +43,7 @@ Secret secretOfWord(const std::string& given) {
 std::string maskValue(Secret secret, const std::string& value) {
     switch (secret) {
         case Secret::Whole: return secretMask;
-        case Secret::AddSource: return maskAddSourceSpec(value);
+        case Secret::AddSource: return maskAddSourceDefinition(value);
         case Secret::SetOption: return maskSettingLine(value);
         case Secret::None: break;
     }
@@ -61,7 +61,7 @@ bool looksLikeSecretName(const std::string& name) {
     return false;
 }
 
-std::string maskAddSourceSpec(const std::string& value) {
+std::string maskAddSourceDefinition(const std::string& value) {
     // Walk the fields as the additional-source reader splits them: a field that
     // starts (after blanks) with a double quote runs to its closing quote, and
     // only commas outside such quotes separate fields. The fifth field, the
@@ -92,7 +92,7 @@ std::string maskSettingLine(const std::string& line) {
     const std::string name = line.substr(i, end - i);
     if (name == "ADDITIONAL_SOURCE") {
         const std::string::size_type eq = line.find('=', end);
-        if (eq != std::string::npos) return line.substr(0, eq + 1) + maskAddSourceSpec(line.substr(eq + 1));
+        if (eq != std::string::npos) return line.substr(0, eq + 1) + maskAddSourceDefinition(line.substr(eq + 1));
     }
     if (!name.empty() && looksLikeSecretName(name)) {
         const std::string::size_type eq = line.find('=', end);
@@ -104,7 +104,7 @@ std::string maskSettingLine(const std::string& line) {
 
 std::string maskSettingValue(const std::string& name, const std::string& value) {
     if (looksLikeSecretName(name)) return secretMask;
-    if (name == "ADDITIONAL_SOURCE") return maskAddSourceSpec(value);
+    if (name == "ADDITIONAL_SOURCE") return maskAddSourceDefinition(value);
     return maskUrlUserInfo(value);
 }
 

@@ -33,9 +33,9 @@ bool looksLikeSecretName(const std::string& name);
 // additional-source value with its password field masked, and URL
 // credentials masked in any value.
 std::string maskSettingValue(const std::string& name, const std::string& value);
-// An additional-source specification with everything from its fifth field on
+// An additional-source definition with everything from its fifth field on
 // masked, and URL credentials masked.
-std::string maskAddSourceSpec(const std::string& specification);
+std::string maskAddSourceDefinition(const std::string& definition);
 // A NAME=value line (rc file, options.ini, --set-option) as it may be quoted in
 // a message: everything after the name masked when the name looks like a
 // secret, URL credentials masked otherwise.

@@ -192,10 +192,10 @@ std::int32_t Options::parseNumber(const std::string& value, const error& failure
     return static_cast<std::int32_t>(number);
 }
 
-void Options::parseAddSource(const std::string& specification, bool passwordFromEnvironment) {
+void Options::parseAddSource(const std::string& definition, bool passwordFromEnvironment) {
     AdditionalSource source;
     try {
-        const std::vector<std::string> fields = splitCsvLine(specification);
+        const std::vector<std::string> fields = splitCsvLine(definition);
         if (fields.size() != 3 && fields.size() != 5) throw error(2, 1, 1, 2) << Messages::get("err_bad_src_nargs");
         source.type = fields[0];
         source.priority = to_int(fields[1]);
@@ -214,7 +214,7 @@ void Options::parseAddSource(const std::string& specification, bool passwordFrom
             source.password = *value;
         }
     } catch (error& e) {
-        e.setCodes(2, 1, 1, 2) << msgf("err_src_args", maskAddSourceSpec(specification));
+        e.setCodes(2, 1, 1, 2) << msgf("err_src_args", maskAddSourceDefinition(definition));
         throw;
     }
     for (AdditionalSource& known : additionalSources) {

@@ -226,7 +226,7 @@ public:
     static std::int32_t parseNumber(const std::string& value, const error& failure);
     // "type,priority,url[,user,password]"; with passwordFromEnvironment the fifth
     // field names the environment variable that holds the password.
-    void parseAddSource(const std::string& specification, bool passwordFromEnvironment);
+    void parseAddSource(const std::string& definition, bool passwordFromEnvironment);
     void addHoldPackages(const std::string& value);
     // A proxy port: the whole text, 1 to 65535; `origin` names the option or key.
     static std::uint32_t parsePort(const std::string& value, const std::string& origin);

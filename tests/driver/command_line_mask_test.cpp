@@ -64,8 +64,8 @@ TEST(CommandLineMask, SettingLinesAndValues) {
     EXPECT_EQ(maskSettingLine("TARGET-X=1"), "TARGET-X=1");
 
     // An unquoted field with a quote inside does not open a quoted field.
-    EXPECT_EQ(maskAddSourceSpec("a,1,b\"c,u,pw"), "a,1,b\"c,u,***");
+    EXPECT_EQ(maskAddSourceDefinition("a,1,b\"c,u,pw"), "a,1,b\"c,u,***");
     // Empty fields between commas still leave the fifth field behind the fourth comma.
-    EXPECT_EQ(maskAddSourceSpec("a,1,/b,,,pw"), "a,1,/b,,***");
-    EXPECT_EQ(maskAddSourceSpec("a,1,\"/b\\\",x\",u,pw"), "a,1,\"/b\\\",x\",u,***");
+    EXPECT_EQ(maskAddSourceDefinition("a,1,/b,,,pw"), "a,1,/b,,***");
+    EXPECT_EQ(maskAddSourceDefinition("a,1,\"/b\\\",x\",u,pw"), "a,1,\"/b\\\",x\",u,***");
 }
