@@ -23,6 +23,8 @@
 #include "messages/format.h"
 
 using exec_support::ExecImage;
+using exec_support::PipeFds;
+using exec_support::close_fd;
 
 namespace {
 
@@ -30,11 +32,6 @@ namespace {
 // of its output pipes. Only a process the command left running (a daemon)
 // holds them longer; its output is not the command's.
 const auto drainAfterExit = std::chrono::milliseconds(2000);
-
-void closeFd(int& fd) {
-    if (fd != -1) ::close(fd);
-    fd = -1;
-}
 
 void setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -65,9 +62,9 @@ void ignore_sigpipe() {
 }
 
 struct ChildProcess::Impl {
-    int in[2] = {-1, -1};   // [0] the child's standard input, [1] ours
-    int out[2] = {-1, -1};  // [0] ours, [1] the child's standard output
-    int err[2] = {-1, -1};  // [0] ours, [1] the child's standard error
+    PipeFds in;   // [0] the child's standard input, [1] ours
+    PipeFds out;  // [0] ours, [1] the child's standard output
+    PipeFds err;  // [0] ours, [1] the child's standard error
     pid_t pid = -1;
     std::istream& input;
     std::ostream& output;
@@ -78,12 +75,10 @@ struct ChildProcess::Impl {
     std::string workingDirectory;
 
     Impl(std::istream& i, std::ostream& o, std::ostream& e) : input(i), output(o), errors(e) {}
-    ~Impl() { closeAll(); }
-
     void closeAll() {
-        for (int* p : {in, out, err}) {
-            closeFd(p[0]);
-            closeFd(p[1]);
+        for (PipeFds* p : {&in, &out, &err}) {
+            close_fd((*p)[0]);
+            close_fd((*p)[1]);
         }
     }
 };
@@ -111,17 +106,9 @@ ChildProcess ChildProcess::start(const std::string& command, std::istream& input
     Log::Record(3, true) << "Impl" << ": " << command;
     ignore_sigpipe();
 
-    int status[2] = {-1, -1};
-    struct StatusGuard {
-        int* fds;
-        ~StatusGuard() {
-            closeFd(fds[0]);
-            closeFd(fds[1]);
-        }
-    } statusGuard{status};
-
-    for (int* p : {d->in, d->out, d->err, status}) {
-        if (::pipe2(p, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    PipeFds status;
+    for (PipeFds* p : {&d->in, &d->out, &d->err, &status}) {
+        if (!p->open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
     }
 
     // Prepared before the fork: the child only makes async-signal-safe calls.
@@ -158,10 +145,10 @@ ChildProcess ChildProcess::start(const std::string& command, std::istream& input
     d->pid = pid;
     // The child's ends belong to the child alone; while we kept copies, the
     // end of its output could never show.
-    closeFd(status[1]);
-    closeFd(d->in[0]);
-    closeFd(d->out[1]);
-    closeFd(d->err[1]);
+    close_fd(status[1]);
+    close_fd(d->in[0]);
+    close_fd(d->out[1]);
+    close_fd(d->err[1]);
     setNonBlocking(d->in[1]);
     setNonBlocking(d->out[0]);
     setNonBlocking(d->err[0]);
@@ -217,7 +204,7 @@ int ChildProcess::pump(bool echo) {
                 Log::writeBuffer(record, buffer, static_cast<std::size_t>(n));
             }
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            closeFd(fd);
+            close_fd(fd);
         }
     };
 
@@ -236,7 +223,7 @@ int ChildProcess::pump(bool echo) {
                         d.input.read(inputBuffer, sizeof inputBuffer);
                         inputLength = static_cast<std::size_t>(d.input.gcount());
                     }
-                    if (inputLength == 0) closeFd(d.in[1]);  // the child sees end of input
+                    if (inputLength == 0) close_fd(d.in[1]);  // the child sees end of input
                 }
                 if (d.in[1] != -1 && inputDone < inputLength) {
                     const ssize_t n = ::write(d.in[1], inputBuffer + inputDone, inputLength - inputDone);
@@ -244,11 +231,11 @@ int ChildProcess::pump(bool echo) {
                         if (echo) writeAll(2, inputBuffer + inputDone, static_cast<std::size_t>(n));
                         inputDone += static_cast<std::size_t>(n);
                     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                        closeFd(d.in[1]);  // EPIPE: the child does not read any more
+                        close_fd(d.in[1]);  // EPIPE: the child does not read any more
                     }
                 }
             } else {
-                closeFd(d.in[1]);  // error or hang-up: nobody reads
+                close_fd(d.in[1]);  // error or hang-up: nobody reads
             }
         }
 
@@ -270,7 +257,7 @@ int ChildProcess::pump(bool echo) {
             if (r == d.pid) {
                 reaped = true;
                 drainUntil = std::chrono::steady_clock::now() + drainAfterExit;
-                closeFd(d.in[1]);
+                close_fd(d.in[1]);
             } else if (r < 0 && errno != EINTR) {
                 const int err = errno;
                 Log::Record(1, true) << "ERROR: waitpid() failed: " << std::strerror(err);
@@ -283,8 +270,8 @@ int ChildProcess::pump(bool echo) {
             if (std::chrono::steady_clock::now() >= drainUntil) {
                 Log::Record(3, true) << "DEBUG: the command has ended but a process it started keeps its output "
                                         "open; stop reading it.";
-                closeFd(d.out[0]);
-                closeFd(d.err[0]);
+                close_fd(d.out[0]);
+                close_fd(d.err[0]);
                 return status;
             }
         }
@@ -341,19 +328,9 @@ std::vector<std::string> get_command_output(const std::string& command, const st
         return error(4, 2, 2, 2) << "Can't execute '" << command_program_name(full) << "'";
     };
 
-    int data[2] = {-1, -1};
-    int status[2] = {-1, -1};
-    struct Guard {
-        int* a;
-        int* b;
-        ~Guard() {
-            closeFd(a[0]);
-            closeFd(a[1]);
-            closeFd(b[0]);
-            closeFd(b[1]);
-        }
-    } guard{data, status};
-    if (::pipe2(data, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) throw cannotRun(errno);
+    PipeFds data;
+    PipeFds status;
+    if (!data.open() || !status.open()) throw cannotRun(errno);
 
     // Like popen: the installer's environment and standard error, output on a pipe.
     ExecImage image({"sh", "-c", full}, ExecImage::inherit_environment);
@@ -374,8 +351,8 @@ std::vector<std::string> get_command_output(const std::string& command, const st
         ::_exit(127);
     }
 
-    closeFd(data[1]);
-    closeFd(status[1]);
+    close_fd(data[1]);
+    close_fd(status[1]);
     const exec_support::ChildReport report = exec_support::read_child_report(status[0]);
 
     std::vector<std::string> lines;
@@ -392,7 +369,7 @@ std::vector<std::string> get_command_output(const std::string& command, const st
         std::fclose(stream);
     } else {
         readErrno = errno;
-        closeFd(data[0]);
+        close_fd(data[0]);
     }
 
     int childStatus = 0;

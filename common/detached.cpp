@@ -13,6 +13,8 @@
 #include "common/exec_support.h"
 
 using exec_support::ExecImage;
+using exec_support::PipeFds;
+using exec_support::close_fd;
 
 namespace {
 
@@ -61,11 +63,6 @@ int moveIntoRootGroups(const CgroupPaths& paths) {
     return failed;
 }
 
-void closeFd(int& fd) {
-    if (fd != -1) ::close(fd);
-    fd = -1;
-}
-
 }  // namespace
 
 void detach_from_cgroups() { detach_from_cgroups_under(productCgroupRoot); }
@@ -92,22 +89,12 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
     Log::Record(2, true) << "Execute command " << command;
     ignore_sigpipe();
 
-    int inputPipe[2] = {-1, -1};
-    int status[2] = {-1, -1};
-    struct Guard {
-        int* a;
-        int* b;
-        ~Guard() {
-            closeFd(a[0]);
-            closeFd(a[1]);
-            closeFd(b[0]);
-            closeFd(b[1]);
-        }
-    } guard{inputPipe, status};
-    if (input && ::pipe2(inputPipe, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    PipeFds inputPipe;
+    PipeFds status;
+    if (input && !inputPipe.open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
     // Both children report through this pipe what kept the command from
     // starting; it reaches its end once the command runs.
-    if (::pipe2(status, O_CLOEXEC) != 0) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    if (!status.open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
 
     // Everything the children need is made here: they only make
     // async-signal-safe calls.
@@ -152,9 +139,9 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
         ::_exit(127);
     }
 
-    closeFd(status[1]);
+    close_fd(status[1]);
     if (input) {
-        closeFd(inputPipe[0]);
+        close_fd(inputPipe[0]);
         const char* data = input->data();
         std::size_t left = input->size();
         while (left > 0) {
@@ -164,7 +151,7 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
             data += n;
             left -= static_cast<std::size_t>(n);
         }
-        closeFd(inputPipe[1]);
+        close_fd(inputPipe[1]);
     }
 
     // The status pipe ends when the grandchild has replaced its image (or

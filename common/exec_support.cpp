@@ -98,4 +98,16 @@ bool wait_child(pid_t pid, int& status) {
     }
 }
 
+void close_fd(int& fd) {
+    if (fd != -1) ::close(fd);
+    fd = -1;
+}
+
+PipeFds::~PipeFds() {
+    close_fd(fd_[0]);
+    close_fd(fd_[1]);
+}
+
+bool PipeFds::open() { return ::pipe2(fd_, O_CLOEXEC) == 0; }
+
 }  // namespace exec_support

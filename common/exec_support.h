@@ -68,6 +68,27 @@ void child_report(int fd, int stage, int err);
 // Reads the status pipe (whose write end the parent has closed) to its end.
 ChildReport read_child_report(int fd);
 
+// Closes the descriptor unless it is -1, and marks it closed.
+void close_fd(int& fd);
+
+// The two ends of a close-on-exec pipe, -1 while not open; whatever is still
+// open is closed when the pair goes out of scope, so that no early return
+// leaks an end.
+class PipeFds {
+public:
+    PipeFds() = default;
+    ~PipeFds();
+    PipeFds(const PipeFds&) = delete;
+    PipeFds& operator=(const PipeFds&) = delete;
+
+    // pipe2 with O_CLOEXEC; false with errno set when it fails.
+    bool open();
+    int& operator[](int end) { return fd_[end]; }
+
+private:
+    int fd_[2] = {-1, -1};
+};
+
 // waitpid without options, repeated when a signal interrupts it.
 // Returns false (errno set) when the child cannot be waited for.
 bool wait_child(pid_t pid, int& status);
