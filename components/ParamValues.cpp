@@ -65,38 +65,6 @@ std::string quoteForSettingsFile(const std::string& value) {
     return out;
 }
 
-// The sections of a settings file as the start-up reader takes them
-// (driver/OptionsRcFile.cpp), without its log lines: values of secrets must
-// not show up in the log once more.
-ParamManager::settings_map readSections(std::istream& in) {
-    ParamManager::settings_map sections;
-    std::string section;
-    char c;
-    while (in.get(c)) {
-        if (isBlank(c)) continue;
-        if (c == '[') {
-            section.clear();
-            while (in.get(c) && c != ']')
-                if (!isBlank(c)) section += c;
-            std::string rest;
-            std::getline(in, rest);
-        } else if (c == '#') {
-            std::string rest;
-            std::getline(in, rest);
-        } else {
-            in.putback(c);
-            std::string name;
-            std::string value;
-            if (!Options::parseRcLine(in, name, value)) break;
-            if (section.empty())
-                throw error(3, 1, 1, 2)
-                    << "broken component options.ini file: [prod_id] must precede any name=val lines";
-            sections[section][name] = value;
-        }
-    }
-    return sections;
-}
-
 }  // namespace
 
 // ---- Loading values ----
@@ -248,7 +216,9 @@ bool ParamManager::ParamFileSaver::readCurrent(settings_map& kept, std::string& 
     content = whole.str();
     try {
         std::istringstream text(content);
-        kept = readSections(text);
+        // Not logged: the values of secrets must not show up in the log once more.
+        kept.clear();
+        Options::readSettingsSections(text, kept, false);
     } catch (const error& e) {
         Log::Record(0, true) << "ERROR: " << path << " can't be read (" << e.text()
                              << "); the component settings are not saved, so that the file stays as it is.";

@@ -254,6 +254,12 @@ public:
     // Reads lines until one NAME=value line has been parsed (true) or the stream
     // ends (false). Blank and comment lines are skipped. Throws on a bad line.
     static bool parseRcLine(std::istream& in, std::string& name, std::string& value);
+    // The sections of an options.ini file: "[product id]" headers (blanks
+    // dropped), NAME=value lines below them, '#' comment lines. With `log`
+    // every header and line is logged, the values of secrets masked. A line
+    // before the first header throws.
+    static void readSettingsSections(std::istream& in, std::map<std::string, std::map<std::string, std::string>>& into,
+                                     bool log);
     // "yes"/"YES" and "no"/"NO" only.
     static bool parseBool(const std::string& name, const std::string& value);
     void readEnvironment();

@@ -222,6 +222,11 @@ void Options::readComponentSettings() {
         Log::Record(1, true) << "ERROR: " << msgf("err_fileread2", path, std::strerror(cause));
         return;
     }
+    readSettingsSections(in, componentSettings, true);
+}
+
+void Options::readSettingsSections(std::istream& in,
+                                   std::map<std::string, std::map<std::string, std::string>>& into, bool log) {
     std::string section;
     char c;
     while (in.get(c)) {
@@ -233,7 +238,7 @@ void Options::readComponentSettings() {
                 if (!isBlank(c)) section += c;
             std::string rest;
             std::getline(in, rest);
-            Log::Record(2, true) << "read options.ini: prod_id=" + section;
+            if (log) Log::Record(2, true) << "read options.ini: prod_id=" + section;
         } else if (c == '#') {
             // A comment line, also in front of a section header.
             std::string rest;
@@ -243,11 +248,12 @@ void Options::readComponentSettings() {
             std::string name;
             std::string value;
             if (!parseRcLine(in, name, value)) break;
-            Log::Record(2, true) << "read options.ini: '" + name + "' = '" + maskSettingValue(name, value) + "'";
+            if (log)
+                Log::Record(2, true) << "read options.ini: '" + name + "' = '" + maskSettingValue(name, value) + "'";
             if (section.empty())
                 throw error(3, 1, 1, 2)
                     << "broken component options.ini file: [prod_id] must precede any name=val lines";
-            componentSettings[section][name] = value;
+            into[section][name] = value;
         }
     }
 }
