@@ -613,36 +613,26 @@ void PkgManager::findRequiredFor(Package* pkg) {
         }
     }
 
-    try {
-        findIndirectHardwiredDeps(pkg);
-    } catch (const error&) {
-        RLOG(1) << "Problem occured during searching indirect dependencies for package " << *pkg;
-        throw;
-    }
-    try {
-        findIndirectObsoletesDeps(pkg);
-    } catch (const error&) {
-        RLOG(1) << "Problem occured during search indirect dependencies produced by obsolete tags for package "
-                << *pkg;
-        throw;
-    }
-    try {
-        findIndirectConflicts(pkg);
-    } catch (const error&) {
-        RLOG(1) << "Problem occured during searching conflicts for package " << *pkg << " ";
-        throw;
-    }
-    try {
-        findIndirectBackConflicts(pkg);
-    } catch (const error&) {
-        RLOG(1) << "Problem occured during searching reverse-conflicts for package " << *pkg;
-        throw;
-    }
-    try {
-        findIndirectArchDeps(pkg);
-    } catch (const error&) {
-        RLOG(1) << "Problem occured during searching other arch for package " << *pkg;
-        throw;
+    // The indirect searches, in this order; a failure names the search.
+    static const struct {
+        void (PkgManager::*find)(Package*);
+        const char* during;
+        const char* after;
+    } searches[] = {
+        {&PkgManager::findIndirectHardwiredDeps, "searching indirect dependencies for package ", ""},
+        {&PkgManager::findIndirectObsoletesDeps,
+         "search indirect dependencies produced by obsolete tags for package ", ""},
+        {&PkgManager::findIndirectConflicts, "searching conflicts for package ", " "},
+        {&PkgManager::findIndirectBackConflicts, "searching reverse-conflicts for package ", ""},
+        {&PkgManager::findIndirectArchDeps, "searching other arch for package ", ""},
+    };
+    for (const auto& search : searches) {
+        try {
+            (this->*search.find)(pkg);
+        } catch (const error&) {
+            RLOG(1) << "Problem occured during " << search.during << *pkg << search.after;
+            throw;
+        }
     }
 }
 
