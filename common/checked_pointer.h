@@ -26,6 +26,13 @@ enum : int {
 // Out of line so that a successful access costs one comparison.
 [[noreturn]] void throwNullPointer(int line);
 
+// The pointer itself when it is set; the error that names the line when not.
+template <class T>
+T* checked(T* p, int line) {
+    if (p == nullptr) throwNullPointer(line);
+    return p;
+}
+
 }  // namespace checked_pointer_detail
 
 template <class T>
@@ -45,16 +52,10 @@ public:
     template <class U, class = typename std::enable_if<std::is_convertible<U*, T*>::value>::type>
     checked_pointer(const checked_autoclean_pointer<U>& owner) noexcept : p_(owner.unchecked()) {}
 
-    T* operator->() const {
-        if (p_ == nullptr) checked_pointer_detail::throwNullPointer(checked_pointer_detail::memberAccessLine);
-        return p_;
-    }
+    T* operator->() const { return checked_pointer_detail::checked(p_, checked_pointer_detail::memberAccessLine); }
     // For handing the object itself on (as an argument, to a visitor, or to a
     // cast to a derived class: `dynamic_cast<D*>(&*p)`).
-    T& operator*() const {
-        if (p_ == nullptr) checked_pointer_detail::throwNullPointer(checked_pointer_detail::pointeeLine);
-        return *p_;
-    }
+    T& operator*() const { return *checked_pointer_detail::checked(p_, checked_pointer_detail::pointeeLine); }
 
     bool isNull() const noexcept { return p_ == nullptr; }
     explicit operator bool() const noexcept { return p_ != nullptr; }
@@ -85,14 +86,8 @@ public:
         return *this;
     }
 
-    T* operator->() const {
-        if (p_ == nullptr) checked_pointer_detail::throwNullPointer(checked_pointer_detail::autocleanAccessLine);
-        return p_;
-    }
-    T& operator*() const {
-        if (p_ == nullptr) checked_pointer_detail::throwNullPointer(checked_pointer_detail::pointeeLine);
-        return *p_;
-    }
+    T* operator->() const { return checked_pointer_detail::checked(p_, checked_pointer_detail::autocleanAccessLine); }
+    T& operator*() const { return *checked_pointer_detail::checked(p_, checked_pointer_detail::pointeeLine); }
 
     bool isNull() const noexcept { return p_ == nullptr; }
     explicit operator bool() const noexcept { return p_ != nullptr; }

@@ -323,6 +323,18 @@ void serve(int listener, const StatusServerLimits& limits) {
 
 }  // namespace
 
+// "stage" or "step": where the installation is, out of how many, and its
+// message id and title.
+TiXmlElement counterElement(const std::string& name, long current, long total, const std::string& id,
+                            const std::string& title) {
+    TiXmlElement element(name);
+    element.SetAttribute(name, std::to_string(current));
+    element.SetAttribute(name + "_n", std::to_string(total));
+    element.SetAttribute("id", id);
+    element.SetAttribute("title", title);
+    return element;
+}
+
 TiXmlElement progressElement(const StatusRecord& r) {
     TiXmlElement progress("progress");
     if (r.finished) progress.SetAttribute("finished", "true");
@@ -332,18 +344,10 @@ TiXmlElement progressElement(const StatusRecord& r) {
         err.InsertEndChild(TiXmlText(fieldText(r.error, sizeof r.error)));
         progress.InsertEndChild(err);
     }
-    TiXmlElement stage("stage");
-    stage.SetAttribute("stage", std::to_string(r.stage));
-    stage.SetAttribute("stage_n", std::to_string(r.stage_n));
-    stage.SetAttribute("id", fieldText(r.stage_id, sizeof r.stage_id));
-    stage.SetAttribute("title", fieldText(r.stage_title, sizeof r.stage_title));
-    progress.InsertEndChild(stage);
-    TiXmlElement step("step");
-    step.SetAttribute("step", std::to_string(r.step));
-    step.SetAttribute("step_n", std::to_string(r.step_n));
-    step.SetAttribute("id", fieldText(r.step_id, sizeof r.step_id));
-    step.SetAttribute("title", fieldText(r.step_title, sizeof r.step_title));
-    progress.InsertEndChild(step);
+    progress.InsertEndChild(counterElement("stage", r.stage, r.stage_n, fieldText(r.stage_id, sizeof r.stage_id),
+                                           fieldText(r.stage_title, sizeof r.stage_title)));
+    progress.InsertEndChild(counterElement("step", r.step, r.step_n, fieldText(r.step_id, sizeof r.step_id),
+                                           fieldText(r.step_title, sizeof r.step_title)));
     return progress;
 }
 

@@ -218,27 +218,13 @@ void PkgManager::truncateNecessary(std::size_t size) {
 // ---- recorded reads ----
 
 void PkgManager::noteBlackQuery(const Package* p) {
-    Replay& r = *replay_;
-    if (r.active && !r.checkpoints.empty()) {
-        std::uint64_t& in = r.blackReadIn[p];
-        if (in != r.checkpoints.back().id) {
-            in = r.checkpoints.back().id;
-            r.reads.back().black.push_back(p);
-        }
-    }
+    replay_->noteRead(replay_->blackReadIn, &Replay::Reads::black, p);
     if (queryCollector_) queryCollector_->insert(p);
     if (parent_) parent_->noteBlackQuery(p);
 }
 
 void PkgManager::noteObsoletersQuery(const Package* q) {
-    Replay& r = *replay_;
-    if (r.active && !r.checkpoints.empty()) {
-        std::uint64_t& in = r.obsoletersReadIn[q];
-        if (in != r.checkpoints.back().id) {
-            in = r.checkpoints.back().id;
-            r.reads.back().obsoleters.push_back(q);
-        }
-    }
+    replay_->noteRead(replay_->obsoletersReadIn, &Replay::Reads::obsoleters, q);
 }
 
 std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {

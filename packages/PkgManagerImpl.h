@@ -178,6 +178,16 @@ struct PkgManager::Replay {
     Previous previous;
 
     std::size_t step() const { return checkpoints.empty() ? 0 : checkpoints.size() - 1; }
+    // While recording, adds the package to the current step's list of such
+    // reads, once per step (readIn remembers the step that has it).
+    void noteRead(std::unordered_map<const Package*, std::uint64_t>& readIn,
+                  std::vector<const Package*> Reads::*list, const Package* p) {
+        if (!active || checkpoints.empty()) return;
+        std::uint64_t& in = readIn[p];
+        if (in == checkpoints.back().id) return;
+        in = checkpoints.back().id;
+        (reads.back().*list).push_back(p);
+    }
     void reset() {
         checkpoints.clear();
         reads.clear();
