@@ -15,6 +15,8 @@ set -euo pipefail
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 expected=$src/tests/fixtures/expected/installation_types
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
@@ -45,12 +47,7 @@ if [ "${1:-}" = "--group" ]; then
         # shellcheck disable=SC2086
         "$bin" --source /srv/quarn-demo/ $args > /tmp/out 2> /tmp/err || rc=$?
         [ $rc = "$status" ] || fail "$args: exit status $rc, expected $status; stderr: $(tail -3 /tmp/err)"
-        if [ -n "${MORDIVAL_UPDATE_EXPECTED:-}" ]; then
-            cp /tmp/out "$expected/$file"
-        elif ! cmp -s /tmp/out "$expected/$file"; then
-            fail "$args: output differs from $file:
-$(diff "$expected/$file" /tmp/out | head -20)"
-        fi
+        expect_output /tmp/out "$expected/$file" "$args"
         # The loader read the release's description and the add-ons'.
         if [ "$status" = 0 ]; then
             # The settings saved at the end once complained about the never
@@ -69,10 +66,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
-cp -R "$src/demo/packages/quarn-core" "$work/core"
-sed -i "s/^Version: .*/Version: 11.8.0-1/" "$work/core/DEBIAN/control"
-chmod -R u+rwX,go+rX,go-w "$work/core"
-dpkg-deb --root-owner-group --build "$work/core" "$work/quarn-core_11.8.0-1_all.deb" >/dev/null
+make_core_deb "$src" "$work" 11.8.0-1
 
 failures=0
 for group in clean installed; do

@@ -19,6 +19,8 @@ set -euo pipefail
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 expected=$src/tests/fixtures/expected/release_queries
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
@@ -137,12 +139,9 @@ EOF
             if [ $rc != "$status" ]; then
                 fail "$where $args: exit status $rc, expected $status; stderr: $(tail -3 /tmp/err)"
             fi
-            if [ -n "${MORDIVAL_UPDATE_EXPECTED:-}" ] && [ "$where" = local ]; then
-                cp /tmp/out "$expected/$file"
-            elif ! cmp -s /tmp/out "$expected/$file"; then
-                fail "$where $args: output differs from $file:
-$(diff "$expected/$file" /tmp/out | head -20)"
-            fi
+            update=no
+            [ "$where" = local ] && update=yes
+            expect_output /tmp/out "$expected/$file" "$where $args" $update
             # An XML document that tells an error is followed by the same
             # error on standard error; a successful one says nothing there
             # but the log lines.
@@ -166,10 +165,7 @@ sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
 # The key package at other versions: an older installation that 12.0.18
 # upgrades, and one too old to be upgraded by any release.
 for version in 11.8.0-1 10.5.0-1; do
-    cp -R "$src/demo/packages/quarn-core" "$work/core-$version"
-    sed -i "s/^Version: .*/Version: $version/" "$work/core-$version/DEBIAN/control"
-    chmod -R u+rwX,go+rX,go-w "$work/core-$version"
-    dpkg-deb --root-owner-group --build "$work/core-$version" "$work/quarn-core_${version}_all.deb" >/dev/null
+    make_core_deb "$src" "$work" $version
 done
 cp "$work/demo/quarn/debian12/pool/main/quarn-core_12.0.18-1_all.deb" "$work/"
 

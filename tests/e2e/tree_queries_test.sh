@@ -22,6 +22,8 @@ set -euo pipefail
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 expected=$src/tests/fixtures/expected/tree_queries
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
@@ -106,12 +108,7 @@ XML
             [ "$name" = "$group" ] || continue
             # shellcheck disable=SC2086
             run "$status" $args
-            if [ -n "${MORDIVAL_UPDATE_EXPECTED:-}" ]; then
-                cp /tmp/out "$expected/$file"
-            elif ! cmp -s /tmp/out "$expected/$file"; then
-                fail "$args: output differs from $file:
-$(diff "$expected/$file" /tmp/out | head -20)"
-            fi
+            expect_output /tmp/out "$expected/$file" "$args"
         done <<< "$cases"
         exit $bad
     fi
@@ -185,10 +182,7 @@ cd "$work"
 sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
 
 for version in 11.8.0-1 12.0.18-0; do
-    cp -R "$src/demo/packages/quarn-core" "$work/core-$version"
-    sed -i "s/^Version: .*/Version: $version/" "$work/core-$version/DEBIAN/control"
-    chmod -R u+rwX,go+rX,go-w "$work/core-$version"
-    dpkg-deb --root-owner-group --build "$work/core-$version" "$work/quarn-core_${version}_all.deb" >/dev/null
+    make_core_deb "$src" "$work" $version
 done
 
 # The demo with its product repository signed again by a stranger's key.
