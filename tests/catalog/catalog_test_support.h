@@ -29,6 +29,7 @@
 #include "packages/Repository.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceUrl.h"
+#include "tests/common/capture_support.h"
 
 namespace catalog_test {
 
@@ -78,16 +79,7 @@ inline std::unique_ptr<BuildManager> loadCatalog(const std::string& location, co
     return std::unique_ptr<BuildManager>(new BuildManager(fetcher, sourceBaseName(source.str())));
 }
 
-// The text of the `error` that `body` throws, "" when it throws none.
-template <class F>
-std::string errorText(F body) {
-    try {
-        body();
-    } catch (const error& e) {
-        return e.text();
-    }
-    return std::string();
-}
+using test_support::errorText;
 
 // The OS attributes of a build element for the running system, so that
 // catalogs written by the tests fit whatever machine runs them.

@@ -24,6 +24,7 @@
 #include "common/shell_quote.h"
 #include "console/TextDialog.h"
 #include "driver/Options.h"
+#include "tests/common/capture_support.h"
 #include "driver/XmlOutput.h"
 
 class OptionsTest : public ::testing::Test {
@@ -117,25 +118,6 @@ private:
 };
 
 // Collects what is written to the log file sink while it exists.
-class LogCapture {
-public:
-    LogCapture() : savedStream_(Log::stream), savedLevel_(Log::fileLevel) {
-        Log::stream = &text_;
-        Log::fileLevel = 3;
-    }
-    ~LogCapture() {
-        Log::stream = savedStream_;
-        Log::fileLevel = savedLevel_;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::ostream* savedStream_;
-    int savedLevel_;
-};
+using LogCapture = test_support::FileLogCapture;
 
 #endif

@@ -19,6 +19,7 @@
 #include "packages/Dependency.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
+#include "tests/common/capture_support.h"
 
 namespace repo_test {
 
@@ -70,16 +71,7 @@ inline std::vector<std::string> printedList(const std::vector<DependencyPtr>& li
     return texts;
 }
 
-// The error text when `body` throws `error`, "" when it does not throw.
-template <class F>
-std::string errorText(F body) {
-    try {
-        body();
-    } catch (const error& e) {
-        return e.text();
-    }
-    return std::string();
-}
+using test_support::errorText;
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

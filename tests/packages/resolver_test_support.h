@@ -24,6 +24,7 @@
 #include "packages/Package.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
+#include "tests/common/capture_support.h"
 
 namespace resolver_test {
 
@@ -119,36 +120,7 @@ inline Outcome resolve(Universe& u, const std::vector<Package*>& start, const Se
     return out;
 }
 
-// Collects what reaches the log file sink (debug level included) while it exists.
-class LogCapture {
-public:
-    LogCapture() : savedStream_(Log::stream), savedLevel_(Log::fileLevel) {
-        Log::stream = &text_;
-        Log::fileLevel = 3;
-    }
-    ~LogCapture() {
-        Log::stream = savedStream_;
-        Log::fileLevel = savedLevel_;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text() const { return text_.str(); }
-    bool has(const std::string& part) const { return text_.str().find(part) != std::string::npos; }
-    std::size_t count(const std::string& part) const {
-        std::size_t n = 0;
-        const std::string all = text_.str();
-        for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
-        return n;
-    }
-    // Position of the first occurrence, npos when absent.
-    std::size_t at(const std::string& part) const { return text_.str().find(part); }
-
-private:
-    std::ostringstream text_;
-    std::ostream* savedStream_;
-    int savedLevel_;
-};
+using LogCapture = test_support::FileLogCapture;
 
 // ---- invariants ----
 
