@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/error.h"
-#include "log_test_support.h"
+#include "tests/common/process_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,9 @@
 
 namespace {
 
-class TerminationTest : public LogStateTest {
+// The termination state cleared around each test.
+class TerminationTest : public ProcessTest {
 protected:
-    void SetUp() override {
-        LogStateTest::SetUp();
-        reset_termination();
-    }
-    void TearDown() override {
-        reset_termination();
-        LogStateTest::TearDown();
-    }
-
     // Runs the checkpoint and returns the error it threw; fails the test when
     // it returned instead.
     static error expectCancelError() {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,16 @@ TEST(CopyBounded, CutsTerminatesAndKeepsTheRest) {
 
 namespace {
 
+// Each named field of the area must read as given (a field the reader did
+// not report reads as empty).
+void expectFields(const AreaFields& f, const std::vector<std::pair<std::string, std::string>>& expected) {
+    for (const auto& field : expected) {
+        const auto it = f.find(field.first);
+        EXPECT_EQ(it == f.end() ? std::string() : it->second, field.second) << "field " << field.first;
+    }
+}
+
+
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,18 +77,18 @@ TEST_F(ProgressTest, SecondProcessReadsStageAndStepAtTheRecordOffsets) {
     Progress::setCookie("c00kie");
 
     AreaFields f = readAreaFromOutside();
-    EXPECT_EQ(f["stage"], "3");
-    EXPECT_EQ(f["stage_n"], "4");
-    EXPECT_EQ(f["stage_id"], "download");
-    EXPECT_EQ(f["stage_title"], Messages::get("progress_stage_download"));
-    EXPECT_EQ(f["step"], "2");
-    EXPECT_EQ(f["step_n"], "20");
-    EXPECT_EQ(f["step_id"], "pkg-b");
-    EXPECT_EQ(f["step_title"], "Downloading b");
-    EXPECT_EQ(f["finished"], "0");
-    EXPECT_EQ(f["failed"], "0");
-    EXPECT_EQ(f["error"], "");
-    EXPECT_EQ(f["cookie"], "c00kie");
+    expectFields(f, {{"stage", "3"},
+                     {"stage_n", "4"},
+                     {"stage_id", "download"},
+                     {"stage_title", Messages::get("progress_stage_download")},
+                     {"step", "2"},
+                     {"step_n", "20"},
+                     {"step_id", "pkg-b"},
+                     {"step_title", "Downloading b"},
+                     {"finished", "0"},
+                     {"failed", "0"},
+                     {"error", ""},
+                     {"cookie", "c00kie"}});
 
     SegmentInfo seg = segmentInfo();
     ASSERT_TRUE(seg.present);
@@ -102,16 +114,16 @@ TEST_F(ProgressTest, StageTableAndStepReset) {
         Progress::fail("old failure");
         Progress::stage(c.stage, 7);
         AreaFields f = readAreaFromOutside();
-        EXPECT_EQ(f["stage"], std::to_string(c.stage));
-        EXPECT_EQ(f["stage_n"], "4");
-        EXPECT_EQ(f["stage_id"], c.id);
-        EXPECT_EQ(f["stage_title"], Messages::get(c.titleKey));
-        EXPECT_EQ(f["step"], "0");
-        EXPECT_EQ(f["step_n"], "7");
-        EXPECT_EQ(f["step_id"], "");
-        EXPECT_EQ(f["step_title"], "");
-        EXPECT_EQ(f["finished"], "0");
-        EXPECT_EQ(f["failed"], "0");
+        expectFields(f, {{"stage", std::to_string(c.stage)},
+                         {"stage_n", "4"},
+                         {"stage_id", c.id},
+                         {"stage_title", Messages::get(c.titleKey)},
+                         {"step", "0"},
+                         {"step_n", "7"},
+                         {"step_id", ""},
+                         {"step_title", ""},
+                         {"finished", "0"},
+                         {"failed", "0"}});
     }
 }
 
@@ -120,13 +132,13 @@ TEST_F(ProgressTest, UnknownStageKeepsThePreviousIdAndTitle) {
     Progress::step("x", "y");
     Progress::stage(9, 5);
     AreaFields f = readAreaFromOutside();
-    EXPECT_EQ(f["stage"], "9");
-    EXPECT_EQ(f["stage_n"], "4");
-    EXPECT_EQ(f["stage_id"], "resolv");
-    EXPECT_EQ(f["stage_title"], Messages::get("progress_stage_resolv"));
-    EXPECT_EQ(f["step"], "0");
-    EXPECT_EQ(f["step_n"], "5");
-    EXPECT_EQ(f["step_id"], "");
+    expectFields(f, {{"stage", "9"},
+                     {"stage_n", "4"},
+                     {"stage_id", "resolv"},
+                     {"stage_title", Messages::get("progress_stage_resolv")},
+                     {"step", "0"},
+                     {"step_n", "5"},
+                     {"step_id", ""}});
 }
 
 TEST_F(ProgressTest, StepsBeyondTheAnnouncedCountRaiseIt) {
@@ -135,9 +147,9 @@ TEST_F(ProgressTest, StepsBeyondTheAnnouncedCountRaiseIt) {
     EXPECT_EQ(f["stage"] + "/" + f["stage_n"] + " " + f["step"] + "/" + f["step_n"], "0/4 0/0");
     for (int i = 0; i < 3; ++i) Progress::step("s" + std::to_string(i), "step");
     f = readAreaFromOutside();
-    EXPECT_EQ(f["step"], "3");
-    EXPECT_EQ(f["step_n"], "3");
-    EXPECT_EQ(f["step_id"], "s2");
+    expectFields(f, {{"step", "3"},
+                     {"step_n", "3"},
+                     {"step_id", "s2"}});
 }
 
 // Texts longer than their field keep size - 1 bytes; the cookie is bounded
@@ -148,11 +160,11 @@ TEST_F(ProgressTest, LongTextsAreCutToTheirFields) {
     Progress::fail(std::string(9000, 'e'));
     Progress::setCookie(std::string(5000, 'c'));
     AreaFields f = readAreaFromOutside();
-    EXPECT_EQ(f["step_id"], std::string(79, 'i'));
-    EXPECT_EQ(f["step_title"], std::string(4095, 't'));
-    EXPECT_EQ(f["error"], std::string(8095, 'e'));
-    EXPECT_EQ(f["cookie"], std::string(4095, 'c'));
-    EXPECT_EQ(f["cookie_tail"], std::string(3, '\0'));
+    expectFields(f, {{"step_id", std::string(79, 'i')},
+                     {"step_title", std::string(4095, 't')},
+                     {"error", std::string(8095, 'e')},
+                     {"cookie", std::string(4095, 'c')},
+                     {"cookie_tail", std::string(3, '\0')}});
 }
 
 TEST_F(ProgressTest, FinishAfterFailClearsFailedButKeepsTheText) {
@@ -160,16 +172,16 @@ TEST_F(ProgressTest, FinishAfterFailClearsFailedButKeepsTheText) {
     Progress::step("inst", "Installing");
     Progress::fail("apt-get said no");
     AreaFields f = readAreaFromOutside();
-    EXPECT_EQ(f["finished"], "1");
-    EXPECT_EQ(f["failed"], "1");
-    EXPECT_EQ(f["error"], "apt-get said no");
+    expectFields(f, {{"finished", "1"},
+                     {"failed", "1"},
+                     {"error", "apt-get said no"}});
     EXPECT_EQ(f["step_id"], "inst") << "the last step stays readable after the end";
 
     Progress::finish();
     f = readAreaFromOutside();
-    EXPECT_EQ(f["finished"], "1");
-    EXPECT_EQ(f["failed"], "0");
-    EXPECT_EQ(f["error"], "apt-get said no");
+    expectFields(f, {{"finished", "1"},
+                     {"failed", "0"},
+                     {"error", "apt-get said no"}});
 }
 
 // A segment under the key that root did not make for us (wrong size, open
@@ -270,12 +282,12 @@ TEST_F(ProgressTest, RemoveDeletesTheSegmentAndTheNextWriterStartsFresh) {
 
     Progress::step("first", "First");
     AreaFields f = readAreaFromOutside();
-    EXPECT_EQ(f["stage"], "0");
-    EXPECT_EQ(f["stage_n"], "0");
-    EXPECT_EQ(f["stage_id"], "");
-    EXPECT_EQ(f["step"], "1");
-    EXPECT_EQ(f["failed"], "0");
-    EXPECT_EQ(f["error"], "");
+    expectFields(f, {{"stage", "0"},
+                     {"stage_n", "0"},
+                     {"stage_id", ""},
+                     {"step", "1"},
+                     {"failed", "0"},
+                     {"error", ""}});
 }
 
 // Threads of one process are kept apart as other processes are: a reader
