@@ -9,7 +9,7 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/error.h"
-#include "common/shell_quote.h"
+#include "extensions/ExtensionUtility.h"
 #include "packages/Dependency.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
@@ -69,7 +69,7 @@ ExtCatalogPackage* installedCopy(const ExtCatalogPackage& p, const std::string& 
 
 }  // namespace
 
-const char* const SourceSysQuarnExt::extensionUtility = "/usr/local/qsd/bin/extension";
+const char* const SourceSysQuarnExt::extensionUtility = ExtensionUtility::path;
 
 SourceSysQuarnExt::SourceSysQuarnExt(Repository* repository_, ComponentManager* componentManager_)
     : Source(repository_), componentManager(componentManager_) {}
@@ -106,31 +106,22 @@ void SourceSysQuarnExt::detectInstalled(ExtCatalogPackage* catalogPackage, std::
 std::string SourceSysQuarnExt::detectExtension(const ExtCatalogPackage* catalogPackage) {
     if (!catalogPackage) return std::string();
 
-    // The code comes from the downloaded catalog feed: it is quoted, so that
-    // it reaches the utility as one literal argument. The utility wants
-    // QUARN_INTERNAL_PHP_EXEC in its environment; it is set for this child
-    // alone, since other threads may start children of their own meanwhile.
-    const std::string command = std::string("env QUARN_INTERNAL_PHP_EXEC=1 ") + extensionUtility +
-                                " --get-xml-info " + shell_quote(catalogPackage->getCode());
-    std::ostringstream output, errors;
-    const int status = exec_checked(command, false, false, &output, &errors);
-    // 255 is the status of a child that could not run the command; it must
-    // not pass for "not installed".
-    if (status == 255) throw error(4, 1, 0, 3) << Messages::get("err_exec_execfail");
+    const ExtensionUtility::Result answer = ExtensionUtility::run(" --get-xml-info ", catalogPackage->getCode());
 
     const std::string name = catalogPackage->name() ? catalogPackage->name() : "";
-    if (status != 0) {
+    if (answer.status != 0) {
         // One piece, so that an empty error text leaves the line ending at
         // "version: " instead of getting the log's mark for an empty piece.
-        Log::Record(1, true) << "WARNING failed to detect extension package '" + name + "' version: " + errors.str();
+        Log::Record(1, true) << "WARNING failed to detect extension package '" + name + "' version: " + answer.errors;
         return std::string();
     }
 
     TiXmlDocument document;
-    document.Parse(output.str().c_str());
-    Log::Record(3, true) << "DEBUG detect extension package " + name + " version: " + output.str();
+    document.Parse(answer.output.c_str());
+    Log::Record(3, true) << "DEBUG detect extension package " + name + " version: " + answer.output;
     const TiXmlElement* root = document.RootElement();
     if (!root) return std::string();
     const char* version = root->Attribute("fullVersion");
     return version ? std::string(version) : std::string();
 }
+

@@ -343,6 +343,10 @@ const MessageText rows[] = {
      "%s"},
     {"err_ext_catalog_feed_parse", "Failed to parse extension catalog feed: %s."},
     {"err_ext_catalog_feed_parse_item", "Failed to parse extension catalog feed item: %s."},
+    {"err_ext_install_failed", "Extension %s could not be installed (exit status %s): %s"},
+    {"err_ext_remove_failed", "Extension %s could not be removed (exit status %s): %s"},
+    {"err_ext_removed_before_failure", "These extensions had already been removed and stay removed: %s."},
+    {"err_ext_failed", "The installation ended, but some extensions failed:\n%s"},
     // Commands and system facts.
     {"err_exec_pipenoblock",
      "Failed to read output from the executed process: unable to set the non-blocking mode to pipe."},
