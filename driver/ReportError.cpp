@@ -10,6 +10,8 @@
 #include "driver/CommandLineMask.h"
 #include "driver/Feedback.h"
 #include "driver/Options.h"
+#include "driver/PackagesReporter.h"
+#include "driver/ToInstallReporter.h"
 #include "driver/SecretMask.h"
 
 namespace {
@@ -21,8 +23,7 @@ struct ReportState {
     bool commandLineSet = false;
     std::vector<std::string> commandLine;
     std::string reportSourceUrl;
-    // The to-install summary and the package plan; their setters come with
-    // the reporters that write them.
+    // The to-install summary and the package plan of the planned change.
     std::string reportComponents;
     std::string reportPackages;
     std::string reportProductVersion;
@@ -106,6 +107,23 @@ void setReportSourceUrl(const std::string& url) {
     ReportState& s = state();
     std::lock_guard<std::mutex> guard(s.mutex);
     s.reportSourceUrl = url;
+}
+
+void setReportComponents(BuildManager* catalog, ComponentManager* components) {
+    std::ostringstream text;
+    ToInstallReporter(catalog, components).put(text);
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.reportComponents = text.str();
+}
+
+void setReportPackages(const std::vector<Package*>& packages, Repository* repository) {
+    std::ostringstream text;
+    text << "==== Packages ======================" << "\n";
+    PackagesReporter(&packages, repository, false).put(text);
+    ReportState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.reportPackages = text.str();
 }
 
 namespace ReportError {

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+class BuildManager;
+class ComponentManager;
+class Package;
+class Repository;
+
 // Where the error-report sender is written and started from.
 constexpr const char* errorReportSenderPath = "/opt/qsd/admin/bin/report-courier";
 
@@ -45,6 +50,10 @@ void setReportVersionBanner(const std::string& version, const std::string& build
 // Either way the secrets in them are masked when the report is composed.
 void setReportCommandLine(const std::vector<std::string>& words);
 void setReportSourceUrl(const std::string& url);
+// The component section: the to-install summary of the planned change.
+void setReportComponents(BuildManager* catalog, ComponentManager* components);
+// The package section: a heading line and the package plan in text form.
+void setReportPackages(const std::vector<Package*>& packages, Repository* repository);
 
 namespace ReportError {
 // Remembers the version of a selected release when its product is the one the
