@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "components/ComponentManager.h"
 #include "driver/Options.h"
 #include "messages/format.h"
 #include "packages/Repository.h"
@@ -84,6 +85,31 @@ void selectCurrentRelease(BuildManager* catalog) {
             throw internalError("main.cpp", 959);
         }
     }
+}
+
+void selectComponentsByInstallationType(ComponentManager* components, const std::string& typeName,
+                                        const std::string& productId) {
+    if (!components) throw internalError("main.cpp", __LINE__);
+    Log::Record(2, true) << "Select components by installation type: product = " << productId
+                         << ", installation type = " << typeName;
+    const ProductInstTypes& types = components->findInstallTypes(productId);
+    const InstType& type = types.findInstallType(typeName);
+    switch (type.kind) {
+    case InstType::FULL:
+        components->selectAllOfProduct(components->nodes, QmComponent::SELECTED, std::string(), false);
+        return;
+    case InstType::CUSTOM:
+        if (type.components.empty()) {
+            components->changeState(*components->getBaseComponent(productId), ComponentsChangeset::REQ_INSTALL);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    ComponentManager::MarkSpecifiedNamesComponents mark(*components, productId, type.components,
+                                                       QmComponent::SELECTED);
+    components->visit(mark);
 }
 
 }  // namespace driver

@@ -10,6 +10,7 @@
 #include <string>
 
 class BuildManager;
+class ComponentManager;
 class FileFetcher;
 class Repository;
 class Source;
@@ -41,6 +42,13 @@ void loadBuildManager(const std::string& source, const std::string& targetDirect
 // the installed or the named release of its product. An installed release
 // that the catalog no longer offers is the user error "err_rel_nocurrent".
 void selectCurrentRelease(BuildManager* catalog);
+
+// Marks the components of the product's installation type for installation:
+// "Full" every component of every loaded product, "Custom" its own list or,
+// with none, the product's base component; any other type its listed names
+// (warning about those not found). An unknown product or type throws.
+void selectComponentsByInstallationType(ComponentManager* components, const std::string& typeName,
+                                        const std::string& productId);
 
 }  // namespace driver
 

@@ -67,10 +67,10 @@ void exitWithSuccess() {
 
 void exitWithError() {
     notifyByEmail(false);
-    if (xmlOutput) throw SystemExit(0);
+    if (xmlOutput) throw SystemExit(0, true);
     Log::Record(3, true) << "Exit with error";
     waitForEnterOnExit();
-    throw SystemExit(1);
+    throw SystemExit(1, true);
 }
 
 }  // namespace driver

@@ -15,8 +15,11 @@ namespace driver {
 
 class SystemExit {
 public:
-    explicit SystemExit(std::int32_t code) : code(code) {}
+    explicit SystemExit(std::int32_t code, bool failed = false) : code(code), failed(failed) {}
     std::int32_t code;
+    // Ended through exitWithError: in XML mode the code is 0 all the same,
+    // and whoever watches the run must still learn that it failed.
+    bool failed;
 };
 
 }  // namespace driver

@@ -205,7 +205,13 @@ void detachXmlInstallation(const Options& options) {
 void runUnattended() {
     try {
         work_unattended();
-    } catch (const SystemExit&) {
+    } catch (const SystemExit& end) {
+        // The run ends here too: the status area must say so, or its server
+        // would keep answering "in progress" until it times out.
+        if (end.failed)
+            Progress::fail("The installer stopped with an error; the log file " + Log::fileName() + " tells why.");
+        else
+            Progress::finish();
         throw;
     } catch (const error& e) {
         const std::string report = e.report();
