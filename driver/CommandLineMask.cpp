@@ -40,11 +40,24 @@ Secret secretOfWord(const std::string& given) {
     return found;
 }
 
+// Whether a component setting holds a secret is known only from its type in
+// the build description, which is read long after the command line is
+// logged: every --set-option value is masked, whatever its name.
+std::string maskSetOptionValue(const std::string& line) {
+    std::string::size_type end = 0;
+    while (end < line.size() && isBlank(line[end])) ++end;
+    while (end < line.size() && isNameChar(line[end])) ++end;
+    const std::string::size_type eq = line.find('=', end);
+    if (eq != std::string::npos) return line.substr(0, eq + 1) + secretMask;
+    if (end < line.size()) return line.substr(0, end) + " " + secretMask;
+    return line;
+}
+
 std::string maskValue(Secret secret, const std::string& value) {
     switch (secret) {
         case Secret::Whole: return secretMask;
         case Secret::AddSource: return maskAddSourceDefinition(value);
-        case Secret::SetOption: return maskSettingLine(value);
+        case Secret::SetOption: return maskSetOptionValue(value);
         case Secret::None: break;
     }
     return maskUrlUserInfo(value);

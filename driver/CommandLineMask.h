@@ -7,18 +7,16 @@
 // or into an error report, these helpers put the mask of driver/SecretMask.h
 // in their place.
 //
-// What they cannot see: a component setting given with --set-option whose name
-// does not look like a secret (the settings' types are known only once the
-// build descriptions are loaded), and a secret typed as a stray word that no
-// option stands in front of (only URL credentials are masked there).
+// What they cannot see: a secret typed as a stray word that no option stands
+// in front of (only URL credentials are masked there).
 
 #include <string>
 #include <vector>
 
 // The command-line words with their secrets masked (words[0] is the program
 // path): the value of --proxy-password, the fifth field of --add-source, the
-// value of --set-option NAME=VALUE when NAME looks like a secret, and URL
-// credentials in every word. An abbreviated option name counts as every option
+// value of every --set-option NAME=VALUE (a setting's type, and so whether it
+// is a password, is not known yet), and URL credentials in every word. An abbreviated option name counts as every option
 // it may stand for.
 std::vector<std::string> maskedArguments(const std::vector<std::string>& words);
 // The same, as the log's start banner writes the command line: every word

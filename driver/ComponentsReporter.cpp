@@ -159,7 +159,7 @@ std::ostream& ComponentsReporter::put(std::ostream& out) const {
         if (!release->selected) continue;
         TiXmlElement element("release");
         element.SetAttribute("id", release->id);
-        const std::string version = release->version.toString();
+        const std::string version = release->version.format();
         element.SetAttribute("version", version);
         if (const InstalledPatch* last = MUInstalledDB::instance().lastPatch(release->product->id, version))
             element.SetAttribute("installed_patch", last->version.toString());

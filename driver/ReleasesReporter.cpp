@@ -18,8 +18,8 @@ namespace {
 const unsigned queryView = Release::HIDE_QUERY;
 
 // The text form of a release version as the reports and the installed-patch
-// database know it: epoch, version and release.
-std::string versionText(const Version& version) { return version.toString(); }
+// database know it: epoch and version, without a release part.
+std::string versionText(const Version& version) { return version.format(); }
 
 void addTextChild(TiXmlElement& parent, const char* name, const std::string& text) {
     TiXmlElement child(name);

@@ -172,7 +172,7 @@ void work_unattended() {
     try {
         selectCurrentRelease(catalog.get());
         for (const ReleasePtr& release : catalog->releases)
-            if (release->selected) ReportError::set_product_version(release->product->id, release->version.toString());
+            if (release->selected) ReportError::set_product_version(release->product->id, release->version.format());
     } catch (const error&) {
         // What can be chosen instead is the answer --show-releases owes.
         if (options.action != Options::ShowReleases) throw;

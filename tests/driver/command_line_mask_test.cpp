@@ -28,7 +28,13 @@ TEST(CommandLineMask, MasksTheSecretsOfTheCommandLine) {
         {{"zi", "--add-source", "directory,500,/mnt/updates"}, {"zi", "--add-source", "directory,500,/mnt/updates"}},
         {{"zi", "--set-option", "admin_password=\"x y\""}, {"zi", "--set-option", "admin_password=***"}},
         {{"zi", "--set-option=db_pwd=x"}, {"zi", "--set-option=db_pwd=***"}},
-        {{"zi", "--set-option", "port=8443"}, {"zi", "--set-option", "port=8443"}},
+        // A setting's type is not known when the command line is logged: a
+        // password setting whose name says nothing ("db_pw") is masked with
+        // every other --set-option value.
+        {{"zi", "--set-option", "db_pw=s3cret"}, {"zi", "--set-option", "db_pw=***"}},
+        {{"zi", "--set-opt=db_pw=s3cret"}, {"zi", "--set-opt=db_pw=***"}},
+        {{"zi", "--set-option", "port=8443"}, {"zi", "--set-option", "port=***"}},
+        {{"zi", "--set-option", "db_pw s3cret"}, {"zi", "--set-option", "db_pw ***"}},
         // URL credentials, wherever they are.
         {{"zi", "--source", "http://joe:pw@mirror.example/q/"}, {"zi", "--source", "http://***@mirror.example/q/"}},
         {{"zi", "--source=ftp://joe@mirror.example"}, {"zi", "--source=ftp://***@mirror.example"}},

@@ -123,6 +123,18 @@ TEST_F(ReleaseReportersTest, XmlOnlyForSelectedProducts) {
               put(ReleasesReporter(c.get(), nullptr, ReleasesReporter::ListReleases)));
 }
 
+// A release's version is written without a release part, as the
+// installed-patch database and the patch lists name it.
+TEST_F(ReleaseReportersTest, XmlVersionWithoutReleasePart) {
+    xmlOutput = true;
+    dir.write("tilsem.inf3", productFile("tilsem", releaseHere("T1", "2:1.0-7")));
+    select("tilsem");
+    std::unique_ptr<BuildManager> c = catalog();
+    EXPECT_EQ(document(R"(<releases><release id="T1" action="install"><description>Release T1</description>)"
+                       "<version>2:1.0</version></release></releases>"),
+              put(ReleasesReporter(c.get(), nullptr, ReleasesReporter::ListReleases)));
+}
+
 // Listing mode keeps everything; the update check drops what is up to date
 // unless an update is pending for it, and keeps what cannot be installed.
 TEST_F(ReleaseReportersTest, XmlActionsAndUpdateGrades) {
