@@ -61,6 +61,11 @@ void FileFetcher::setSubdirOffset(const std::string& sub) {
     Log::Record(3, true) << "FileFetcher: current subdirs offset is " << subdirOffset;
 }
 
+std::string FileFetcher::localPathOf(const std::string& path) const {
+    const std::string relative = subdirOffset + path;
+    return isLocalPath(mainUrl) ? mirrors.front() + relative : targetDir + localName(relative);
+}
+
 std::string FileFetcher::getFile(const std::string& path, const std::string& md5) {
     Log::Record(2, true) << "FileFetcher: get file (" << subdirOffset << ")/" << path;
 
@@ -69,7 +74,7 @@ std::string FileFetcher::getFile(const std::string& path, const std::string& md5
     // the source directory or the target directory.
     checkRelativePath(relative);
     const bool local = isLocalPath(mainUrl);
-    const std::string target = local ? mirrors.front() + relative : targetDir + localName(relative);
+    const std::string target = localPathOf(path);
 
     std::string file = target;
     if (!local) {

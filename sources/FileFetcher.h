@@ -42,6 +42,10 @@ public:
     // a missing file gives "err_misfile", a wrong digest "err_mk5check", and a
     // failed transfer whatever the downloader throws.
     std::string getFile(const std::string& path, const std::string& md5);
+
+    // Where getFile puts (or, for a local source, finds) the file at `path`
+    // below the offset; nothing is checked or fetched.
+    std::string localPathOf(const std::string& path) const;
 };
 
 #endif
