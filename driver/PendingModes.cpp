@@ -18,7 +18,6 @@ std::string unbuiltModeName(std::int32_t mode, std::int32_t action) {
     switch (mode) {
     case Options::Console: return "the console wizard (--console-interface)";
     case Options::Web: return "the web wizard (--web-interface)";
-    case Options::Mirroring: return "mirroring (--mirror-os)";
     case Options::Service: return "the service mode (--service-mode)";
     case Options::Unattended: break;
     default: return std::string();
@@ -41,8 +40,6 @@ void refuseUnbuiltMode(const Options& options) {
 void work_interactive() { refuse(unbuiltModeName(Options::Console, Options::NoAction)); }
 
 void web_ui() { refuse(unbuiltModeName(Options::Web, Options::NoAction)); }
-
-void work_mirroring() { refuse(unbuiltModeName(Options::Mirroring, Options::NoAction)); }
 
 void startServiceMode() { refuse(unbuiltModeName(Options::Service, Options::NoAction)); }
 

@@ -274,7 +274,6 @@ inside '
     check "the console wizard" 
     check "the console wizard" --console-interface
     check "the web wizard" --web-interface --without-ssl
-    check "mirroring" --select-release-id r1 --mirror-os os1
     check "the service mode" --service-mode
     check "the unattended query --show-packages" --show-packages
     check "the unattended installation" --install-everything
