@@ -17,6 +17,7 @@
 #include "driver/CommandLineMask.h"
 #include "driver/Options.h"
 #include "messages/format.h"
+#include "patches/SelfUpgrade.h"
 #include "web/backend/SelfSignedCertificate.h"
 
 namespace {
@@ -210,6 +211,9 @@ void Options::readEnvironment() {
     if (environment_.find("QUARN_INSTALLER_DEBUG")) debug = true;
     if (const std::string* page = environment_.find("QM_WEB_UI_DEFAULT_PAGE_OVERRIDE")) webUiDefaultPage = *page;
     if (const std::string* cookie = environment_.find("MORDIVAL_STATUS_COOKIE")) statusCookie = *cookie;
+    // An installer that replaced itself hands the proxy password on here
+    // rather than on the command line, which every user can read.
+    if (const std::string* password = environment_.find(SelfUpgrade::proxyPasswordVariable)) proxy.password = *password;
 }
 
 void Options::readComponentSettings() {

@@ -1,6 +1,7 @@
 #include "patches/MUEntityFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -11,15 +12,34 @@
 #include <vector>
 
 #include "common/fileops.h"
+#include "patches/MUPatch.h"
 #include "sources/FileFetcher.h"
-
-std::vector<std::string> patchedFiles;
 
 namespace {
 
 const int maskOverlapLine = 136;
 const int userLookupLine = 77;
 const int groupLookupLine = 110;
+
+// The trees of the installed product; nothing else is a patch's to write.
+const char* const productTrees[] = {"/opt/qsd", "/usr/local/qsd"};
+
+bool isBelow(const std::string& path, const std::string& root) {
+    return path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
+
+// The tree that holds the path, as written or as the tree's own real path
+// (a tree that is itself a link the administrator made); "" when none does.
+std::string treeOf(const std::string& path) {
+    for (const char* tree : productTrees) {
+        if (isBelow(path, tree)) return tree;
+        char real[PATH_MAX];
+        if (::realpath(tree, real) && isBelow(path, real)) return real;
+    }
+    return std::string();
+}
+
+std::string systemText() { return std::strerror(errno); }
 
 bool isDirectory(const std::string& path) {
     struct stat st;
@@ -69,11 +89,41 @@ void MUEntityFile::setPermissions(const std::string& owner_, const std::string& 
     clearMask = clearMask_;
 }
 
+void MUEntityFile::checkTarget(const std::string& path) {
+    bool clean = !path.empty() && path[0] == '/';
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) clean = false;
+    std::string::size_type start = 1;
+    while (clean && start <= path.size()) {
+        std::string::size_type end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") clean = false;
+        start = end + 1;
+    }
+    if (!clean || treeOf(path).empty())
+        throw error(1, 1, 1, 3) << "The patch target '" << path
+                                << "' is not a file inside the product's directories /opt/qsd and /usr/local/qsd.";
+}
+
 void MUEntityFile::prepare() {
+    checkTarget(target);
+    // A directory of the tree that is a symbolic link could send the write
+    // anywhere; whoever can change those directories must not steer root.
+    const std::string tree = treeOf(target);
+    for (std::string::size_type slash = target.find('/', tree.size() + 1); slash != std::string::npos;
+         slash = target.find('/', slash + 1)) {
+        const std::string directory = target.substr(0, slash);
+        struct stat st;
+        if (::lstat(directory.c_str(), &st) != 0) break;  // missing: judged below
+        if (S_ISLNK(st.st_mode))
+            throw error(1, 1, 1, 3) << "The patch target '" << target << "' lies below the symbolic link '"
+                                    << directory << "'; it is not replaced.";
+    }
+
     if (createNew) {
         const std::string::size_type slash = target.rfind('/');
-        const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash);
-        if (!isDirectory(directory.empty() && slash == 0 ? std::string("/") : directory)) {
+        if (!isDirectory(target.substr(0, slash))) {
             state = Skipped;
             Log::Record(3, true) << "Skip '" << target << "' creation, directory does not exist";
             return;
@@ -83,6 +133,23 @@ void MUEntityFile::prepare() {
         Log::Record(3, true) << "Skip '" << target << "' replacement, it does not exist";
         return;
     }
+
+    resolvedTarget = target;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Replacing the link by a file would make a file with the link's
+        // 0777: the file it points to is patched instead, when it is ours.
+        char real[PATH_MAX];
+        if (!::realpath(target.c_str(), real))
+            throw error(4, 2, 2, 2) << "Can't resolve the link " << target << ": " << systemText();
+        resolvedTarget = real;
+        if (treeOf(resolvedTarget).empty())
+            throw error(1, 1, 1, 3) << "The patch target '" << target << "' is a link to '" << resolvedTarget
+                                    << "', outside the product's directories; it is not replaced.";
+    }
+    if (::lstat(resolvedTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw error(1, 1, 1, 3) << "The patch target '" << resolvedTarget << "' is not a regular file.";
+
     parseUnixPermissions();
     fetchedPath = fetcher.getFile(name, md5);
     state = Prepared;
@@ -92,8 +159,9 @@ void MUEntityFile::parseUnixPermissions() {
     mode = 0644;
     uid = -1;
     gid = -1;
+    const std::string& file = resolvedTarget.empty() ? target : resolvedTarget;
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) {
+    if (::lstat(file.c_str(), &st) == 0) {
         mode = st.st_mode;
         uid = static_cast<int>(st.st_uid);
         gid = static_cast<int>(st.st_gid);
@@ -128,23 +196,86 @@ void MUEntityFile::apply() {
     state = Applied;
 }
 
-void MUEntityFile::replaceFileAtomically(const std::string& source) {
-    const std::string::size_type slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash)) + "/updateXXXXXX";
-    std::vector<char> pattern(temp.begin(), temp.end());
-    pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) throw error(4, 2, 2, 2) << "Can't generate unique file name with mkstemp: " << std::strerror(errno);
+namespace {
+
+// A new, empty file of a unique name from the template, closed; its name.
+std::string makeUniqueFile(const std::string& pattern) {
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) throw error(4, 2, 2, 2) << "Can't generate unique file name with mkstemp: " << systemText();
     ::close(fd);
-    temp = pattern.data();
+    return name.data();
+}
+
+// Removes the file when the scope ends, unless released.
+class RemoveUnlessKept {
+public:
+    explicit RemoveUnlessKept(const std::string& path) : path_(path) {}
+    ~RemoveUnlessKept() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    void keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+void MUEntityFile::replaceFileAtomically(const std::string& source) {
+    const std::string& file = resolvedTarget.empty() ? target : resolvedTarget;
+    const std::string directory = file.substr(0, file.rfind('/'));
+    const std::string temp = makeUniqueFile(directory + "/updateXXXXXX");
+    RemoveUnlessKept removeTemp(temp);
     fileops::copy_contents(source, temp);
     if (uid != -1 || gid != -1) {
         if (::chown(temp.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0)
-            throw error(4, 2, 2, 2) << "Can't change file ownership for " << temp << ": " << std::strerror(errno);
+            throw error(4, 2, 2, 2) << "Can't change file ownership for " << temp << ": " << systemText();
     }
     if (::chmod(temp.c_str(), static_cast<mode_t>(mode & 07777)) != 0)
-        throw error(4, 2, 2, 2) << "Can't change file mode for " << temp << ": " << std::strerror(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        throw error(4, 2, 2, 2) << "Can't overwrite " << target << ": " << std::strerror(errno);
-    patchedFiles.push_back(target);
+        throw error(4, 2, 2, 2) << "Can't change file mode for " << temp << ": " << systemText();
+
+    // The old file stays reachable under a second name until the patch ends,
+    // so a later failing item can put it back.
+    std::string backup;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) == 0) {
+        backup = makeUniqueFile(directory + "/.backupXXXXXX");
+        ::unlink(backup.c_str());
+        if (::link(file.c_str(), backup.c_str()) != 0)
+            throw error(4, 2, 2, 2) << "Can't keep the old " << file << " aside: " << systemText();
+    }
+    RemoveUnlessKept removeBackup(backup);
+
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+        throw error(4, 2, 2, 2) << "Can't overwrite " << file << ": " << systemText();
+    removeTemp.keep();
+    removeBackup.keep();
+    backupPath = backup;
+    replaced = true;
+    patchedFiles.push_back(file);
+}
+
+void MUEntityFile::undo() noexcept {
+    if (!replaced) return;
+    const std::string& file = resolvedTarget.empty() ? target : resolvedTarget;
+    if (!backupPath.empty()) {
+        if (::rename(backupPath.c_str(), file.c_str()) != 0) {
+            const std::string reason = systemText();
+            try {
+                Log::Record(0, true) << "Can't restore " << file << " from " << backupPath << ": " << reason;
+            } catch (...) {
+            }
+        }
+    } else {
+        ::unlink(file.c_str());
+    }
+    backupPath.clear();
+    replaced = false;
+}
+
+void MUEntityFile::commit() noexcept {
+    if (!backupPath.empty()) ::unlink(backupPath.c_str());
+    backupPath.clear();
 }

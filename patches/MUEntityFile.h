@@ -25,12 +25,25 @@ public:
     // bits to switch off.
     void setPermissions(const std::string& owner, const std::string& group, unsigned setMask, unsigned clearMask);
 
+    // The installer writes these files as root on the word of a downloaded
+    // list, so a target must lie inside the product's own trees (/opt/qsd,
+    // /usr/local/qsd): an absolute path without "." or ".." components and
+    // without control characters. Throws `error` naming the target otherwise.
+    static void checkTarget(const std::string& target);
+
     // Skips the item when there is nothing to replace (or no directory to
     // create the file in); otherwise settles the permissions and fetches the
-    // new content, checked against `md5`.
+    // new content, checked against `md5`. Refuses (`error`) a target outside
+    // the product trees, one with a symbolic link among its directories
+    // inside them, and one that is not a regular file. A target that is a
+    // symbolic link is replaced as the file it points to, with that file's
+    // owner and mode, when that file is inside the product trees too.
     void prepare() override;
-    // Puts the fetched file in place of the target in one rename.
+    // Puts the fetched file in place of the target in one rename; the old
+    // file is kept aside until the patch ends (see undo and commit).
     void apply() override;
+    void undo() noexcept override;
+    void commit() noexcept override;
 
     // Computes mode, uid and gid from the target and the permissions.
     void parseUnixPermissions();
@@ -51,10 +64,10 @@ public:
     int uid = -1;
     int gid = -1;
     unsigned mode = 0644;
-};
 
-// The targets replaced by the current patch, in order (a path replaced twice
-// stands twice); the patch relabels them for SELinux when it finishes.
-extern std::vector<std::string> patchedFiles;
+    std::string resolvedTarget;  // the file really replaced (the target, or where its link points)
+    std::string backupPath;      // the old file, kept until the patch ends
+    bool replaced = false;       // the rename happened
+};
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <sstream>
+
+#include <boost/filesystem.hpp>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -17,6 +20,22 @@ std::string attributeOf(const TiXmlElement* element, const char* name) {
     const std::string* value = element->Attribute(std::string(name));
     return value ? *value : std::string();
 }
+
+const char* const installedPatchesListPath = "/var/zorvandel/installed-patches";
+
+}  // namespace
+
+void writeInstalledPatchesList(const std::string& text) {
+    const std::string directory = dirname_of(installedPatchesListPath);
+    boost::filesystem::create_directories(directory);
+    fileops::write_file_atomic(installedPatchesListPath, text, 0644);
+}
+
+namespace {
+
+// Logs are read by people other than root; the version text of a record is
+// the release's, so nothing secret is in them.
+bool versionHigher(const std::string& a, const std::string& b) { return version_greater(Version(a), Version(b)); }
 
 }  // namespace
 
@@ -88,4 +107,143 @@ const InstalledPatch* MUInstalledDB::lastPatch(const std::string& id, const std:
 PatchTime MUInstalledDB::installedAt(const std::string& id, const std::string& version) const {
     const InstalledProduct* record = find(id, version);
     return record ? record->installedAt : PatchTime::notADateTime();
+}
+
+void MUInstalledDB::markCurrent(const std::string& id, const std::string& version) {
+    for (auto& entry : current_)
+        if (entry.first == id) {
+            entry.second = version;
+            return;
+        }
+    current_.emplace_back(id, version);
+}
+
+void MUInstalledDB::ensureProduct(const std::string& id, const std::string& version) {
+    markCurrent(id, version);
+    if (find(id, version)) return;
+    prod(id, version, PatchTime::negativeInfinity());
+    changed = true;
+}
+
+void MUInstalledDB::setInstalled(const MUPatch& patch) {
+    {
+        Log::Record record(3, true);
+        record << "MUInstalledDB::setInstalled: append " << patch.productId << "-" << patch.productVersion << "~patch";
+        std::ostringstream version;
+        patch.patchVersion.print(version);
+        record << version.str();
+    }
+    InstalledProduct& record = prod(patch.productId, patch.productVersion, PatchTime::negativeInfinity());
+    record.patches.push_back(InstalledPatch{patch.patchVersion, patch.timestamp, PatchTime::now()});
+    markCurrent(patch.productId, patch.productVersion);
+    keepLastPatches();
+    changed = true;
+}
+
+void MUInstalledDB::keepLastPatches() {
+    for (InstalledProduct& record : products)
+        if (record.patches.size() > 1) {
+            InstalledPatch last = record.patches.back();
+            record.patches.clear();
+            record.patches.push_back(last);
+        }
+}
+
+bool MUInstalledDB::hasPatch(const MUPatchWeakPtr& weak) const {
+    const MUPatchPtr patch = weak.lock();
+    if (!patch) return false;
+    const InstalledProduct* record = find(patch->productId, patch->productVersion);
+    if (!record) return false;
+    for (const InstalledPatch& installed : record->patches)
+        if (version_equal(installed.version, patch->patchVersion)) return true;
+    return false;
+}
+
+bool MUInstalledDB::hasPatchOrNewer(const MUPatchWeakPtr& weak) const {
+    const MUPatchPtr patch = weak.lock();
+    if (!patch) return false;
+    const InstalledProduct* record = find(patch->productId, patch->productVersion);
+    if (!record) return false;
+    for (const InstalledPatch& installed : record->patches)
+        if (!version_less(installed.version, patch->patchVersion)) return true;
+    return false;
+}
+
+void MUInstalledDB::flush() {
+    Log::Record(3, true) << "MUInstalledDB::flush entry";
+    if (!changed) return;
+    save_db_to_file(microUpdatesXmlPath());
+    changed = false;
+}
+
+void MUInstalledDB::save_db_to_file(const std::string& path) {
+    Log::Record(3, true) << "MUInstalledDB::save_db_to_file entry";
+    if (products.empty()) return;
+
+    const std::string directory = dirname_of(path);
+    if (fileops::exists(directory) && !fileops::is_directory(directory)) {
+        Log::Record(0, true) << "ERROR: path " << directory << " exists, but it is not directory";
+        // Nothing was saved: the caller must not believe otherwise.
+        throw error(4, 2, 2, 2) << "ERROR: path " << directory << " exists, but it is not directory";
+    }
+    if (!directory.empty()) fileops::create_directory(directory);
+
+    // One version per product id: the installed one when this run named it,
+    // otherwise the highest (the earliest among equals).
+    std::vector<std::pair<std::string, std::string>> chosen;
+    for (const InstalledProduct& record : products) {
+        auto it = chosen.begin();
+        while (it != chosen.end() && it->first != record.id) ++it;
+        if (it == chosen.end()) chosen.emplace_back(record.id, record.version);
+        else if (versionHigher(record.version, it->second)) it->second = record.version;
+    }
+    for (auto& entry : chosen)
+        for (const auto& current : current_)
+            if (current.first == entry.first && find(current.first, current.second)) entry.second = current.second;
+
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    TiXmlElement root("patches");
+    std::string list;
+    for (const InstalledProduct& record : products) {
+        bool keep = false;
+        for (const auto& entry : chosen)
+            if (entry.first == record.id && entry.second == record.version) keep = true;
+        if (!keep) continue;
+        TiXmlElement product("product");
+        product.SetAttribute("id", record.id);
+        product.SetAttribute("version", record.version);
+        product.SetAttribute("installed-at", record.installedAt.isoString());
+        for (const InstalledPatch& installed : record.patches) {
+            TiXmlElement patch("patch");
+            const std::string version = installed.version.format();
+            patch.SetAttribute("version", version);
+            patch.SetAttribute("timestamp", installed.timestamp);
+            patch.SetAttribute("installed-at", installed.installedAt.isoString());
+            product.InsertEndChild(patch);
+            if (!list.empty()) list += ' ';
+            list += record.id + "-" + record.version + "-" + version;
+        }
+        root.InsertEndChild(product);
+    }
+    document.InsertEndChild(root);
+
+    try {
+        writeInstalledPatchesList(list);
+    } catch (const error& e) {
+        Log::Record(2, true) << "Unable to save installed patches summary: " << e.text();
+    } catch (const std::exception& e) {
+        Log::Record(2, true) << "Unable to save installed patches summary: " << e.what();
+    }
+
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    document.Accept(&printer);
+    try {
+        fileops::write_file_atomic(path, printer.Str(), 0600);
+    } catch (error& e) {
+        e.setCodes(4, 2, 2, 2) << "Can't store installed patches DB to XML file " << path;
+        throw;
+    }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "packages/Version.h"
+#include "patches/MUPatch.h"
 #include "patches/PatchTime.h"
 
 struct InstalledPatch {
@@ -65,9 +66,52 @@ public:
     const InstalledPatch* lastPatch(const std::string& id, const std::string& version) const;
     // When that product version was first recorded; not-a-date-time when never.
     PatchTime installedAt(const std::string& id, const std::string& version) const;
+
+    // ---- changes ----
+
+    // Makes sure the installed product version has a record (created "now"
+    // and marked changed when missing), and remembers it as the version of
+    // that product that is installed, which the next save keeps.
+    void ensureProduct(const std::string& id, const std::string& version);
+    // Records the patch as installed now, keeps only the newest patch record
+    // of every product version, and marks the database changed. A patch is
+    // only applied to the installed version of its product, which the next
+    // save therefore keeps.
+    void setInstalled(const MUPatch& patch);
+    // Drops all but the last patch record of every product version.
+    void keepLastPatches();
+
+    // Whether the patch's product version has a record of this patch version
+    // (hasPatch) or of this or a higher one (hasPatchOrNewer).
+    bool hasPatch(const MUPatchWeakPtr& patch) const;
+    bool hasPatchOrNewer(const MUPatchWeakPtr& patch) const;
+
+    // ---- saving ----
+
+    // Saves to microUpdatesXmlPath() when something changed; the changed mark
+    // is cleared only by a save that succeeded, so a failed save raises its
+    // `error` and the next flush tries again.
+    void flush();
+    // Writes the plain list and then the XML file (atomically, mode 0600).
+    // Of each product id only one version is written: the installed one when
+    // the run named it (ensureProduct, setInstalled), else the highest. An
+    // empty database writes nothing. Throws `error` when the file's directory
+    // is not a directory or cannot be created, or the file cannot be written.
+    void save_db_to_file(const std::string& path);
+
+private:
+    // product id -> the version text named installed during this run
+    std::vector<std::pair<std::string, std::string>> current_;
+    void markCurrent(const std::string& id, const std::string& version);
 };
 
 // ~/.mordival/microupdates.xml of the real user.
 std::string microUpdatesXmlPath();
+
+// The one-line list "/var/zorvandel/installed-patches" that the error-report
+// sender reads; its directory is created when missing. Throws `error` (or
+// the file-system library's exception) when the directory cannot be made or
+// the file not written.
+void writeInstalledPatchesList(const std::string& text);
 
 #endif

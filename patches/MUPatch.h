@@ -27,8 +27,17 @@ public:
 
     virtual void prepare() = 0;
     virtual void apply() = 0;
+    // A patch applies all or nothing. When a later item fails, the items
+    // applied before it are undone in reverse order (a replaced file gets its
+    // old content back, a created one goes); when the patch succeeded, what
+    // was kept for that is dropped. A command cannot be undone: both do
+    // nothing for it. Neither throws.
+    virtual void undo() noexcept;
+    virtual void commit() noexcept;
 
     State state = New;
+    // Why the item failed, for the message that stops its patch.
+    std::string failure;
 };
 
 typedef std::shared_ptr<MUEntity> MUEntityPtr;
@@ -41,8 +50,9 @@ public:
 
     // Nothing to check: the item becomes Prepared.
     void prepare() override;
-    // Runs the command with empty input; Applied when it wrote nothing to its
-    // standard error, Failed otherwise, whatever its exit status.
+    // Runs the command with empty input; Applied when it exited with status 0,
+    // Failed otherwise. What it wrote to standard error is logged: programs
+    // write warnings there on success, so it is no sign of failure.
     void apply() override;
 
     std::string cmd;
@@ -65,12 +75,33 @@ public:
 
     void addEntity(const MUEntityPtr& item);
 
+    // Prepares every item in order (settles permissions, fetches and checks
+    // the new files); an item's `error` gains the line "error during prepare
+    // patch " and the display text. Nothing of the system changes here.
+    void prepare();
+    // Applies the items in order. The first item that fails (or throws) ends
+    // the patch: the items applied before it are undone, and an `error`
+    // naming the patch and the item is raised; the patch is not recorded, so
+    // the next run tries it again. When every item applied (or was skipped),
+    // finalize runs, the summary is logged and the patch is recorded as
+    // installed in the installed-patch database.
+    void apply();
+    // Restores the SELinux labels of the files the patch replaced.
+    void finalize();
+
     // productId "-" productVersion "~patch" patchVersion, e.g. quarn-12.0.18~patch35.
     std::string displayText() const;
 };
 
 typedef std::shared_ptr<MUPatch> MUPatchPtr;
 typedef std::weak_ptr<MUPatch> MUPatchWeakPtr;
+
+// The files replaced by the patch being applied, in order (a path replaced
+// twice stands twice); finalize hands them to restorecon and empties it.
+extern std::vector<std::string> patchedFiles;
+// Relabels every path of patchedFiles with restorecon, when the tool is
+// there, and empties the list.
+void restoreSelinuxContexts();
 
 error& operator<<(error& e, const MUPatch& patch);
 error& operator<<(error&& e, const MUPatch& patch);

@@ -7,12 +7,17 @@
 #include "catalog/Build.h"
 #include "catalog/Product.h"
 #include "catalog/Release.h"
+#include "catalog/BuildManager.h"
+#include "common/ChildProcess.h"
+#include "common/Messages.h"
 #include "common/fileops.h"
 #include "common/strutil.h"
 #include "common/tinybind.h"
 #include "components/ComponentManager.h"
 #include "components/QmComponent.h"
 #include "driver/Options.h"
+#include "engine/Bootstrapper.h"
+#include "engine/BootstrapperNames.h"
 #include "patches/MUEntityFile.h"
 #include "patches/MUInstalledDB.h"
 #include "sources/FileFetcher.h"
@@ -27,6 +32,7 @@ const int entryProductIdLine = 367;
 const int entryProductVersionLine = 368;
 const int noFetcherLine = 60;
 const int noComponentsLine = 61;
+const int noCatalogLine = 62;
 
 std::string attribute(const TiXmlElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -46,22 +52,25 @@ std::string basePathOf(const std::string& listPath) {
     return base;
 }
 
-// A file item's target is the absolute path of an installed file; a relative
-// one would depend on where the installer happened to be started, and ".."
-// has no business in a path the patch author spells out.
+// A file item's target is checked when the list is read, so that a list that
+// aims outside the product's trees is refused as a whole.
 void checkTargetPath(const std::string& target, const TiXmlElement* element) {
-    if (target.empty()) return;  // nothing to replace: the item is skipped at prepare
-    bool dotDot = false;
-    std::string::size_type start = 0;
-    while (start <= target.size()) {
-        std::string::size_type end = target.find('/', start);
-        if (end == std::string::npos) end = target.size();
-        if (target.compare(start, end - start, "..") == 0 && end - start == 2) dotDot = true;
-        start = end + 1;
+    try {
+        MUEntityFile::checkTarget(target);
+    } catch (error& e) {
+        e << " at " << position(element);
+        throw;
     }
-    if (target[0] != '/' || dotDot || target.find('\0') != std::string::npos)
-        throw error(1, 1, 1, 3) << "parse error: attribute 'target' is not an absolute path without '..' at "
-                                << position(element);
+}
+
+// Patch versions name the patch in $MICROUPDATE_VERSION of the post-patch
+// actions and in file names of the error-report sender: version characters only.
+bool isVersionText(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string(".:~+_-").find(c) == std::string::npos)
+            return false;
+    return true;
 }
 
 // Three-valued switch: exactly "true" sets the bit, exactly "false" clears it,
@@ -81,16 +90,6 @@ struct PermissionBit {
 const PermissionBit userBits[] = {{"read", 0400}, {"write", 0200}, {"exec", 0100}, {"suid", 04000}};
 const PermissionBit groupBits[] = {{"read", 040}, {"write", 020}, {"exec", 010}, {"suid", 02000}};
 const PermissionBit otherBits[] = {{"read", 04}, {"write", 02}, {"exec", 01}};
-
-const InstalledPatch* recordedPatch(const MUInstalledDB& db, const MUPatch& patch, bool orNewer) {
-    const InstalledProduct* product = db.find(patch.productId, patch.productVersion);
-    if (!product) return nullptr;
-    for (const InstalledPatch& installed : product->patches) {
-        const int order = version_order(installed.version, patch.patchVersion);
-        if (order == 0 || (orNewer && order > 0)) return &installed;
-    }
-    return nullptr;
-}
 
 const char* truth(bool value) { return value ? "true" : "false"; }
 
@@ -127,9 +126,20 @@ MicroUpdateManager::MicroUpdateManager(FileFetcher* fetcher_, ComponentManager* 
 }
 
 MicroUpdateManager::~MicroUpdateManager() {
-    // Saving the installed-patch database at the end of the run belongs to
-    // patch application; until then the table is all this object holds.
-    Log::Record(3, true) << "MicroUpdateManager::~MicroUpdateManager entry";
+    try {
+        Log::Record(3, true) << "MicroUpdateManager::~MicroUpdateManager entry";
+        try {
+            MUInstalledDB::instance().flush();
+        } catch (const error& e) {
+            Log::Record(1, true) << "Error: failed to read or save microupdates.xml: " << e.text();
+        } catch (const tinybind::err& e) {
+            Log::Record(1, true) << "Error: failed to read or save microupdates.xml: " << e.text;
+        } catch (...) {
+            Log::Record(1, true) << "Error: failed to read or save microupdates.xml: unexpected error";
+        }
+    } catch (...) {
+        // A destructor lets nothing out, not even a failing log.
+    }
 }
 
 void MicroUpdateManager::setForceReinstall(bool old) {
@@ -173,6 +183,10 @@ void MicroUpdateManager::parseUrl(const std::weak_ptr<Build>& weakBuild, const s
             }
             for (const TiXmlElement* element = product->FirstChildElement("patch"); element;
                  element = element->NextSiblingElement("patch")) {
+                const std::string version = attribute(element, "version");
+                if (!version.empty() && !isVersionText(version))
+                    throw error(1, 1, 1, 3) << "parse error: the patch version '" << version
+                                            << "' is not a version at " << position(element);
                 const MUPatchPtr patch = std::make_shared<MUPatch>(
                     productId, productVersion, attribute(element, "version"), attribute(element, "timestamp"),
                     to_bool(attribute(element, "security")), to_bool(attribute(element, "forced")),
@@ -299,8 +313,8 @@ void MicroUpdateManager::accept(Visitor& visitor, const std::string& productId) 
             if (patch->productVersion != entry.productVersion)
                 throw internalError("MicroUpdateManager", entryProductVersionLine);
             AcceptKind kind = NotInstalled;
-            if (recordedPatch(db, *patch, true)) {
-                if (forceReinstall && recordedPatch(db, *patch, false)) {
+            if (db.hasPatchOrNewer(patch)) {
+                if (forceReinstall && db.hasPatch(patch)) {
                     Log::Record(3, true) << "DEBUG: accept patch " << *patch << " because force_reinstall.";
                     kind = ForcedReinstall;
                 } else if (forceReinstall && reinstallOld) {
@@ -382,4 +396,151 @@ MicroUpdateManager::patches_t MicroUpdateManager::getProductPatches(const std::s
         if (entry.productId == productId && entry.productVersion == productVersion)
             result.insert(entry.patches.begin(), entry.patches.end());
     return result;
+}
+
+// ------------------------------------------------------------------ applying
+
+namespace {
+
+std::string describeAction(const Bootstrapper::Action& action) {
+    if (const auto* command = dynamic_cast<const Bootstrapper::Action_ExecCmd*>(&action)) return command->description();
+    return action.sequence;
+}
+
+// The release whose components were loaded for the product's base component.
+const Release& loadedRelease(const QmComponent& component) { return *component.build->release; }
+
+}  // namespace
+
+bool MicroUpdateManager::processPatches(Installer* installer, Repository* repository) {
+    if (Options::instance().skipPatch) {
+        Log::Record(1, true) << "Patches will not be installed since --skip-patch option was specified.";
+        return false;
+    }
+    if (!components) throw internalError("MicroUpdateManager", noComponentsLine);
+    bool any = false;
+    for (const ProductPatches& entry : products) {
+        QmComponent* component = components->getBaseComponent(entry.productId);
+        const Release& release = loadedRelease(*component);
+        if (!version_equal(release.version, Version(entry.productVersion))) {
+            Log::Record(2, true) << "Skip patches for product " << entry
+                                 << "because components were loaded for other product version or not loaded at all.";
+            continue;
+        }
+        component->getInstallMode();  // the internal error of a component never checked
+        const std::string installed = component->installedVersion;
+        const std::string available = component->availableVersion;
+        const bool upgrading = component->isSelectedForInstall();
+        Log::Record(3, true) << "DEBUG: " << component->name << " v." << installed << " was installed, and we "
+                             << (upgrading ? "did" : "did not") << " upgrade to v." << available;
+        const bool current = release.isCurrentlyInstalled();
+        const bool upToDate = upgrading || installed == available;
+        if (current && upToDate && needsPatch(entry.productId)) {
+            Log::Record(1, true) << "Patch for " << entry.productId << " " << entry.productVersion
+                                 << " will be installed.";
+            if (!any) Log::Record(0, true) << Messages::get("process_install_patches");
+            apply(installer, repository, entry.productId);
+            applyPostPatchActions(entry.productId, component->build);
+            any = true;
+            continue;
+        }
+        Log::Record record(1, true);
+        record << "Patch for " << entry.productId << " " << entry.productVersion;
+        if (!current) record << " will not be installed since the product is not installed.";
+        else if (!upToDate) record << " will not be installed since the product is not up-to-date.";
+        else record << " will not be installed since it is already applied.";
+    }
+    if (any) {
+        MUInstalledDB::instance().flush();
+        restartPanelService();
+        Log::Record(0, true) << Messages::get("process_patches_installed");
+    }
+    return any;
+}
+
+void MicroUpdateManager::apply(Installer* installer, Repository* repository, const std::string& productId) {
+    for (const ProductPatches& entry : products) {
+        std::size_t index = 0;
+        for (const MUPatchPtr& patch : entry.patches) {
+            ++index;
+            if (!patch->items.empty() && index != entry.patches.size()) {
+                Log::Record(2, true) << "Warning: patch for product " << entry << " is not cumulative";
+                break;
+            }
+        }
+    }
+
+    class Prepare : public Visitor {
+    public:
+        void visit(const MUPatchWeakPtr& patch, QmComponent*, AcceptKind) override {
+            if (const MUPatchPtr held = patch.lock()) held->prepare();
+        }
+    } prepare;
+    accept(prepare, productId);
+
+    class Apply : public Visitor {
+    public:
+        Apply(Installer* installer_, Repository* repository_) : installer(installer_), repository(repository_) {}
+        void visit(const MUPatchWeakPtr& patch, QmComponent* component, AcceptKind) override {
+            const MUPatchPtr held = patch.lock();
+            if (!held) return;
+            Log::Record(3, true) << "DEBUG: applying " << component->name << " patches";
+            held->apply();
+        }
+        Installer* installer;
+        Repository* repository;
+    } applyWalker(installer, repository);
+    accept(applyWalker, productId);
+}
+
+void MicroUpdateManager::applyPostPatchActions(const std::string& productId, const std::shared_ptr<Build>& build) {
+    if (!build || !build->release) return;
+    std::string version;
+    if (const InstalledPatch* last = MUInstalledDB::instance().lastPatch(productId, build->release->version.toString()))
+        version = last->version.format();
+    else
+        Log::Record(2, true) << "Warning: apply post-mu actions for product " << productId
+                             << " but patch was not found";
+    if (!version.empty() && !isVersionText(version))
+        throw error(1, 1, 1, 3) << "The patch version '" << version << "' of " << productId
+                                << " is not a version; the post-patch actions are not run.";
+    for (const std::shared_ptr<Bootstrapper::Action>& action : build->bootstrapperActions) {
+        if (!action || action->sequence != bootstrapper::sequencePostPatch) continue;
+        std::unique_ptr<Bootstrapper::Action> copy(action->clone());
+        if (!version.empty()) copy->replace("$MICROUPDATE_VERSION", version);
+        if (copy->execute()) continue;
+        if (copy->critical)
+            throw error(6, 1, 2, 2) << "The post-patch action of " << productId << " failed: "
+                                    << describeAction(*copy);
+        Log::Record(1, true) << "Warning: the post-patch action of " << productId
+                             << " failed: " << describeAction(*copy);
+    }
+}
+
+void MicroUpdateManager::restartPanelService() {
+    const char* const script = "/etc/init.d/qsd";
+    if (!fileops::exists(script)) return;
+    try {
+        const int status = exec_checked(std::string(script) + " restart", false, false);
+        if (status != 0)
+            Log::Record(0, true) << "Warning: the panel service restart (" << script << " restart) exited with status "
+                                 << status << ".";
+    } catch (const error& e) {
+        Log::Record(0, true) << "Warning: the panel service restart (" << script << " restart) failed: " << e.text();
+    }
+}
+
+void MicroUpdateManager::cleanInstalledMUDB(BuildManager* catalog) {
+    if (!catalog) throw internalError("MicroUpdateManager", noCatalogLine);
+    class V : public BuildManager::Visitor {
+    public:
+        void visitRelease(const ReleasePtr& release) override {
+            if (release->selected && release->isCurrentlyInstalled() && release->product)
+                MUInstalledDB::instance().ensureProduct(release->product->id, release->version.toString());
+        }
+        void visitAddon(const AddonPtr&) override {}
+        void visitBuild(const BuildPtr&) override {}
+    } visitor;
+    catalog->accept(visitor);
+    MUInstalledDB::instance().flush();
 }

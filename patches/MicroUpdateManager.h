@@ -37,7 +37,10 @@
 #include "patches/MUPatch.h"
 
 class Build;
+class BuildManager;
 class ComponentManager;
+class Installer;
+class Repository;
 class FileFetcher;
 class MUEntityFile;
 class QmComponent;
@@ -80,6 +83,7 @@ public:
     // Neither pointer is owned. --reinstall-patch sets the force flag (old
     // patches included).
     MicroUpdateManager(FileFetcher* fetcher, ComponentManager* components);
+    // Saves the installed-patch database; a failure is logged, never raised.
     ~MicroUpdateManager();
     MicroUpdateManager(const MicroUpdateManager&) = delete;
     MicroUpdateManager& operator=(const MicroUpdateManager&) = delete;
@@ -120,6 +124,27 @@ public:
     // Whether a walk with reinstallOld set would re-apply a patch older than
     // an installed one.
     bool isPatchUnsafe();
+
+    // ---- applying (after the installation) ----
+
+    // Applies the patches of every installed, up-to-date product that needs
+    // one (nothing with --skip-patch), runs the build's post-patch actions,
+    // saves the database and restarts the panel's service. True when some
+    // product was patched. The installer and the repository are carried for
+    // the walkers; nothing here reads them.
+    bool processPatches(Installer* installer, Repository* repository);
+    // Prepares every accepted patch of the product, then applies them one by
+    // one in ascending patch version.
+    void apply(Installer* installer, Repository* repository, const std::string& productId);
+    // Runs the build's "post-patch" actions with $MICROUPDATE_VERSION set to
+    // the version of the product's last recorded patch.
+    void applyPostPatchActions(const std::string& productId, const std::shared_ptr<Build>& build);
+    // Runs "/etc/init.d/qsd restart" when the script is there; a failure is a
+    // warning that names it.
+    void restartPanelService();
+    // Gives every selected, installed release a record in the database and
+    // saves it.
+    void cleanInstalledMUDB(BuildManager* catalog);
 
     // The newest patch of that product version, or empty.
     MUPatchPtr findPatch(const std::string& productId, const std::string& productVersion) const;

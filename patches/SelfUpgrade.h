@@ -1,19 +1,35 @@
 #ifndef MORDIVAL_PATCHES_SELFUPGRADE_H
 #define MORDIVAL_PATCHES_SELFUPGRADE_H
 
-// Replacing the running installer by a newer one that a product requires.
+// Replacing the running installer by a newer one.
 //
-// A catalog or build description that requires a newer installer stops the
-// reading with NeedSelfUpgrade; the driver then calls download() and
-// restart(). For now the cache of newer installers is not consulted (run()
-// returns at once) and download() ends the run with an error that names the
-// required version: fetching and starting a newer installer come with the
-// patches and self-upgrade subsystem.
+// A catalog or build description may require a newer installer; its reader
+// then stops with NeedSelfUpgrade, and the driver fetches the installer built
+// for this system into the cache and lets it carry on in place of this
+// process:
+//
+//     catch (const SelfUpgrade::NeedSelfUpgrade&) {
+//         SelfUpgrade::download(options.source);
+//         SelfUpgrade::restart(argv);          // does not return
+//     }
+//
+// At every start run() looks into the cache and switches at once to a cached
+// installer newer than this one.
+//
+// The cache, /var/cache/zorvandel_installer, holds the binary under the name
+// of this system (binaryName()) and beside it "<name>.md5sum" with its MD5
+// digest. Nothing from it is run unless the directory and both files are
+// root's, writable by nobody else, no symbolic links, and the digest matches;
+// a download is checked against the digest that the catalog requires (or the
+// ".md5sum" file published beside the binary) before it is ever run.
 
 #include <string>
+#include <vector>
 
+class BuildManager;
 class SourceUrl;
 class TiXmlElement;
+struct ProxySettings;
 
 class SelfUpgrade {
 public:
@@ -21,8 +37,9 @@ public:
     // newer installer than this one.
     class NeedSelfUpgrade {};
 
-    // Switches to a newer installer waiting in the self-upgrade cache, without
-    // returning; returns when there is none.
+    // The start-up check: runs a newer installer waiting in the cache with
+    // this run's command line, without returning; returns when there is none
+    // (an older or equal one is removed). Never fails for want of a cache.
     static void run();
 
     // Reads the installer requirement of a catalog, product or build
@@ -33,21 +50,52 @@ public:
     // a requirement, or with an empty "version", changes nothing else.
     static void check_required_QM_version(const TiXmlElement* element);
 
-    // Puts the required installer into the self-upgrade cache. Until this
-    // installer can fetch and start a newer one, it throws an `error` that
-    // names the required version, so a run that needs one stops clearly.
+    // Fetches the required installer from the directory `binaryDirectory` of
+    // the update source into the cache, checked against `requiredMd5` (or the
+    // published ".md5sum" when the requirement names none), makes it
+    // executable for root only and checks that it reports the required
+    // version. Throws `error` ending in "err_unable_to_satisfy_version".
     static void download(const SourceUrl& source);
-    // Starts the cached installer with the given null-terminated arguments in
-    // place of this process; does not return.
-    [[noreturn]] static void restart(char** arguments);
 
-    // What the product description asked for, kept for the download of the
-    // newer installer: its version, the directory and file name it is
-    // published under, and its MD5. Empty until a description asks.
+    // The command line for the installer that takes over from a wizard: this
+    // run's words, then --source, --target, the proxy (its password goes to
+    // the new process through the environment, never on its command line),
+    // the selected releases of the catalog (may be null), --disable-browser
+    // and --set-user-interaction-mode with the mode ("textUI", "webUI").
+    static std::vector<std::string> get_arguments_with_state(const std::string& mode, const SourceUrl& source,
+                                                             const std::string& target, const ProxySettings& proxy,
+                                                             BuildManager* catalog);
+
+    // Executes the cached installer with the given null-terminated, writable
+    // arguments (entry 0 is replaced by the cached binary's path) in place of
+    // this process. The cached files are checked once more first (`error`
+    // when they do not pass); when execv fails, the reason goes to standard
+    // error and the process ends with status 1.
+    [[noreturn]] static void restart(char** arguments);
+    [[noreturn]] static void restart(const std::vector<std::string>& arguments);
+
+    // "/var/cache/zorvandel_installer/", created (mode 0700) when missing.
+    static std::string ensureCacheDir();
+    // "zorvandel_installer_<vendor>_<version>_<arch>" for the detected system.
+    static std::string binaryName();
+    // What the binary prints for --print-version-of-this-binary; "" when it
+    // cannot say.
+    static std::string binaryVersion(const std::string& path);
+    // The first word of a ".md5sum" file; `error` "err_self_upgrade_no_md5sum"
+    // when there is none.
+    static std::string readMd5sumFile(const std::string& path);
+
+    // What the product description asked for: the installer's version, the
+    // directory and file name it is published under, and its MD5. Empty until
+    // a description asks.
     static std::string requiredVersion;
     static std::string binaryDirectory;
-    static std::string binaryName;
-    static std::string binaryMd5;
+    static std::string requiredBinaryName;
+    static std::string requiredMd5;
+
+    static const char* const cacheDirectory;  // without the trailing '/'
+    // The environment variable that hands the proxy password to the new process.
+    static const char* const proxyPasswordVariable;
 };
 
 #endif

@@ -158,7 +158,7 @@ TEST_F(PatchListTest, ReadsPermissionSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.permissions);
         put("list.xml", std::string("<patches><product id=\"quarn\" version=\"12.0.18\"><patch version=\"1\">"
-                                    "<package><file name=\"f\" target=\"/etc/f\" md5=\"m\">") +
+                                    "<package><file name=\"f\" target=\"/opt/qsd/f\" md5=\"m\">") +
                             c.permissions + "</file></package></patch></product></patches>");
         MicroUpdateManager manager(fetcher.get(), nullptr);
         load(manager, "list.xml");
@@ -182,32 +182,35 @@ TEST_F(PatchListTest, ABrokenPatchEndsItsListAndKeepsWhatWasFiled) {
         std::vector<const char*> logLines;
     } cases[] = {
         {"unsupported item",
-         "<patch version=\"2\"><package><file name=\"a\" target=\"/a\" md5=\"m\"/>\n<script/><shell/></package>"
+         "<patch version=\"2\"><package><file name=\"a\" target=\"/opt/qsd/a\" md5=\"m\"/>\n<script/><shell/></package>"
          "</patch>",
          {"Failed to parse the patch file at  (line 4 column 1)\nUnsupported item type: script  (line 4 column 1)\n"}},
         {"md5 missing",
-         "<patch version=\"2\"><package>\n<file name=\"a\" target=\"/a\"/></package></patch>",
+         "<patch version=\"2\"><package>\n<file name=\"a\" target=\"/opt/qsd/a\"/></package></patch>",
          {"Failed to parse the patch file at  (line 4 column 1)\n"
           "parse error: attribute 'md5' is empty at  (line 4 column 1)\n"}},
-        {"md5 empty", "<patch version=\"2\"><package><file name=\"a\" target=\"/a\" md5=\"\"/></package></patch>",
+        {"md5 empty", "<patch version=\"2\"><package><file name=\"a\" target=\"/opt/qsd/a\" md5=\"\"/></package></patch>",
          {"parse error: attribute 'md5' is empty at "}},
         {"no package", "<patch version=\"2\"><!-- only a remark --></patch>",
          {"An internal error occured in Mordival, rev.", "MicroUpdateManager, line 194."}},
         {"empty patch version", "<patch version=\"\"/>", {"Unable to process patch config: list.xml: "}},
         {"patch version missing", "<patch/>", {"Unable to process patch config: list.xml: "}},
         {"name leaves the source",
-         "<patch version=\"2\"><package><file name=\"../../etc/shadow\" target=\"/a\" md5=\"m\"/></package>"
+         "<patch version=\"2\"><package><file name=\"../../etc/shadow\" target=\"/opt/qsd/a\" md5=\"m\"/></package>"
          "</patch>",
          {"Failed to parse the patch file at ", "../../etc/shadow"}},
-        {"absolute name", "<patch version=\"2\"><package><file name=\"/etc/shadow\" target=\"/a\" md5=\"m\"/>"
+        {"absolute name", "<patch version=\"2\"><package><file name=\"/etc/shadow\" target=\"/opt/qsd/a\" md5=\"m\"/>"
                           "</package></patch>",
          {"Failed to parse the patch file at ", "/etc/shadow"}},
         {"relative target", "<patch version=\"2\"><package><file name=\"a\" target=\"etc/a\" md5=\"m\"/></package>"
                             "</patch>",
-         {"parse error: attribute 'target' is not an absolute path without '..' at "}},
-        {"target with ..", "<patch version=\"2\"><package><file name=\"a\" target=\"/opt/../etc/a\" md5=\"m\"/>"
+         {"The patch target 'etc/a' is not a file inside the product's directories /opt/qsd and /usr/local/qsd. at "}},
+        {"target outside the product", "<patch version=\"2\"><package><file name=\"a\" target=\"/etc/a\" md5=\"m\"/>"
+                                       "</package></patch>",
+         {"The patch target '/etc/a' is not a file inside the product's directories"}},
+        {"target with ..", "<patch version=\"2\"><package><file name=\"a\" target=\"/opt/qsd/../etc/a\" md5=\"m\"/>"
                            "</package></patch>",
-         {"parse error: attribute 'target' is not an absolute path without '..' at "}},
+         {"The patch target '/opt/qsd/../etc/a' is not a file inside the product's directories"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -54,6 +56,17 @@ protected:
         const std::string command = "mkdir -p \"$(dirname '" + path + "')\"";
         ASSERT_EQ(0, std::system(command.c_str()));
         std::ofstream(path) << content;
+    }
+
+    // What the shell command prints.
+    static std::string commandOutput(const std::string& command) {
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return text;
     }
 
     std::string logText() {
