@@ -200,7 +200,7 @@ catalog escaping-reference <<'EOF'
 EOF
 catalog newer-installer <<'EOF'
 <vendors>
-    <required_mordival version="999.0.0" md5="0123456789abcdef0123456789abcdef"/>
+    <required_mordival version="999.0.0" md5="0123456789abcdef0123456789abcdef" binary_name="zorvandel_installer_new"/>
     <vendor name="Quarn Demo"><products/></vendor>
 </vendors>
 EOF
