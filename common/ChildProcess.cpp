@@ -33,6 +33,10 @@ namespace {
 // holds them longer; its output is not the command's.
 const auto drainAfterExit = std::chrono::milliseconds(2000);
 
+// How long a child stopped for its time limit has to end after SIGTERM
+// before it gets SIGKILL.
+const auto termGrace = std::chrono::seconds(5);
+
 void setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -71,6 +75,8 @@ struct ChildProcess::Impl {
     std::ostream& errors;
     bool killOnCancel = false;
     bool pumped = false;
+    unsigned timeLimit = 0;  // seconds; 0 none
+    bool timedOut = false;
     exec_support::ChildReport report;
     std::string workingDirectory;
 
@@ -164,6 +170,13 @@ void ChildProcess::setKillOnCancel(bool kill) {
     impl_->killOnCancel = kill;
 }
 
+void ChildProcess::setTimeLimit(unsigned seconds) {
+    if (!impl_) throw internalError(__FILE__, __LINE__);
+    impl_->timeLimit = seconds;
+}
+
+bool ChildProcess::timedOut() const { return impl_ && impl_->timedOut; }
+
 bool ChildProcess::startFailed() const { return impl_ && impl_->report.stage != exec_support::stage_started; }
 
 int ChildProcess::pump(bool echo) {
@@ -193,6 +206,9 @@ int ChildProcess::pump(bool echo) {
     bool reaped = false;
     int status = 0;
     std::chrono::steady_clock::time_point drainUntil;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(d.timeLimit);
+    std::chrono::steady_clock::time_point killAt;
 
     auto readInto = [&](int& fd, short revents, std::ostream& sink) {
         if (fd == -1 || revents == 0) return;
@@ -249,10 +265,25 @@ int ChildProcess::pump(bool echo) {
             if (::kill(-d.pid, SIGTERM) != 0) ::kill(d.pid, SIGTERM);
         }
 
+        if (!reaped && d.timeLimit > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!d.timedOut && now >= deadline) {
+                Log::Record(2, true) << "Warning: the command did not end within " << d.timeLimit
+                                     << " seconds; send SIGTERM to it.";
+                d.timedOut = true;
+                killAt = now + termGrace;
+                if (::kill(-d.pid, SIGTERM) != 0) ::kill(d.pid, SIGTERM);
+            } else if (d.timedOut && now >= killAt) {
+                killAt = now + termGrace;
+                if (::kill(-d.pid, SIGKILL) != 0) ::kill(d.pid, SIGKILL);
+            }
+        }
+
         if (!reaped) {
-            // With every pipe at its end and no cancel to watch for, nothing
-            // is left to do but wait.
-            const bool idle = d.in[1] == -1 && d.out[0] == -1 && d.err[0] == -1 && !d.killOnCancel;
+            // With every pipe at its end and nothing to watch for (a cancel,
+            // a time limit), nothing is left to do but wait.
+            const bool idle =
+                d.in[1] == -1 && d.out[0] == -1 && d.err[0] == -1 && !d.killOnCancel && d.timeLimit == 0;
             const pid_t r = ::waitpid(d.pid, &status, idle ? 0 : WNOHANG);
             if (r == d.pid) {
                 reaped = true;
@@ -290,20 +321,25 @@ void ChildProcess::close() noexcept {
     impl_.reset();
 }
 
-int exec_checked(const std::string& command, bool echo, bool check, std::ostream* output, std::ostream* errors) {
+int exec_checked(const std::string& command, bool echo, bool check, std::ostream* output, std::ostream* errors,
+                 unsigned timeLimit) {
     std::ostringstream dropped;
     std::istringstream noInput;
     ChildProcess child =
         ChildProcess::start(command, noInput, output ? *output : dropped, errors ? *errors : dropped);
     child.setKillOnCancel(true);
+    child.setTimeLimit(timeLimit);
     const int status = child.pump(echo);
     const bool startFailed = child.startFailed();
+    const bool timedOut = child.timedOut();
     child.close();
 
     // A cancel that arrived during the run (and perhaps killed the child)
     // is reported as the cancel it is, not as the child's death.
     check_canceled();
 
+    if (timedOut)
+        throw error(4, 2, 0, 2) << msgf("err_exec_timeout", command_program_name(command), timeLimit);
     if (WIFSIGNALED(status)) {
         Log::Record(1, true) << Messages::get("err_exec_signal") << " (" << WTERMSIG(status) << ")";
         throw error(4, 2, 0, 2) << Messages::get("err_exec_signal");

@@ -53,6 +53,12 @@ public:
     // runs both get it.
     void setKillOnCancel(bool kill);
 
+    // When set (seconds, 0 for none), a child still running that long after
+    // pump() began gets SIGTERM, its process group too, and SIGKILL a few
+    // seconds later if it is still there. timedOut() then tells.
+    void setTimeLimit(unsigned seconds);
+    bool timedOut() const;
+
     // True when the child never reached the command: the shell could not be
     // executed or the working directory not entered. The reason is written to
     // the error stream by pump(), and the status reads as exit code 255.
@@ -74,8 +80,10 @@ private:
 // signal and for a command that could not be started; with check, also for
 // 127 (command not found) and any other non-zero code. Missing streams are
 // replaced by one internal buffer that is dropped.
+// With a time limit (seconds, 0 for none), a command that runs longer is
+// stopped and "err_exec_timeout" thrown.
 int exec_checked(const std::string& command, bool echo, bool check, std::ostream* output = nullptr,
-                 std::ostream* errors = nullptr);
+                 std::ostream* errors = nullptr, unsigned timeLimit = 0);
 
 // The lines of the command's standard output ("command arguments", or the
 // command alone when arguments is empty), each stripped of surrounding white

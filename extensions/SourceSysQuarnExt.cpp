@@ -9,7 +9,10 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/error.h"
+#include "extensions/Action.h"
+#include "extensions/Detecting.h"
 #include "extensions/ExtensionUtility.h"
+#include "extensions/PropertyText.h"
 #include "packages/Dependency.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
@@ -125,3 +128,49 @@ std::string SourceSysQuarnExt::detectExtension(const ExtCatalogPackage* catalogP
     return version ? std::string(version) : std::string();
 }
 
+void SourceSysQuarnExt::process(Package& p) {
+    const std::string name = p.name() ? p.name() : "";
+    const TiXmlElement* element = p.xmlElement();
+    const TiXmlElement* detection = element->FirstChildElement("detection");
+    if (!detection) {
+        Log::Record(3, true) << "debug: SourceSysQuarnExt::process: skip " + name + " - no 'detection' node";
+        return;
+    }
+    for (; detection; detection = detection->NextSiblingElement("detection")) {
+        // A copy to fill in: the package's own element stays as written.
+        std::unique_ptr<TiXmlElement> copy(static_cast<TiXmlElement*>(detection->Clone()));
+        const char* property = copy->Attribute("property");
+        const std::string prop = property ? property : "";
+        std::string value;
+        if (!prop.empty()) {
+            for (TiXmlElement* detector = copy->FirstChildElement(); detector;
+                 detector = detector->NextSiblingElement()) {
+                for (TiXmlAttribute* a = detector->FirstAttribute(); a; a = a->Next()) {
+                    const bool command = std::string(a->Name()) == "command-line";
+                    a->SetValue(command ? evaluateForShell(p, a->ValueStr()) : p.evaluateString(a->ValueStr()));
+                }
+            }
+            bool found = false;
+            value = Detecting::detect(copy.get(), found);
+            if (found) {
+                Log::Record(3, true) << "set property for " + name + ": prop=" + prop + ", value=" + value;
+                p.setProperty(prop, value);
+            }
+        }
+        Log::Record(3, true) << "debug: SourceSysQuarnExt::process: detect information about " + name +
+                                    ": property=" + prop + ", value=" + value + ".";
+    }
+}
+
+void SourceSysQuarnExt::parseActions(Package& p) {
+    const TiXmlElement* element = p.xmlElement();
+    for (const TiXmlElement* actions = element->FirstChildElement("actions"); actions;
+         actions = actions->NextSiblingElement("actions")) {
+        std::unique_ptr<Action> action(Action::create(actions, p));
+        ActionsSequence* sequence = dynamic_cast<ActionsSequence*>(action.get());
+        if (!sequence) throw error(3, 1, 1, 3) << "Unable to parse 'actions' element";
+        // The package holds its sequences to the end of the process.
+        action.release();
+        p.addActions(sequence);
+    }
+}

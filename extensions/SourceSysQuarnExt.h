@@ -56,6 +56,15 @@ public:
     // that failed (logged as a warning).
     static std::string detectExtension(const ExtCatalogPackage* catalogPackage);
 
+    // Runs every "detection" child of the package's element and stores each
+    // value found as the package property the child's "property" names. The
+    // detectors' attributes may refer to the package's properties; in a
+    // "command-line" the values are put in as quoted shell words.
+    static void process(Package& package);
+    // Appends one action sequence per "actions" child of the package's
+    // element to the package's actions.
+    static void parseActions(Package& package);
+
     ComponentManager* componentManager;  // not owned; only checked for presence
 };
 

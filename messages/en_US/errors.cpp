@@ -13,6 +13,7 @@ const MessageText rows[] = {
     {"err_exec_signal", "The executed process was terminated because of unhandled signal received from the system."},
     {"err_exec_cmd_not_found", "Failed to execute an external command %s: command not found"},
     {"err_empty_output", "No data received from the %s utility."},
+    {"err_exec_timeout", "The command %s did not end within %s seconds and was stopped."},
     // Parsing of lists, words and numbers.
     {"err_csv_no_quote",
      "Malformed comma-separated list.\n"

@@ -13,7 +13,7 @@
 #include "extensions/ExtCatalogInstaller.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
-#include "tests/common/log_test_support.h"
+#include "tests/extensions/extension_log_support.h"
 #include "tests/extensions/extension_standin_support.h"
 #include "tests/sources/download_test_support.h"
 
@@ -22,26 +22,17 @@ namespace {
 using extension_standin::calls;
 using extension_standin::installed;
 
-class ExtInstallerTest : public LogStateTest {
+class ExtInstallerTest : public ExtensionLogTest {
 protected:
     void SetUp() override {
-        LogStateTest::SetUp();
+        ExtensionLogTest::SetUp();
         if (!extension_standin::inSandbox()) GTEST_SKIP() << "binds the utility's path; runs only in tests/sandbox.sh";
         ASSERT_TRUE(extension_standin::install({{"legacy", "0.5-1"}, {"firewall", "1.0-1"}, {"stats", "3.0-1"}}));
         root = dir + "/packages";
         ASSERT_EQ(0, std::system(("mkdir -p " + root).c_str()));
         ASSERT_TRUE(server.start(root, dir + "/requests.log"));
         unsetenv("QUARN_INTERNAL_PHP_EXEC");
-        Log::stderrLevel = -1;
-        Log::fileLevel = 3;
-        Log::open(dir + "/ext.log", true);
     }
-
-    std::string logText() {
-        Log::stream->flush();
-        return download_test::readFile(dir + "/ext.log");
-    }
-    bool logHas(const std::string& text) { return logText().find(text) != std::string::npos; }
 
     // A catalog entry ('e') whose package the server offers under `file`
     // (nothing is served when the text is empty).

@@ -24,7 +24,8 @@
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "sources/SourceManager.h"
-#include "tests/common/log_test_support.h"
+#include "tests/extensions/extension_log_support.h"
+#include "tests/extensions/extension_standin_support.h"
 
 namespace {
 
@@ -49,12 +50,6 @@ case "$2" in
     *)       echo "unknown extension" >&2; exit 3 ;;
 esac
 )";
-
-bool inSandbox() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return false;
-    return std::string(name) == "mordival-sandbox";
-}
 
 std::vector<std::string> fileLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -94,11 +89,11 @@ ExtCatalogPackage* catalogPackage(const std::string& code, const std::string& ch
     return ext;
 }
 
-class SourceSysExtTest : public LogStateTest {
+class SourceSysExtTest : public ExtensionLogTest {
 protected:
     void SetUp() override {
-        LogStateTest::SetUp();
-        if (!inSandbox()) GTEST_SKIP() << "writes /usr/local/qsd/bin; runs only inside tests/sandbox.sh";
+        ExtensionLogTest::SetUp();
+        if (!extension_standin::inSandbox()) GTEST_SKIP() << "writes /usr/local/qsd/bin; runs only inside tests/sandbox.sh";
         ASSERT_EQ(0, std::system("mkdir -p /usr/local/qsd/bin"));
         {
             std::ofstream out(SourceSysQuarnExt::extensionUtility, std::ios::trunc);
@@ -108,17 +103,7 @@ protected:
         unlink(callsFile);
         unlink(envFile);
         unsetenv("QUARN_INTERNAL_PHP_EXEC");
-        Log::stderrLevel = -1;
-        Log::fileLevel = 3;
-        Log::open(dir + "/ext.log", true);
     }
-
-    std::string logText() {
-        Log::stream->flush();
-        return readFile(dir + "/ext.log");
-    }
-
-    bool logHas(const std::string& text) { return logText().find(text) != std::string::npos; }
 
     // The codes the utility was asked about, in order.
     static std::vector<std::string> calls() { return fileLines(callsFile); }

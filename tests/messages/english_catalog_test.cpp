@@ -104,7 +104,7 @@ TEST(EnglishCatalogSets, EachSetHasItsKeysAndOnlyItsKeys) {
     const Catalog errors = runFiller(fillCatalogErrors);
     EXPECT_EQ(general.size(), 273u);
     EXPECT_EQ(web.size(), 142u);
-    EXPECT_EQ(errors.size(), 316u);
+    EXPECT_EQ(errors.size(), 317u);
 
     for (const auto& entry : web) EXPECT_EQ(entry.first.rfind("web_", 0), 0u) << entry.first;
     for (const auto& entry : errors)
@@ -118,7 +118,7 @@ TEST(EnglishCatalogSets, EachSetHasItsKeysAndOnlyItsKeys) {
     EXPECT_EQ(shared, std::vector<std::string>{"err_rc_param"});
 
     Messages::messages_rep english("en_US");
-    EXPECT_EQ(english.catalog.size(), 273u + 142u + 316u - 1u);
+    EXPECT_EQ(english.catalog.size(), 273u + 142u + 317u - 1u);
 }
 
 TEST(EnglishCatalogSets, ErrorsSetTextOfSharedKeyWins) {
@@ -133,7 +133,7 @@ TEST(EnglishCatalogSets, ErrorsSetTextOfSharedKeyWins) {
 TEST(EnglishCatalogSets, KeysWithDirectivesPerSet) {
     // A text that lost or gained a directive changes these counts.
     const std::pair<CatalogFiller, std::size_t> expected[] = {
-        {fillCatalogGeneral, 31}, {fillCatalogWeb, 2}, {fillCatalogErrors, 147}};
+        {fillCatalogGeneral, 31}, {fillCatalogWeb, 2}, {fillCatalogErrors, 148}};
     for (const auto& set : expected) {
         std::size_t withValues = 0;
         for (const auto& entry : runFiller(set.first))
