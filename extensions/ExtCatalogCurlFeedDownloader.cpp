@@ -45,10 +45,15 @@ IFeedDownloader::~IFeedDownloader() = default;
 
 CurlFeedDownloader::CurlFeedDownloader(const std::string& url_) : url(url_) {
     if (url.empty()) throw internalError("ExtCatalogCurlFeedDownloader", emptyUrlLine);
+    limits.connectTimeout = 30;
+    limits.lowSpeedLimit = 500;
+    limits.lowSpeedTime = 30;
 }
 
 std::string CurlFeedDownloader::requestUrl(const std::string& platform, const std::string& version) const {
-    return url + "?platform=" + escaped(platform) + "&version=" + escaped(version) + "&qm-compatible";
+    // A base that already holds a query gets ours appended to it.
+    const char* join = url.find('?') == std::string::npos ? "?" : "&";
+    return url + join + "platform=" + escaped(platform) + "&version=" + escaped(version) + "&qm-compatible";
 }
 
 std::string CurlFeedDownloader::download(const std::string& platform, const std::string& version) {
@@ -66,13 +71,13 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
         std::unique_ptr<CURL, HandleCloser> handle(curl_easy_init());
         if (!handle) throw error(4, 1, 1, 2) << "curl_easy_init failed";
         CURL* h = handle.get();
-        TransferLimits limits;
-        limits.connectTimeout = 30;
-        limits.lowSpeedLimit = 500;
-        limits.lowSpeedTime = 30;
         // The feed decides which packages we offer: the server must prove who
-        // it is, and a redirect may only lead to another web address.
+        // it is, and a redirect may only lead to another web address, a few
+        // times at most. A server that keeps the transfer going must still
+        // let the build go on in the end.
         result = curl_support::setSafetyOptions(h, limits);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
+        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_TIMEOUT, timeLimit);
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_URL, request.c_str());
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -80,6 +85,15 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
         if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+        // The installer's proxy, as for every other transfer.
+        const Downloader::Proxy proxy = Downloader::proxy();
+        const std::string proxyCredentials = proxy.user + ":" + proxy.password;
+        if (result == CURLE_OK && !proxy.host.empty()) {
+            result = curl_easy_setopt(h, CURLOPT_PROXY, proxy.host.c_str());
+            if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+            if (result == CURLE_OK && !proxy.user.empty())
+                result = curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str());
+        }
         if (result == CURLE_OK) result = curl_easy_perform(h);
     }
     if (result == CURLE_OK) return body;

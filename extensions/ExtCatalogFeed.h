@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "sources/Downloader.h"
+
 namespace ExtCatalog {
 
 // Where the feed's body comes from.
@@ -35,7 +37,9 @@ class CurlFeedDownloader : public IFeedDownloader {
 public:
     // An empty URL is an internal error.
     explicit CurlFeedDownloader(const std::string& url);
-    // Asks url?platform=...&version=...&qm-compatible (values URL-escaped).
+    // Asks url?platform=...&version=...&qm-compatible (values URL-escaped;
+    // "&" in place of "?" when url has a query), through the installer's
+    // proxy when one is set.
     // Transfer failures throw `error` (4,1,1,2); an HTTP error status does
     // not: its page is returned and fails as a feed.
     std::string download(const std::string& platform, const std::string& version) override;
@@ -44,6 +48,10 @@ public:
     std::string requestUrl(const std::string& platform, const std::string& version) const;
 
     std::string url;  // the endpoint, without our query; never empty
+    // A transfer that runs into one of these fails.
+    TransferLimits limits;    // connect 30 s; below 500 bytes/s for 30 s
+    long maxRedirects = 5;
+    long timeLimit = 300;     // seconds for the whole transfer
 };
 
 FeedDownloaderPtr makeFeedDownloader(const std::string& url);

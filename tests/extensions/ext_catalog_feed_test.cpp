@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
 #include "extensions/ExtCatalogFeed.h"
-#include "tests/common/log_test_support.h"
+#include "tests/extensions/extension_log_support.h"
 #include "tests/sources/download_test_support.h"
 
 namespace {
@@ -32,24 +34,8 @@ private:
     std::string body_;
 };
 
-class ExtFeedTest : public LogStateTest {
+class ExtFeedTest : public ExtensionLogTest {
 protected:
-    void SetUp() override {
-        LogStateTest::SetUp();
-        Log::stderrLevel = -1;
-        Log::fileLevel = 3;
-        Log::open(dir + "/feed.log", true);
-    }
-    std::string logText() {
-        Log::stream->flush();
-        return readFile(dir + "/feed.log");
-    }
-    int count(const std::string& text) {
-        const std::string log = logText();
-        int n = 0;
-        for (std::string::size_type at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
     ExtCatalogFeed::items_t load(const std::string& body) {
         auto downloader = std::make_shared<StaticDownloader>(body);
         ExtCatalogFeed::items_t items = ExtCatalogFeed::load(downloader, "unix", "12.5.30");
@@ -82,8 +68,8 @@ TEST_F(ExtFeedTest, ReadsAnArrayOfItemsByCode) {
     // Numbers keep their digits as written.
     EXPECT_EQ("1.10", items.at("firewall").version);
     EXPECT_EQ("3", items.at("firewall").release);
-    EXPECT_EQ(1, count("Downloading extension catalog feed..."));
-    EXPECT_EQ(0, count("Failed to parse extension catalog feed item"));
+    EXPECT_EQ(1, logCount("Downloading extension catalog feed..."));
+    EXPECT_EQ(0, logCount("Failed to parse extension catalog feed item"));
 }
 
 TEST_F(ExtFeedTest, ReadsTheMembersOfAnObjectAndTakesEveryValueAsText) {
@@ -103,9 +89,9 @@ TEST_F(ExtFeedTest, SkipsItemsThatAreNotWhole) {
     const ExtCatalogFeed::items_t items = load(feedFixture("feed_bad_items.json"));
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("u2", items.at("two").download_url);
-    EXPECT_EQ(3, count("Failed to parse extension catalog feed item: "));
+    EXPECT_EQ(3, logCount("Failed to parse extension catalog feed item: "));
     // The reader names the missing key, which is the first one read.
-    EXPECT_EQ(3, count("(download_url)"));
+    EXPECT_EQ(3, logCount("(download_url)"));
 }
 
 TEST_F(ExtFeedTest, EmptyContainersGiveNoItems) {
@@ -113,7 +99,7 @@ TEST_F(ExtFeedTest, EmptyContainersGiveNoItems) {
         SCOPED_TRACE(body);
         EXPECT_TRUE(load(body).empty());
     }
-    EXPECT_EQ(0, count("Failed to parse"));
+    EXPECT_EQ(0, logCount("Failed to parse"));
 }
 
 TEST_F(ExtFeedTest, RefusesBodiesThatAreNoFeed) {
@@ -150,9 +136,9 @@ TEST(ExtFeedObjects, EscapesTheQueryValues) {
     const ExtCatalog::CurlFeedDownloader plain("https://feed.example/catalog");
     EXPECT_EQ("https://feed.example/catalog?platform=unix&version=12.5.30&qm-compatible",
               plain.requestUrl("unix", "12.5.30"));
-    // A base that holds a query still gets its own question mark.
+    // A base that holds a query gets ours joined to it.
     const ExtCatalog::CurlFeedDownloader query("https://feed.example/catalog?x=1");
-    EXPECT_EQ("https://feed.example/catalog?x=1?platform=unix&version=12.5.30&qm-compatible",
+    EXPECT_EQ("https://feed.example/catalog?x=1&platform=unix&version=12.5.30&qm-compatible",
               query.requestUrl("unix", "12.5.30"));
     EXPECT_EQ("https://feed.example/catalog?platform=a%26b%3Dc&version=1%201%23x%2Fy&qm-compatible",
               plain.requestUrl("a&b=c", "1 1#x/y"));
@@ -182,8 +168,11 @@ protected:
     }
     std::string requests() { return readFile(dir + "/requests"); }
     std::string downloadError(const std::string& url) {
+        return downloadError(ExtCatalog::makeFeedDownloader(url));
+    }
+    std::string downloadError(const ExtCatalog::FeedDownloaderPtr& downloader) {
         try {
-            ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(url), "unix", "12.5.30");
+            ExtCatalogFeed::load(downloader, "unix", "12.5.30");
         } catch (const error& e) {
             EXPECT_EQ(4, e.cls);
             return e.text();
@@ -239,6 +228,64 @@ TEST_F(ExtFeedServerTest, AnUntrustedCertificateIsRefused) {
     const std::string text = downloadError(base("https") + "feed");
     EXPECT_EQ(0u, text.find("Failed to download extension catalog feed by URL ")) << text;
     EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(ExtFeedServerTest, ABaseWithAQueryKeepsIt) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(2u, ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(base() + "feed?channel=a&b"), "unix", "1.0")
+                      .size());
+    EXPECT_EQ("/feed?channel=a&b&platform=unix&version=1.0&qm-compatible\n", requests());
+}
+
+TEST_F(ExtFeedServerTest, ARedirectLoopEnds) {
+    ASSERT_TRUE(start());
+    const std::string text = downloadError(base() + "loop");
+    EXPECT_EQ(0u, text.find("Failed to download extension catalog feed by URL ")) << text;
+    // The first request and five redirects.
+    std::istringstream lines(requests());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) ++count;
+    EXPECT_EQ(6, count);
+}
+
+TEST_F(ExtFeedServerTest, AFeedThatNeverEndsIsCutOff) {
+    // One that stays below the speed limit, and one fast enough that only
+    // the limit on the whole transfer ends it.
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* path;
+        long lowSpeedTime;
+        long timeLimit;
+    } cases[] = {{"trickle/10", 2, 60}, {"trickle/2000", 60, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto downloader = std::make_shared<ExtCatalog::CurlFeedDownloader>(base() + c.path);
+        downloader->limits.lowSpeedTime = c.lowSpeedTime;
+        downloader->timeLimit = c.timeLimit;
+        const auto started = std::chrono::steady_clock::now();
+        const std::string text = downloadError(downloader);
+        EXPECT_EQ(0u, text.find("Failed to download extension catalog feed by URL ")) << text;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    }
+}
+
+TEST_F(ExtFeedServerTest, TheInstallersProxyCarriesTheRequest) {
+    ASSERT_TRUE(start());
+    download_test::TinyProxy proxy;
+    ASSERT_TRUE(proxy.start(dir));
+    Downloader::setProxy("127.0.0.1", proxy.port());
+    const ExtCatalogFeed::items_t items =
+        ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(base() + "feed"), "unix", "12.5.30");
+    Downloader::setProxy("", 3128);
+    EXPECT_EQ(2u, items.size());
+    const std::string seen = requests();
+    EXPECT_EQ(0u, seen.find("/feed?platform=unix&version=12.5.30&qm-compatible via=")) << seen;
+    // The proxy went through: a proxy that is gone fails the transfer.
+    proxy.stop();
+    Downloader::setProxy("127.0.0.1", proxy.port());
+    const std::string text = downloadError(base() + "feed");
+    Downloader::setProxy("", 3128);
+    EXPECT_EQ(0u, text.find("Failed to download extension catalog feed by URL ")) << text;
 }
 
 }  // namespace
