@@ -50,6 +50,13 @@ void ExtCatalogInstaller::installPackages(const cpkgs_t& packages) {
     }
     logCandidates("DEBUG install extension packages: ", candidates);
     for (Package* p : candidates) installExtension(static_cast<ExtCatalogPackage*>(p));
+    // The last extension step of an installation: what failed in it, the
+    // removals included, is shown where the administrator looks.
+    if (!failures_.empty()) {
+        std::string summary = failureSummary();
+        summary.pop_back();  // the record ends the line itself
+        Log::Record(0, true) << msgf("err_ext_failed", summary);
+    }
 }
 
 void ExtCatalogInstaller::installExtension(ExtCatalogPackage* p) {

@@ -40,7 +40,8 @@ public:
     // Uninstalls the extensions that the list's dummy removers stand for.
     void removePackages(const cpkgs_t& packages);
     // Installs or upgrades the extension packages of the list that are not
-    // installed yet.
+    // installed yet; then shows every failure of the installation's
+    // extension steps on the console.
     void installPackages(const cpkgs_t& packages);
 
     // One extension each; a null package does nothing. A utility run that
