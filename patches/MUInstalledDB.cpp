@@ -149,25 +149,27 @@ void MUInstalledDB::keepLastPatches() {
         }
 }
 
-bool MUInstalledDB::hasPatch(const MUPatchWeakPtr& weak) const {
+namespace {
+
+// Whether the patch's product version has a record of this patch version, or
+// (orNewer) of this or a higher one.
+bool recorded(const MUInstalledDB& db, const MUPatchWeakPtr& weak, bool orNewer) {
     const MUPatchPtr patch = weak.lock();
     if (!patch) return false;
-    const InstalledProduct* record = find(patch->productId, patch->productVersion);
+    const InstalledProduct* record = db.find(patch->productId, patch->productVersion);
     if (!record) return false;
-    for (const InstalledPatch& installed : record->patches)
+    for (const InstalledPatch& installed : record->patches) {
         if (version_equal(installed.version, patch->patchVersion)) return true;
+        if (orNewer && version_greater(installed.version, patch->patchVersion)) return true;
+    }
     return false;
 }
 
-bool MUInstalledDB::hasPatchOrNewer(const MUPatchWeakPtr& weak) const {
-    const MUPatchPtr patch = weak.lock();
-    if (!patch) return false;
-    const InstalledProduct* record = find(patch->productId, patch->productVersion);
-    if (!record) return false;
-    for (const InstalledPatch& installed : record->patches)
-        if (!version_less(installed.version, patch->patchVersion)) return true;
-    return false;
-}
+}  // namespace
+
+bool MUInstalledDB::hasPatch(const MUPatchWeakPtr& patch) const { return recorded(*this, patch, false); }
+
+bool MUInstalledDB::hasPatchOrNewer(const MUPatchWeakPtr& patch) const { return recorded(*this, patch, true); }
 
 void MUInstalledDB::flush() {
     Log::Record(3, true) << "MUInstalledDB::flush entry";
