@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "common/error.h"
 #include "common/exec_support.h"
+#include "common/shell_quote.h"
 
 using exec_support::ExecImage;
 using exec_support::PipeFds;
@@ -85,8 +86,13 @@ void detach_from_cgroups_under(const std::string& cgroupRoot) {
     }
 }
 
-void run_detached_from_cgroups(const std::string& command, const std::optional<std::string>& input) {
-    Log::Record(2, true) << "Execute command " << command;
+namespace {
+
+// Starts the image as an orphaned grandchild outside the control groups,
+// with its output on /dev/null and, when input is given, that text on its
+// standard input. Returns true when the program was started and took the
+// whole input (false: it never ran, or it closed its input early).
+bool startDetached(const ExecImage& image, const std::optional<std::string>& input) {
     ignore_sigpipe();
 
     PipeFds inputPipe;
@@ -98,7 +104,6 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
 
     // Everything the children need is made here: they only make
     // async-signal-safe calls.
-    ExecImage image({"/bin/sh", "-c", command}, ExecImage::inherit_environment);
     const CgroupPaths cgroups(productCgroupRoot);
     const int inputFd = inputPipe[0];
     const int statusFd = status[1];
@@ -140,6 +145,7 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
     }
 
     close_fd(status[1]);
+    bool delivered = true;
     if (input) {
         close_fd(inputPipe[0]);
         const char* data = input->data();
@@ -147,7 +153,11 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
         while (left > 0) {
             const ssize_t n = ::write(inputPipe[1], data, left);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // EPIPE: the command does not read (or never started)
+            if (n <= 0) {
+                // EPIPE: the command does not read (or never started).
+                delivered = false;
+                break;
+            }
             data += n;
             left -= static_cast<std::size_t>(n);
         }
@@ -162,7 +172,7 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
 
     switch (report.stage) {
         case exec_support::stage_started:
-            break;
+            return delivered;
         case exec_support::stage_devnull:
             Log::Record(1, true) << "ERROR (child): " << "Unable to read from '/dev/null'";
             break;
@@ -177,4 +187,22 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
             Log::Record(1, true) << "ERROR (child): " << std::strerror(report.err);
             break;
     }
+    return false;
+}
+
+}  // namespace
+
+void run_detached_from_cgroups(const std::string& command, const std::optional<std::string>& input) {
+    Log::Record(2, true) << "Execute command " << command;
+    startDetached(ExecImage({"/bin/sh", "-c", command}, ExecImage::inherit_environment), input);
+}
+
+bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input) {
+    if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
+        throw error(3, 1, 0, 2) << "run_detached_from_cgroups: the program must be given by its absolute path";
+    // Quoted for the reader of the log only: no shell sees these words.
+    std::string shown;
+    for (const std::string& word : argv) shown += " " + shell_quote(word);
+    Log::Record(2, true) << "Execute program" << shown;
+    return startDetached(ExecImage(argv[0], argv, ExecImage::inherit_environment), input);
 }

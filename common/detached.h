@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Moves the calling process out of the control groups the service manager
 // put it in (systemd's user/root and system.slice, the root groups of cpu and
@@ -24,5 +25,13 @@ void detach_from_cgroups_under(const std::string& cgroupRoot);
 // been started, without waiting for it. Throws error when the pipe or the
 // fork fails.
 void run_detached_from_cgroups(const std::string& command, const std::optional<std::string>& input = std::nullopt);
+
+// The same for a program given by its absolute path (argv[0]) and its
+// arguments, without a shell: no word of argv is ever read as shell syntax.
+// `input` is written to its standard input. Returns true when the program
+// was started and took the whole input; false (logged) when it could not be
+// started or closed its input before the end. Throws error when the pipe
+// or the fork fails.
+bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input);
 
 #endif

@@ -17,7 +17,11 @@ bool startsWith(const char* entry, const char* prefix) { return std::strncmp(ent
 
 }  // namespace
 
-ExecImage::ExecImage(std::vector<std::string> args, Environment environment) : args_(std::move(args)) {
+ExecImage::ExecImage(std::vector<std::string> args, Environment environment)
+    : ExecImage("/bin/sh", std::move(args), environment) {}
+
+ExecImage::ExecImage(std::string program, std::vector<std::string> args, Environment environment)
+    : program_(std::move(program)), args_(std::move(args)) {
     for (char** e = environ; e && *e; ++e) {
         if (environment == c_locale && (startsWith(*e, "LC_ALL=") || startsWith(*e, "LANG="))) continue;
         env_.emplace_back(*e);

@@ -15,21 +15,23 @@
 
 namespace exec_support {
 
-// The program image of a child: "/bin/sh" with its arguments and the
-// environment, ready for execve.
+// The program image of a child: "/bin/sh" (or another program given by its
+// absolute path) with its arguments and the environment, ready for execve.
 class ExecImage {
 public:
     enum Environment { inherit_environment, c_locale };
 
     ExecImage(std::vector<std::string> args, Environment environment);
+    ExecImage(std::string program, std::vector<std::string> args, Environment environment);
     ExecImage(const ExecImage&) = delete;
     ExecImage& operator=(const ExecImage&) = delete;
 
-    const char* path() const { return "/bin/sh"; }
+    const char* path() const { return program_.c_str(); }
     char* const* argv() const { return const_cast<char* const*>(argv_.data()); }
     char* const* envp() const { return const_cast<char* const*>(envp_.data()); }
 
 private:
+    std::string program_;
     std::vector<std::string> args_;
     std::vector<std::string> env_;
     std::vector<char*> argv_;

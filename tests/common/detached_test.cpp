@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,4 +123,40 @@ TEST_F(DetachedTest, ShellThatCannotBeExecutedIsLogged) {
     EXPECT_NE(mailLog().find(Messages::get("err_exec_systemfail") + " (" + std::strerror(E2BIG) + ")."),
               std::string::npos)
         << mailLog();
+}
+
+// A program started without a shell gets its words as they are: a word full
+// of shell syntax stays one argument and runs nothing.
+TEST_F(DetachedTest, ProgramWordsAreDataAndTheInputArrivesWhole) {
+    // Read by a shell, this name would run three commands in the current directory.
+    const std::string target = dir + "/a b;touch pwned1;'$(touch pwned2)`touch pwned3`";
+    std::string text = "report\n";
+    text += std::string(200000, 'x');  // more than a pipe holds
+    text += '\0';
+    text += "end";
+    EXPECT_TRUE(run_detached_from_cgroups(
+        {"/bin/sh", "-c", "cat > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", "sh", target}, text));
+    const std::string received = waitForFile(target);
+    EXPECT_EQ(received.size(), text.size());
+    EXPECT_TRUE(received == text);
+    for (const char* name : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(exists(name)) << name;
+}
+
+// Input that the program does not take is reported, and costs us no SIGPIPE.
+TEST_F(DetachedTest, ProgramThatDoesNotTakeItsInputIsReported) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"stops reading", {"/bin/true"}},
+        {"cannot be executed", {dir + "/missing-program"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(run_detached_from_cgroups(c.argv, std::string(4 << 20, 'r')));
+    }
+    EXPECT_NE(mailLog().find(Messages::get("err_exec_systemfail") + " (" + std::strerror(ENOENT) + ")."),
+              std::string::npos)
+        << mailLog();
+    EXPECT_THROW(run_detached_from_cgroups(std::vector<std::string>{"true"}, std::string()), error);
 }
