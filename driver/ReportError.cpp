@@ -5,7 +5,11 @@
 #include <sstream>
 #include <vector>
 
+#include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/detached.h"
+#include "common/error.h"
+#include "common/fileops.h"
 #include "common/shell_quote.h"
 #include "driver/CommandLineMask.h"
 #include "driver/Feedback.h"
@@ -52,7 +56,20 @@ const ProductVersionRule productVersionRules[] = {
 
 const char* const reportRule = "====================================";  // 36
 
+// Present while SELinux is on. Without it there is nothing to label, and
+// chcon would only fail ("Operation not supported").
+const char* const selinuxEnforceFile = "/sys/fs/selinux/enforce";
+const char* const senderLabel = "system_u:object_r:bin_t:s0";
+
+// The sender is written once per process.
+std::mutex deployMutex;
+bool senderDeployed = false;
+
 }  // namespace
+
+// The sender's executable, linked in as data (see cmake/ReportCourier.cmake).
+extern "C" const char report_courier_image[];
+extern "C" const char report_courier_image_end[];
 
 void logAndReport(ReportLog& handle, const std::string& text) {
     // Nothing to say (a null C string): no "~empty" record either.
@@ -162,11 +179,30 @@ std::string composeLocked(ReportState& s, const std::string& header) {
     return maskUrlUserInfo(report);
 }
 
-std::string commandLocked(const ReportState& s) {
-    std::string command = std::string(errorReportSenderPath) + " install";
-    // The version comes from the catalog: it reaches the shell only quoted.
-    if (!s.reportProductVersion.empty()) command += " --version " + shell_quote(s.reportProductVersion);
-    return command;
+// Logs the exception in flight: a standard one with its message after
+// `failure`, anything else as `unknown` (an `error`'s own text goes to the
+// debug level, so that its reason is not lost).
+void logHandOffFailure(const char* failure, const char* unknown) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Record(2, true) << failure << e.what();
+    } catch (const error& e) {
+        Log::Record(2, true) << unknown;
+        Log::Record(3, true) << "DEBUG: " << e.text();
+    } catch (...) {
+        Log::Record(2, true) << unknown;
+    }
+}
+
+std::vector<std::string> argumentsLocked(const ReportState& s) {
+    std::vector<std::string> arguments = {errorReportSenderPath, "install"};
+    // The version comes from the catalog; as a word of its own it stays data.
+    if (!s.reportProductVersion.empty()) {
+        arguments.push_back("--version");
+        arguments.push_back(s.reportProductVersion);
+    }
+    return arguments;
 }
 
 }  // namespace
@@ -177,10 +213,36 @@ std::string composeErrorReport(const std::string& header) {
     return composeLocked(s, header);
 }
 
-std::string errorReportCommand() {
+std::vector<std::string> errorReportArguments() {
     ReportState& s = state();
     std::lock_guard<std::mutex> guard(s.mutex);
-    return commandLocked(s);
+    return argumentsLocked(s);
+}
+
+std::string_view errorReportSenderImage() {
+    return std::string_view(report_courier_image, static_cast<std::size_t>(report_courier_image_end - report_courier_image));
+}
+
+std::string installErrorReportUtility() {
+    const std::string path = errorReportSenderPath;
+    std::lock_guard<std::mutex> guard(deployMutex);
+    if (senderDeployed) return path;
+    fileops::create_directory(dirname_of(path));
+    // Never a half-written program: a new file beside the old one, renamed over it.
+    fileops::write_file_atomic(path, std::string(errorReportSenderImage()), 0755);
+    if (fileops::exists(selinuxEnforceFile))
+        exec_checked(std::string("chcon ") + senderLabel + " " + shell_quote(path), false, true);
+    senderDeployed = true;
+    return path;
+}
+
+void tryInstallErrorReportUtility() {
+    try {
+        installErrorReportUtility();
+    } catch (...) {
+        logHandOffFailure("Error occured while trying to install error report utility: ",
+                          "Unknown error occured while trying to install error report utility.");
+    }
 }
 
 void sendErrorReport(const std::string& header) {
@@ -189,25 +251,25 @@ void sendErrorReport(const std::string& header) {
         // Reads the consent files; done before taking the lock, which only
         // guards memory.
         const bool allowed = shouldSendFeedback();
-        std::string report, command;
+        std::string report;
+        std::vector<std::string> arguments;
         {
             std::lock_guard<std::mutex> guard(s.mutex);
             if (allowed && !s.reportText.str().empty()) {
                 report = composeLocked(s, header);
-                command = commandLocked(s);
+                arguments = argumentsLocked(s);
             }
+            // Emptied at every attempt, whatever becomes of it.
             clearCollected(s);
         }
         if (report.empty()) return;
-        // This installer carries no error-report sender yet: the report is
-        // composed and dropped, and the log says so.
-        Log::Record(2, true) << "Error report of " << report.size() << " bytes was not sent: the error report sender ("
-                             << command << ") is not available in this build.";
+        installErrorReportUtility();
+        if (!run_detached_from_cgroups(arguments, report))
+            Log::Record(2, true) << "Error report was not sent: " << arguments.front() << " did not take it.";
         return;
-    } catch (const std::exception& e) {
-        Log::Record(2, true) << "Error occured while trying to analyse error report: " << e.what();
     } catch (...) {
-        Log::Record(2, true) << "Unknown error occured while trying to analyse error report.";
+        logHandOffFailure("Error occured while trying to analyse error report: ",
+                          "Unknown error occured while trying to analyse error report.");
     }
     std::lock_guard<std::mutex> guard(s.mutex);
     clearCollected(s);

@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BuildManager;
@@ -66,12 +67,26 @@ void set_product_version(const std::string& productId, const std::string& versio
 // Secrets of the command line and URL user information are masked.
 std::string composeErrorReport(const std::string& header);
 
-// The command that starts the sender for a report ("<sender> install", with
-// " --version <version>" once a product version was recorded).
-std::string errorReportCommand();
+// The words that start the sender for a report: its path, "install", and
+// "--version" with the version once a product version was recorded. They are
+// handed to the program as they are; no shell reads them.
+std::vector<std::string> errorReportArguments();
+
+// The executable image of the error-report sender that this installer
+// carries.
+std::string_view errorReportSenderImage();
+
+// Writes the sender to errorReportSenderPath (directories made as needed,
+// replaced in one step, mode 0755, labelled for SELinux where SELinux is on)
+// and returns the path. Only the first successful call of a process writes;
+// a failed one is tried again by the next. Throws on failure.
+std::string installErrorReportUtility();
+// The same, with every failure logged instead of thrown.
+void tryInstallErrorReportUtility();
 
 // Hands the collected report to the sender when feedback is allowed and text
-// was collected since the last attempt; empties the collected text in every
+// was collected since the last attempt: the sender is deployed and started
+// with the report on its standard input. Empties the collected text in every
 // case. Never throws.
 void sendErrorReport(const std::string& header);
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error.h"
 #include "driver/Feedback.h"
 #include "driver/ReportError.h"
 #include "tests/common/log_test_support.h"
@@ -124,6 +125,8 @@ bool inSandbox() {
     return std::string(name) == "mordival-sandbox";
 }
 
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -146,22 +149,30 @@ protected:
 // The only case that records product versions: the stored version only ever
 // changes for the release of the product that the feedback product names.
 TEST_F(FeedbackErrorReportTest, SenderVersionFollowsTheFeedbackProduct) {
-    const std::string sender = "/opt/qsd/admin/bin/report-courier install";
+    using Words = std::vector<std::string>;
+    const Words sender = {"/opt/qsd/admin/bin/report-courier", "install"};
+    const auto withVersion = [&sender](const char* version) {
+        Words words = sender;
+        words.push_back("--version");
+        words.push_back(version);
+        return words;
+    };
     struct Step {
         const char* feedbackProduct;  // null: no file
         const char* productId;
         const char* version;
-        std::string command;
+        Words words;
     };
     const Step steps[] = {
         {nullptr, "zqh", "17.0", sender},
-        {nullptr, "quarn", "18.0.1", sender + " --version '18.0.1'"},
-        {"zqh-sn\n", "quarn", "19.0", sender + " --version '18.0.1'"},
-        {"zqh-sn\n", "zqh", "12.5", sender + " --version '12.5'"},
-        {"zqh-mn", "zqh", "1.0", sender + " --version '12.5'"},
-        {"zqh-mn", "zqhmn", "9.1", sender + " --version '9.1'"},
-        {"other", "other", "2.0", sender + " --version '9.1'"},
-        {"", "quarn", "1'2; reboot", sender + " --version '1'\\''2; reboot'"},
+        {nullptr, "quarn", "18.0.1", withVersion("18.0.1")},
+        {"zqh-sn\n", "quarn", "19.0", withVersion("18.0.1")},
+        {"zqh-sn\n", "zqh", "12.5", withVersion("12.5")},
+        {"zqh-mn", "zqh", "1.0", withVersion("12.5")},
+        {"zqh-mn", "zqhmn", "9.1", withVersion("9.1")},
+        {"other", "other", "2.0", withVersion("9.1")},
+        // A word of its own: nothing in it is read as shell syntax.
+        {"", "quarn", "1'2; reboot", withVersion("1'2; reboot")},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.feedbackProduct ? s.feedbackProduct : "(none)") + " / " + s.productId);
@@ -170,7 +181,7 @@ TEST_F(FeedbackErrorReportTest, SenderVersionFollowsTheFeedbackProduct) {
         else
             ::unlink(feedbackProductFile);
         ReportError::set_product_version(s.productId, s.version);
-        EXPECT_EQ(errorReportCommand(), s.command);
+        EXPECT_EQ(errorReportArguments(), s.words);
     }
 }
 
@@ -178,16 +189,19 @@ TEST_F(FeedbackErrorReportTest, AllowedSendTakesOnlyTextSinceTheLastAttempt) {
     ASSERT_EQ(std::system("touch /var/zorvandel/feedback-enabled"), 0);
     setFeedbackAllowedByBuild(true);
 
-    // Nothing collected: nothing to send.
+    // Nothing collected: nothing to send, and the sender is not even written.
     sendErrorReport("nothing");
-    EXPECT_EQ(logText().find("Error report"), std::string::npos) << logText();
+    EXPECT_FALSE(fileExists(errorReportSenderPath));
+    EXPECT_EQ(logText().find("report-courier"), std::string::npos) << logText();
 
     ReportLog(-1) << "first failure" << std::endl;
-    const std::size_t firstSize = composeErrorReport("one").size();
     sendErrorReport("one");
-    EXPECT_NE(logText().find("Error report of " + std::to_string(firstSize) + " bytes was not sent"),
+    EXPECT_EQ(readFile(errorReportSenderPath), std::string(errorReportSenderImage()));
+    EXPECT_NE(logText().find("Execute program '/opt/qsd/admin/bin/report-courier' 'install'"),
               std::string::npos)
         << logText();
+    EXPECT_EQ(logText().find("Error report was not sent"), std::string::npos) << logText();
+    EXPECT_EQ(logText().find("error occured"), std::string::npos) << logText();
     EXPECT_EQ(collected(), "");
 
     ReportLog(-1) << "second failure" << std::endl;
@@ -213,6 +227,45 @@ TEST_F(FeedbackErrorReportTest, DisallowedSendsNothing) {
         EXPECT_EQ(collected(), "");
         EXPECT_EQ(logText().find("Error report"), std::string::npos) << logText();
     }
+}
+
+// The sender is written once per process: these cases need a process of
+// their own each, as ctest gives them (feedback_test.sh does not run them).
+using ErrorReportSenderTest = FeedbackErrorReportTest;
+
+// What stood at the sender's path is replaced in one step.
+TEST_F(ErrorReportSenderTest, WrittenOncePerProcess) {
+    ASSERT_EQ(std::system("mkdir -p /opt/qsd/admin/bin && ln -sfn /etc/passwd /opt/qsd/admin/bin/report-courier"), 0);
+    const std::string passwd = readFile("/etc/passwd");
+
+    EXPECT_EQ(installErrorReportUtility(), errorReportSenderPath);
+    struct stat info;
+    ASSERT_EQ(::lstat(errorReportSenderPath, &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(readFile(errorReportSenderPath), std::string(errorReportSenderImage()));
+    EXPECT_EQ(readFile("/etc/passwd"), passwd);
+    // Nothing but the sender is left in its directory.
+    EXPECT_EQ(std::system("test \"$(ls -A /opt/qsd/admin/bin)\" = report-courier"), 0);
+
+    writeFile(errorReportSenderPath, "changed");
+    tryInstallErrorReportUtility();
+    EXPECT_EQ(installErrorReportUtility(), errorReportSenderPath);
+    EXPECT_EQ(readFile(errorReportSenderPath), "changed");
+}
+
+// A sender that cannot be written is logged and tried again at the next call.
+TEST_F(ErrorReportSenderTest, FailedDeploymentIsLoggedAndRetried) {
+    // A file where the directory must be.
+    ASSERT_EQ(std::system("rm -rf /opt/qsd/admin && mkdir -p /opt/qsd && touch /opt/qsd/admin"), 0);
+    tryInstallErrorReportUtility();
+    EXPECT_NE(logText().find("rror occured while trying to install error report utility"), std::string::npos)
+        << logText();
+    EXPECT_THROW(installErrorReportUtility(), error);
+
+    ASSERT_EQ(std::system("rm -f /opt/qsd/admin"), 0);
+    EXPECT_EQ(installErrorReportUtility(), errorReportSenderPath);
+    EXPECT_EQ(readFile(errorReportSenderPath), std::string(errorReportSenderImage()));
 }
 
 }  // namespace
