@@ -7,12 +7,21 @@
 #   - the whole root file system is a copy-on-write overlay of the host's root,
 #     so any write lands in a tmpfs that vanishes with the sandbox;
 #   - /tmp is a fresh tmpfs; the loopback interface is up;
+#   - the installer's own paths start absent, as on a machine where it never
+#     ran, whatever the host holds there (/var/log/quarn, /var/zorvandel,
+#     /var/cache/zorvandel_installer, /opt/qsd, /usr/local/qsd, the home
+#     directory's .mordival and rc files, the APT keyring it imports into);
+#   - APT knows no package source: no sources.list entries, no package lists,
+#     no pins, no cached index, so `apt-get update` and `apt-cache` work on
+#     nothing but the repositories a test adds (--host-apt keeps the host's
+#     sources and lists, for the one test that wants a large index);
 #   - the command runs as PID 1's child: when the sandbox ends, every process
 #     it started (status server, web front end, test servers) is killed.
 #
-# Usage: tests/sandbox.sh [--bind SRC:DST]... [--] COMMAND [ARGS...]
+# Usage: tests/sandbox.sh [--bind SRC:DST]... [--host-apt] [--] COMMAND [ARGS...]
 #   --bind SRC:DST   bind-mount the host path SRC at DST inside (a fake tool at
 #                    its absolute path, a fixture directory); DST is created.
+#   --host-apt       keep the host's APT sources, lists and pins.
 # The current directory and the project tree stay visible read-write at their
 # paths. Exit status: the command's.
 set -euo pipefail
@@ -34,9 +43,11 @@ origin=$2
 shift 2
 
 binds=()
+host_apt=no
 while [ $# -gt 0 ]; do
     case "$1" in
         --bind) binds+=("$2"); shift 2 ;;
+        --host-apt) host_apt=yes; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
@@ -52,9 +63,54 @@ hostname mordival-sandbox
 scratch=/mnt
 mount -t tmpfs -o mode=0755 sandbox "$scratch"
 mkdir -p "$scratch/upper" "$scratch/work" "$scratch/root"
+upper=$scratch/upper
+
+# What the host holds at these paths is hidden by a whiteout in the upper
+# layer, made before the overlay is mounted: it costs the same however much
+# the host holds there. Each parent made in the upper layer takes the host
+# directory's owner and mode, which the merged directory shows.
+upper_dir() {
+    local dir=$1
+    [ "$dir" = / ] || [ -d "$upper$dir" ] && return 0
+    upper_dir "$(dirname "$dir")"
+    mkdir "$upper$dir"
+    chown --reference="$dir" "$upper$dir"
+    chmod --reference="$dir" "$upper$dir"
+}
+hide() {
+    local path
+    for path in "$@"; do
+        [ -e "$path" ] || [ -L "$path" ] || continue
+        upper_dir "$(dirname "$path")"
+        mknod "$upper$path" c 0 0
+    done
+}
+home=$(getent passwd root | cut -d: -f6)
+home=${home:-/root}
+hide /var/log/quarn /var/zorvandel /var/cache/zorvandel_installer /opt/qsd /usr/local/qsd /opt/zorvandel \
+    "$home/.mordival" "$home/.mordivalrc" "$home/.config/.mordivalrc" \
+    /etc/apt/trusted.gpg /etc/apt/sources.list.qm_back /etc/yum.repos.d/mordival-sources.repo
+apt_state=(/etc/apt/sources.list.d /etc/apt/preferences.d
+           /var/lib/apt/lists /var/lib/apt/lists/partial /var/cache/apt /var/cache/apt/archives
+           /var/cache/apt/archives/partial)
+[ "$host_apt" = yes ] || hide /etc/apt/sources.list /etc/apt/sources.list.d /etc/apt/preferences.d \
+    /etc/apt/preferences /var/lib/apt/lists /var/cache/apt
+
 mount -t overlay overlay \
-    -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$scratch/root"
+    -o "lowerdir=/,upperdir=$upper,workdir=$scratch/work" "$scratch/root"
 root=$scratch/root
+
+# The APT state comes back empty (a directory made over a whiteout is
+# opaque), and sources.list is an empty file whether the host has one or not.
+if [ "$host_apt" = no ]; then
+    for path in "${apt_state[@]}"; do
+        [ -d "$path" ] && [ ! -e "$root$path" ] || continue
+        mkdir "$root$path"
+        chown --reference="$path" "$root$path"
+        chmod --reference="$path" "$root$path"
+    done
+    [ ! -d /etc/apt ] || install -m 644 /dev/null "$root/etc/apt/sources.list"
+fi
 
 mount --rbind /dev "$root/dev"
 mount -t proc proc "$root/proc"

@@ -103,17 +103,20 @@ TEST_F(DetachedTest, CommandReadsExactlyTheInputText) {
 
 TEST_F(DetachedTest, CommandOutlivesTheCallAndIsNotOurChild) {
     const std::string pidFile = dir + "/pid";
+    const std::string go = dir + "/go";
     const std::string done = dir + "/done";
-    const auto start = std::chrono::steady_clock::now();
-    // Its output goes nowhere, yet writing it does not fail.
+    // It goes on only when the test lets it, after the call has returned;
+    // its output goes nowhere, yet writing it does not fail.
     run_detached_from_cgroups("echo $$ > " + shell_quote(pidFile + ".tmp") + "; mv " + shell_quote(pidFile + ".tmp") +
-                              " " + shell_quote(pidFile) + "; sleep 0.5; echo output; echo problem >&2; echo $? > " +
-                              shell_quote(done));
-    EXPECT_LT(secondsSince(start), 0.5);
+                              " " + shell_quote(pidFile) + "; i=0; while [ ! -e " + shell_quote(go) +
+                              " ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i + 1)); done" +
+                              "; echo output; echo problem >&2; echo $? > " + shell_quote(done));
+    EXPECT_FALSE(exists(done)) << "the call waited for the command";
 
     const pid_t command = std::atoi(waitForFile(pidFile).c_str());
     ASSERT_GT(command, 0);
     EXPECT_NE(parentOf(command), getpid());
+    writeFile(go, "");
     EXPECT_EQ(waitForFile(done), "0\n");
     EXPECT_EQ(mailLog().find("problem"), std::string::npos);
 }

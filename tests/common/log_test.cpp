@@ -51,10 +51,12 @@ using LogTest = LogStateTest;
 
 TEST_F(LogTest, TimestampLayout) {
     // Sample until a stamp falls into the first tenth of a second, where the
-    // microseconds need leading zeros (at most about 1.1 s of sampling).
+    // microseconds need leading zeros (about a second of sampling, longer
+    // only when a busy machine lets the samples skip that tenth).
     const std::regex layout(stampPattern());
     bool leadingZeroSeen = false;
-    for (int i = 0; i < 250 && !leadingZeroSeen; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!leadingZeroSeen && std::chrono::steady_clock::now() < until) {
         const std::string stamp = Log::timestamp();
         ASSERT_TRUE(std::regex_match(stamp, layout)) << stamp;
         leadingZeroSeen = stamp[21] == '0';

@@ -299,12 +299,18 @@ TEST_F(ChildProcessTest, EchoCopiesInputToStderrAndOutputToTheLog) {
 }
 
 TEST_F(ChildProcessTest, WithoutKillOnCancelTheChildRunsToItsEnd) {
+    // The child finishes only after the cancel has come, so the cancel
+    // certainly arrives while it runs.
+    const std::string started = dir + "/started", go = dir + "/go";
     std::istringstream in;
     std::ostringstream out;
-    ChildProcess child = ChildProcess::start("sleep 0.3; echo finished", in, out, out);
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ChildProcess child = ChildProcess::start(
+        ": > " + shell_quote(started) + "; while [ ! -e " + shell_quote(go) + " ]; do sleep 0.01; done; echo finished",
+        in, out, out);
+    std::thread canceller([&] {
+        waitForFile(started);
         request_termination(0);
+        writeFile(go, "");
     });
     const int status = child.pump(false);
     canceller.join();
@@ -378,18 +384,22 @@ TEST_F(ExecCheckedTest, CancelFromAnotherThreadStopsTheChild) {
     // runs under the shell of the command line, which forks for it: the
     // signal must reach the program, not only that shell. Its sleep gets the
     // signal as well, or the test would last as long as the sleep.
-    const std::string tool = writeScript(
-        "long-tool", "trap 'echo got-term >&2; exit 143' TERM\nsleep 20 & p=$!\nwait $p\necho not-reached");
+    // The cancel comes once the script has set its trap and started the
+    // sleep (it says so in a file).
+    const std::string ready = dir + "/ready";
+    const std::string tool = writeScript("long-tool", "trap 'echo got-term >&2; exit 143' TERM\nsleep 20 & p=$!\n: > " +
+                                                          shell_quote(ready) + "\nwait $p\necho not-reached");
     std::ostringstream out, err;
-    const auto start = std::chrono::steady_clock::now();
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::chrono::steady_clock::time_point cancelled;
+    std::thread canceller([&] {
+        waitForFile(ready);
+        cancelled = std::chrono::steady_clock::now();
         request_termination(0);  // the web wizard's cancel
     });
     const error e = expectError([&] { exec_checked(tool, false, true, &out, &err); });
     canceller.join();
 
-    EXPECT_LT(secondsSince(start), 1.5);
+    EXPECT_LT(secondsSince(cancelled), 10.0) << "the child ran on after the cancel";
     EXPECT_EQ(e.messages.back(), Messages::get("user_canceled"));  // not the signal error
     expectCodes(e, 2, 2, 2, 1);
     EXPECT_NE(err.str().find("got-term\n"), std::string::npos) << err.str();

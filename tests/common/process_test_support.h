@@ -51,7 +51,7 @@ protected:
 
     // Waits up to timeoutMs for a file to appear (written by a process we do
     // not wait for) and returns its text, or "" when it did not appear.
-    static std::string waitForFile(const std::string& path, int timeoutMs = 3000) {
+    static std::string waitForFile(const std::string& path, int timeoutMs = 60000) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < until) {
             if (exists(path)) return readFile(path);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -115,6 +116,24 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 0;
+    }
+
+    // Whether a signal that ends it has reached the process: it is gone or
+    // dying, or SIGTERM or SIGKILL waits for it. A kill() has done its part
+    // when it returns, so this needs no waiting.
+    bool signalled() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) == pid_) return true;
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        const unsigned long long fatal = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGKILL - 1));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("State:", 0) == 0 && line.find_first_of("ZX", 6) != std::string::npos) return true;
+            if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) &&
+                (std::stoull(line.substr(7), nullptr, 16) & fatal) != 0)
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -235,9 +254,11 @@ TEST_F(StatusReporterTest, ReportsLockStateAndProgress) {
         StatusReporter(c.level, c.message, "").put(out);
         EXPECT_EQ(out.str(), c.expected);
         EXPECT_EQ(errText(), "");
-        // The signal is sent before put() returns; a stop that should not come
-        // is given a moment to show up all the same.
-        EXPECT_EQ(server.endedBy(std::chrono::milliseconds(c.serverStopped ? 2000 : 200)), c.serverStopped ? SIGTERM : 0);
+        // The signal is sent before put() returns.
+        if (c.serverStopped)
+            EXPECT_EQ(server.endedBy(std::chrono::seconds(60)), SIGTERM);
+        else
+            EXPECT_FALSE(server.signalled()) << "the server was stopped";
         EXPECT_TRUE(areaLockFree()) << "the area was not given back";
     }
 }

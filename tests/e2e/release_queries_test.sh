@@ -115,7 +115,7 @@ EOF
         list=$broken_cases
     else
         python3 -m http.server --bind 127.0.0.1 8089 --directory /srv/quarn-demo >/dev/null 2>&1 &
-        for _ in $(seq 100); do
+        for _ in $(seq 600); do
             python3 -c 'import socket; socket.create_connection(("127.0.0.1", 8089), 1)' 2>/dev/null && break
             sleep 0.1
         done

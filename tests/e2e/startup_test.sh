@@ -25,12 +25,13 @@ inside() {
         set -uo pipefail
         bad=0
         fail() { echo "FAIL: $*" >&2; bad=1; }
+        . "$SRC/tests/e2e/signal_support.sh"
         # Holds lock slot 0 the way another installer would, until release_lock.
         hold_lock() {
             mkfifo /tmp/holder.in
             python3 "$SRC/tests/engine/hold_lock.py" hold 0 < /tmp/holder.in > /tmp/holder.out &
             exec 7> /tmp/holder.in
-            for _ in $(seq 100); do grep -q locked /tmp/holder.out 2>/dev/null && return 0; sleep 0.05; done
+            for _ in $(seq 1200); do grep -q locked /tmp/holder.out 2>/dev/null && return 0; sleep 0.05; done
             fail "the lock holder did not start"
         }
         release_lock() { exec 7>&-; wait; }
@@ -231,10 +232,10 @@ inside '
     "$B" --enable-feedback --notify-email=admin@example.com --proxy-host=proxy.example --proxy-port=8080 \
         --proxy-user=agent --proxy-password=pw-secret > /tmp/out 2>&1 &
     pid=$!
-    for _ in $(seq 200); do [ -e /tmp/mail.started ] && break; sleep 0.05; done
+    for _ in $(seq 1200); do [ -e /tmp/mail.started ] && break; sleep 0.05; done
     [ -e /tmp/mail.started ] || fail "the mail command was not run"
     kill -INT $pid
-    sleep 0.2
+    signal_taken $pid INT
     touch /tmp/mail.go
     wait $pid; rc=$?
     [ $rc = 0 ] || fail "exit status $rc after SIGINT: $(cat /tmp/out)"

@@ -8,7 +8,9 @@
 # the components: what dpkg -i put there decides the marks.
 #
 # Around every run: the demo repository is the only APT source in the sandbox
-# (no network is needed), and after the run the list file the installer added
+# (no network is needed; the sandbox starts APT without sources or lists),
+# but for the group large-index, which keeps the host's sources and package
+# lists so that one run works through a full distribution index. After the run the list file the installer added
 # is gone and sources.list is as it was. A repository signed by a key the
 # description does not carry must fail with apt's reason, never look like a
 # repository without packages; an interrupted run restores APT too.
@@ -50,6 +52,7 @@ update   update-updates.xml      0 --check-updates --enable-xml-output
 update   update-components.txt   0 --select-release-current --show-components
 old      old-components.txt      0 --select-release-latest --show-components
 old      old-updates.xml         0 --select-release-latest --check-updates --enable-xml-output
+large-index components.txt       0 --select-release-latest --show-components
 '
 
 apt_list=/etc/apt/sources.list.d/50zekt_mordival.list
@@ -61,10 +64,7 @@ if [ "${1:-}" = "--group" ]; then
     bad=0
     fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
 
-    # The demo repository is APT's only source: nothing of the host's lists
-    # or sources, so that every answer comes from what this test built.
-    rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
-    printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
+    . "$src/tests/e2e/signal_support.sh"
     cp -R "$work/demo" /srv/quarn-demo
     case $group in
         current)
@@ -87,9 +87,11 @@ XML
             [ $group = old ] && version=11.8.0-1
             dpkg -i "$work/quarn-core_${version}_all.deb" >/dev/null 2>&1 || fail "dpkg -i $version"
             ;;
-        checks) ;;
+        checks | large-index) ;;
     esac
-    before=$(md5sum /etc/apt/sources.list)
+    # The host's sources.list may be missing (large-index).
+    sources_sum() { { md5sum < /etc/apt/sources.list; } 2>/dev/null || echo absent; }
+    before=$(sources_sum)
 
     # run EXPECTED-STATUS OPTIONS...: one run; the APT configuration must be
     # back as it was afterwards.
@@ -100,7 +102,7 @@ XML
         "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err || rc=$?
         [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -5 /tmp/err)"
         [ ! -e $apt_list ] || fail "$*: $apt_list left behind"
-        [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "$*: sources.list changed"
+        [ "$(sources_sum)" = "$before" ] || fail "$*: sources.list changed"
     }
 
     if [ "$group" != checks ]; then
@@ -139,14 +141,14 @@ XML
     [ $rc = 0 ] || fail ".qm_back: exit status $rc"
     [ "$(cat /etc/apt/sources.list)" = "# restored from the backup" ] || fail ".qm_back not put back"
     [ ! -e /etc/apt/sources.list.qm_back ] || fail ".qm_back still there"
-    before=$(md5sum /etc/apt/sources.list)
+    before=$(sources_sum)
 
     # An interrupted run restores APT too: SIGINT while apt-get update runs.
     mv /usr/bin/apt-get /usr/bin/apt-get.real
     cat > /usr/bin/apt-get <<'SH'
 #!/bin/sh
 touch /tmp/apt-get-started
-sleep 4
+for _ in $(seq 1200); do [ -e /tmp/apt-get-go ] && break; sleep 0.05; done
 exec /usr/bin/apt-get.real "$@"
 SH
     chmod 755 /usr/bin/apt-get
@@ -156,6 +158,8 @@ SH
     for _ in $(seq 300); do [ -e /tmp/apt-get-started ] && break; sleep 0.1; done
     [ -e $apt_list ] || fail "SIGINT: the list file was not there during apt-get update"
     kill -INT $pid
+    signal_taken $pid INT
+    touch /tmp/apt-get-go
     rc=0
     wait $pid || rc=$?
     [ $rc != 0 ] || fail "SIGINT: the interrupted run reported success"
@@ -201,9 +205,11 @@ unset GNUPGHOME
 
 # The groups are independent sandboxes: run them side by side.
 pids=()
-for group in clean current update old checks; do
+for group in clean current update old checks large-index; do
+    host_apt=()
+    [ $group = large-index ] && host_apt=(--host-apt)
     TREE_QUERIES_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-        bash "$sandbox" bash "$src/tests/e2e/tree_queries_test.sh" --group "$group" &
+        bash "$sandbox" "${host_apt[@]}" bash "$src/tests/e2e/tree_queries_test.sh" --group "$group" &
     pids+=($!)
 done
 failures=0

@@ -87,6 +87,11 @@ public:
         if (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
+    void writeLine(const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(toChild_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("write to child");
+    }
     void closeInput() {
         if (toChild_ >= 0) close(toChild_);
         toChild_ = -1;
@@ -246,7 +251,7 @@ inline void removeSegment() {
 
 // Polls `done` until it holds or `limit` has passed; the result of the last poll.
 template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return done();

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,20 @@ bool lockFileOpen() {
     }
     closedir(d);
     return found;
+}
+
+// Whether the kernel shows process `pid` blocked in a wait for a POSIX lock
+// ("N: -> POSIX ADVISORY WRITE PID ..." in /proc/locks).
+bool blockedOnLock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, mode, type, owner;
+        words >> number >> arrow >> kind >> mode >> type >> owner;
+        if (arrow == "->" && kind == "POSIX" && owner == std::to_string(pid)) return true;
+    }
+    return false;
 }
 
 // Brings the process-wide lock state back to "file closed": a release that
@@ -156,33 +172,54 @@ TEST_F(InstanceLockTest, SlotOutsideZeroToTwoIsAnInternalError) {
     EXPECT_FALSE(lockFileOpen());
 }
 
-// Slot 2 waits for its holder, and a signal arriving meanwhile (handler
-// installed without SA_RESTART, as the installer's SIGINT handler is) does
-// not end the wait.
+// Slot 2 waits for its holder, and signals arriving meanwhile (handler
+// installed without SA_RESTART, as the installer's SIGINT handler is) do
+// not end the wait: the holder lets go only once the kernel shows our wait
+// blocked and several signals have come.
 TEST_F(InstanceLockTest, WaitingLockOutlastsSignalsUntilTheHolderLetsGo) {
-    auto other = holder({"2", "--release-after", "0.6"});
+    auto other = holder({"2", "--release-on-line"});
     InstanceLock quick;
     EXPECT_THROW(quick.acquire(2, false), error);
 
+    static std::atomic<int> signals{0};
+    signals = 0;
     struct sigaction sa, old;
     std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = [](int) {};
+    sa.sa_handler = [](int) { ++signals; };
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
-    struct itimerval every100ms = {{0, 100000}, {0, 100000}}, off = {};
-    setitimer(ITIMER_REAL, &every100ms, nullptr);
+    struct itimerval every20ms = {{0, 20000}, {0, 20000}}, off = {};
 
-    auto start = std::chrono::steady_clock::now();
+    // The timer's signals go to this thread, the one that waits: the
+    // releasing thread blocks them.
+    const pid_t self = getpid();
+    int seenDuringWait = 0;
+    std::thread releaser([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        int firstSeen = -1;
+        const bool ready = eventually(
+            [&] {
+                if (firstSeen < 0 && blockedOnLock(self)) firstSeen = signals;
+                return firstSeen >= 0 && signals >= firstSeen + 3 && blockedOnLock(self);
+            },
+            std::chrono::seconds(60));
+        seenDuringWait = firstSeen < 0 ? 0 : signals - firstSeen;
+        EXPECT_TRUE(ready) << "the wait was never seen blocked through three signals";
+        other->writeLine("release");
+    });
+    setitimer(ITIMER_REAL, &every20ms, nullptr);
     InstanceLock waiting;
     waiting.acquire(2, true);
-    auto waited = std::chrono::steady_clock::now() - start;
-
     setitimer(ITIMER_REAL, &off, nullptr);
+    releaser.join();
     sigaction(SIGALRM, &old, nullptr);
 
     EXPECT_TRUE(waiting.held());
-    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_GE(seenDuringWait, 3);
     EXPECT_EQ(other->readLine(), "released");
     other.reset();
     EXPECT_EQ(probeSlots(), "free free busy");

@@ -4,11 +4,14 @@
 #include "engine/StatusServer.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -104,6 +107,30 @@ std::string listeningAddress() {
             result += local.substr(0, local.size() - 5);
     }
     return result;
+}
+
+// Whether a process other than this one has the socket `fd` open: a fork
+// of ours keeps a copy of it until it ends.
+bool socketHeldElsewhere(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    const std::string name = "socket:[" + std::to_string(st.st_ino) + "]";
+    const std::string self = std::to_string(getpid());
+    bool held = false;
+    DIR* proc = opendir("/proc");
+    while (struct dirent* p = proc ? readdir(proc) : nullptr) {
+        if (!std::isdigit(static_cast<unsigned char>(p->d_name[0])) || self == p->d_name) continue;
+        const std::string fds = std::string("/proc/") + p->d_name + "/fd";
+        DIR* d = opendir(fds.c_str());
+        while (struct dirent* e = d ? readdir(d) : nullptr) {
+            char target[256] = {};
+            const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1);
+            if (n > 0 && name == std::string(target, n)) held = true;
+        }
+        if (d) closedir(d);
+    }
+    if (proc) closedir(proc);
+    return held;
 }
 
 class StatusServerTest : public ::testing::Test {
@@ -207,22 +234,23 @@ TEST_F(StatusServerTest, ListensOnLoopbackUnlessACookieIsSet) {
 }
 
 TEST_F(StatusServerTest, SilentClientDelaysNobodyAndIsDroppedAfterItsTime) {
+    // The bounds leave a busy machine room: a server that waited for the
+    // silent client would answer only after its whole time.
     StatusServerLimits limits;
-    limits.requestTimeout = 1s;
+    limits.requestTimeout = 3s;
     start("", limits);
 
+    const auto connected = std::chrono::steady_clock::now();
     int silent = connectTo("127.0.0.1");
     ASSERT_GE(silent, 0);
-    auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(ask("<status/>"), emptyProgress);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - connected, 2s);
 
     // The silent one is closed without an answer once its time is up.
-    before = std::chrono::steady_clock::now();
     EXPECT_EQ(readAll(silent), "");
-    auto waited = std::chrono::steady_clock::now() - before;
-    EXPECT_GE(waited, 700ms);
-    EXPECT_LT(waited, 3s);
+    auto waited = std::chrono::steady_clock::now() - connected;
+    EXPECT_GE(waited, 2900ms);
+    EXPECT_LT(waited, 30s);
     close(silent);
     EXPECT_EQ(ask("<status/>"), emptyProgress);
 }
@@ -292,7 +320,7 @@ TEST_F(StatusServerTest, EndsAtItsLifetime) {
     limits.lifetime = 1s;
     auto started = std::chrono::steady_clock::now();
     start("", limits);
-    ASSERT_TRUE(eventually(serverGone, 4s));
+    ASSERT_TRUE(eventually(serverGone, 30s));
     auto lived = std::chrono::steady_clock::now() - started;
     EXPECT_GE(lived, 900ms);
     EXPECT_FALSE(segmentInfo().present);
@@ -340,12 +368,12 @@ TEST_F(StatusServerTest, PortInUseEndsTheServer) {
     ASSERT_EQ(listen(blocker, 1), 0);
 
     startStatusServer("");
-    // The server process shares our listening socket (it is a fork of us):
-    // once it has ended on the failed bind, closing ours leaves none, and
+    // The server process shares our listening socket (it is a fork of us)
+    // until it ends on the failed bind; then closing ours leaves none, and
     // nobody holds slot 1.
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(eventually([&] { return !socketHeldElsewhere(blocker); }, 60s)) << "the server kept running";
     close(blocker);
-    EXPECT_TRUE(eventually([] { return listeningAddress().empty(); }, 3s)) << "the server kept running";
+    EXPECT_TRUE(listeningAddress().empty());
     EXPECT_TRUE(serverGone());
     EXPECT_EQ(ask("<status/>").rfind("<connect failed", 0), 0u);
 }

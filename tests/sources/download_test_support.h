@@ -236,7 +236,7 @@ public:
         if (!user.empty()) text << "BasicAuth " << user << " " << password << "\n";
         writeFile(config, text.str());
         if (!child_.start({"/usr/bin/tinyproxy", "-d", "-c", config})) return false;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             if (canConnect(port_)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
