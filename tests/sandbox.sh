@@ -65,52 +65,32 @@ mount -t tmpfs -o mode=0755 sandbox "$scratch"
 mkdir -p "$scratch/upper" "$scratch/work" "$scratch/root"
 upper=$scratch/upper
 
-# What the host holds at these paths is hidden by a whiteout in the upper
-# layer, made before the overlay is mounted: it costs the same however much
-# the host holds there. Each parent made in the upper layer takes the host
-# directory's owner and mode, which the merged directory shows.
-upper_dir() {
-    local dir=$1
-    [ "$dir" = / ] || [ -d "$upper$dir" ] && return 0
-    upper_dir "$(dirname "$dir")"
-    mkdir "$upper$dir"
-    chown --reference="$dir" "$upper$dir"
-    chmod --reference="$dir" "$upper$dir"
-}
-hide() {
-    local path
-    for path in "$@"; do
-        [ -e "$path" ] || [ -L "$path" ] || continue
-        upper_dir "$(dirname "$path")"
-        mknod "$upper$path" c 0 0
-    done
-}
-home=$(getent passwd root | cut -d: -f6)
-home=${home:-/root}
-hide /var/log/quarn /var/zorvandel /var/cache/zorvandel_installer /opt/qsd /usr/local/qsd /opt/zorvandel \
-    "$home/.mordival" "$home/.mordivalrc" "$home/.config/.mordivalrc" \
-    /etc/apt/trusted.gpg /etc/apt/sources.list.qm_back /etc/yum.repos.d/mordival-sources.repo
-apt_state=(/etc/apt/sources.list.d /etc/apt/preferences.d
-           /var/lib/apt/lists /var/lib/apt/lists/partial /var/cache/apt /var/cache/apt/archives
-           /var/cache/apt/archives/partial)
-[ "$host_apt" = yes ] || hide /etc/apt/sources.list /etc/apt/sources.list.d /etc/apt/preferences.d \
-    /etc/apt/preferences /var/lib/apt/lists /var/cache/apt
-
 mount -t overlay overlay \
     -o "lowerdir=/,upperdir=$upper,workdir=$scratch/work" "$scratch/root"
 root=$scratch/root
 
-# The APT state comes back empty (a directory made over a whiteout is
-# opaque), and sources.list is an empty file whether the host has one or not.
+# What the host holds at the installer's paths is removed inside (the
+# removal leaves whiteouts in the upper layer; the host keeps its files), and
+# APT's sources, pins, lists and cached index come back as empty directories
+# with the host's owners and modes. Few processes: on a busy machine each one
+# costs dearly, and every test case starts a sandbox.
+home=~root
+gone=(/var/log/quarn /var/zorvandel /var/cache/zorvandel_installer /opt/qsd /usr/local/qsd /opt/zorvandel
+      "$home/.mordival" "$home/.mordivalrc" "$home/.config/.mordivalrc"
+      /etc/apt/trusted.gpg /etc/apt/sources.list.qm_back /etc/yum.repos.d/mordival-sources.repo)
+empty=()
 if [ "$host_apt" = no ]; then
-    for path in "${apt_state[@]}"; do
-        [ -d "$path" ] && [ ! -e "$root$path" ] || continue
-        mkdir "$root$path"
-        chown --reference="$path" "$root$path"
-        chmod --reference="$path" "$root$path"
+    gone+=(/etc/apt/sources.list.d /etc/apt/preferences.d /etc/apt/preferences /var/lib/apt/lists /var/cache/apt)
+    for dir in etc/apt/sources.list.d etc/apt/preferences.d var/lib/apt/lists var/lib/apt/lists/partial \
+        var/cache/apt var/cache/apt/archives var/cache/apt/archives/partial; do
+        [ ! -d "/$dir" ] || empty+=("$dir")
     done
-    [ ! -d /etc/apt ] || install -m 644 /dev/null "$root/etc/apt/sources.list"
 fi
+rm -rf -- "${gone[@]/#/$root}"
+if [ ${#empty[@]} -gt 0 ]; then
+    tar -C / --no-recursion -cf - "${empty[@]}" | tar -C "$root" -xpf -
+fi
+[ "$host_apt" = yes ] || [ ! -d /etc/apt ] || : > "$root/etc/apt/sources.list"
 
 mount --rbind /dev "$root/dev"
 mount -t proc proc "$root/proc"
