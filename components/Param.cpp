@@ -1,11 +1,10 @@
 #include "components/Param.h"
 
 #include "common/Log.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "components/ParamManager.h"
 #include "components/QmComponent.h"
-#include "driver/CommandLineMask.h"
-#include "driver/SecretMask.h"
 
 // ---- Param ----
 

@@ -13,13 +13,13 @@
 #include <sstream>
 
 #include "common/Log.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/strutil.h"
 #include "components/ParamManager.h"
 #include "components/QmComponent.h"
 #include "driver/Options.h"
-#include "driver/SecretMask.h"
 #include "messages/format.h"
 
 namespace {

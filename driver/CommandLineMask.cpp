@@ -1,7 +1,7 @@
 #include "driver/CommandLineMask.h"
 
+#include "common/SecretMask.h"
 #include "driver/Options.h"
-#include "driver/SecretMask.h"
 
 namespace {
 
@@ -10,8 +10,6 @@ bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // How the value of an option is masked.
 enum class Secret { None, Whole, AddSource, SetOption };
@@ -64,62 +62,6 @@ std::string maskValue(Secret secret, const std::string& value) {
 }
 
 }  // namespace
-
-bool looksLikeSecretName(const std::string& name) {
-    static const char* const hints[] = {"pass", "pwd", "secret", "token"};
-    std::string folded;
-    for (char c : name) folded += lower(c);
-    for (const char* hint : hints)
-        if (folded.find(hint) != std::string::npos) return true;
-    return false;
-}
-
-std::string maskAddSourceDefinition(const std::string& value) {
-    // Walk the fields as the additional-source reader splits them: a field that
-    // starts (after blanks) with a double quote runs to its closing quote, and
-    // only commas outside such quotes separate fields. The fifth field, the
-    // password or the name of its variable, comes after the fourth separator.
-    const std::string::size_type n = value.size();
-    std::string::size_type i = 0;
-    int commas = 0;
-    while (i < n) {
-        while (i < n && isBlank(value[i])) ++i;
-        if (i < n && value[i] == '"') {
-            ++i;
-            while (i < n && value[i] != '"') i += (value[i] == '\\' && i + 1 < n) ? 2 : 1;
-            if (i < n) ++i;
-        }
-        while (i < n && value[i] != ',') ++i;
-        if (i == n) break;
-        ++i;
-        if (++commas == 4) return maskUrlUserInfo(value.substr(0, i)) + secretMask;
-    }
-    return maskUrlUserInfo(value);
-}
-
-std::string maskSettingLine(const std::string& line) {
-    std::string::size_type i = 0;
-    while (i < line.size() && isBlank(line[i])) ++i;
-    std::string::size_type end = i;
-    while (end < line.size() && isNameChar(line[end])) ++end;
-    const std::string name = line.substr(i, end - i);
-    if (name == "ADDITIONAL_SOURCE") {
-        const std::string::size_type eq = line.find('=', end);
-        if (eq != std::string::npos) return line.substr(0, eq + 1) + maskAddSourceDefinition(line.substr(eq + 1));
-    }
-    if (!name.empty() && looksLikeSecretName(name)) {
-        const std::string::size_type eq = line.find('=', end);
-        if (eq == std::string::npos) return line.substr(0, end) + " " + secretMask;
-        return line.substr(0, eq + 1) + secretMask;
-    }
-    return maskUrlUserInfo(line);
-}
-
-std::string maskSettingValue(const std::string& name, const std::string& value) {
-    if (looksLikeSecretName(name)) return secretMask;
-    if (name == "ADDITIONAL_SOURCE") return maskAddSourceDefinition(value);
-    return maskUrlUserInfo(value);
-}
 
 std::vector<std::string> maskedArguments(const std::vector<std::string>& words) {
     std::vector<std::string> out;

@@ -9,10 +9,10 @@
 
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/strutil.h"
-#include "driver/CommandLineMask.h"
 #include "messages/format.h"
 
 extern char** environ;

@@ -7,6 +7,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/SecretMask.h"
 #include "common/detached.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -16,7 +17,6 @@
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/ToInstallReporter.h"
-#include "driver/SecretMask.h"
 
 namespace {
 

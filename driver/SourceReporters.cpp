@@ -7,7 +7,7 @@
 #include <tinyxml.h>
 
 #include "common/Opsys.h"
-#include "driver/SecretMask.h"
+#include "common/SecretMask.h"
 
 namespace {
 

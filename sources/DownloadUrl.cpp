@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
-#include "driver/SecretMask.h"
 #include "messages/format.h"
 #include "sources/curl_support.h"
 

@@ -9,12 +9,12 @@
 
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/strutil.h"
 #include "common/termination.h"
 #include "driver/Options.h"
-#include "driver/SecretMask.h"
 #include "messages/format.h"
 #include "sources/StdioFile.h"
 #include "sources/curl_support.h"

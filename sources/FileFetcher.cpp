@@ -7,10 +7,10 @@
 
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/md5rep.h"
-#include "driver/SecretMask.h"
 #include "messages/format.h"
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"

@@ -4,9 +4,9 @@
 
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/md5rep.h"
-#include "driver/SecretMask.h"
 #include "packages/Repository.h"
 #include "packages/Source.h"
 #include "packages/SourceSysRPM.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/SecretMask.h"
 #include "common/fileops.h"
 #include "common/strutil.h"
-#include "driver/SecretMask.h"
 
 namespace {
 

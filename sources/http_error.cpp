@@ -1,6 +1,6 @@
 #include "sources/http_error.h"
 
-#include "driver/SecretMask.h"
+#include "common/SecretMask.h"
 #include "messages/format.h"
 
 http_error::http_error(const std::string& url_, std::int32_t code_, const std::string& reason)

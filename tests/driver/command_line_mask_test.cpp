@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SecretMask.h"
 #include "driver/CommandLineMask.h"
 
 using Words = std::vector<std::string>;

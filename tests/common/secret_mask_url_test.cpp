@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/SecretMask.h"
+#include "common/SecretMask.h"
 
 namespace {
 
