@@ -28,6 +28,7 @@ class SystemSpecificConfigurator;
 
 namespace Bootstrapper {
 class Action;
+struct SequenceMatch;
 }
 
 // The fields that come from the component's entry in the build description.
@@ -160,6 +161,13 @@ public:
     Package* findLatestLazy(Repository& repository, const std::string& name);
     // Whether the set matches the installed system.
     bool isKeyPackageSetInstalled(Repository& repository, const BuildInfKeyPackages& set) const;
+
+    // ---- bootstrapper actions ----
+
+    // Appends the component's own actions that match, when it is selected;
+    // the operation of the match becomes "install" (the caller's copy keeps
+    // it for the rest of its walk).
+    void getBootstrapperActions(Bootstrapper::SequenceMatch& match, std::vector<Bootstrapper::Action*>& list);
 
     // ---- relations to another component (none: the process-wide changeset) ----
 

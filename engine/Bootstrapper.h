@@ -24,6 +24,7 @@
 
 #include "engine/BootstrapperNames.h"
 
+class ComponentManager;
 class TiXmlElement;
 
 namespace Bootstrapper {
@@ -97,6 +98,29 @@ void parseActions(ActionList& list, const TiXmlElement* element, const std::stri
 // a null element, code 1 naming the attribute, the element and its position
 // when the attribute is missing.
 std::string requiredAttribute(const TiXmlElement* element, const std::string& name);
+
+// Non-owning: the actions belong to the builds' and components' lists.
+typedef std::vector<Action*> ActionRefs;
+
+// Fills `list` with the actions of the run that match: the actions of the
+// selected components (operation "install"), then for each product the
+// tree touches, in ascending id order, the actions of its base component's
+// build with operation "install" when some component of the product will be
+// present, "remove" when its components are only being removed. Sorted by
+// sequence order, ties kept in collection order.
+void getActionsSequence(ComponentManager& manager, const SequenceMatch& match, ActionRefs& list);
+
+// Runs the actions in order; a failing critical action stops the run
+// (false), a failing non-critical one is passed over.
+bool runActions(const ActionRefs& list);
+
+// The execute stage of the sequence, then its "commit" stage when that
+// succeeded or its "rollback" stage when it did not; true when the execute
+// stage succeeded.
+bool performActions(ComponentManager& manager, const std::string& sequence);
+
+// The "rollback" stage of "pkgs", after a failed package installation.
+bool performPkgsFailureActions(ComponentManager& manager);
 
 }  // namespace Bootstrapper
 
