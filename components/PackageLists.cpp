@@ -15,6 +15,7 @@
 #include "common/intern_string.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentVisitorSupport.h"
+#include "engine/ProductsProgress.h"
 #include "messages/format.h"
 #include "packages/Dependency.h"
 #include "packages/Repository.h"
@@ -59,6 +60,16 @@ void ComponentManager::PackageListState::append(Package* p) {
 
 // ---- scheduling ----
 
+namespace {
+
+// The per-release progress counts every package a component brings.
+void registerProgress(const QmComponent& component, const Package* p) {
+    ProductsProgress* pp = ProductsProgress::instance();
+    if (pp && component.build->release) pp->add_product_package(component.build->release, p->name());
+}
+
+}  // namespace
+
 void ComponentManager::scheduleComponentPackages(QmComponent& component, const packages_t& packages,
                                                  PackageListState& state) {
     Repository& repository = state.repository;
@@ -87,6 +98,7 @@ void ComponentManager::scheduleComponentPackages(QmComponent& component, const p
                                      << installed->fullName() << " to " << exact->fullName();
         }
         state.append(exact);
+        registerProgress(component, exact);
         Log::Record(3, true) << "  Scheduling the following package for installation: " << exact->nameVersion();
     }
 }
@@ -113,6 +125,7 @@ void ComponentManager::addKeyPackages(PackageListState& state, QmComponent& comp
             continue;
         }
         state.append(exact);
+        registerProgress(component, exact);
         Log::Record(3, true) << "  add package from keypackage to install list: " << exact->nameVersion();
     }
 }
