@@ -39,6 +39,8 @@ bool take_pending_termination() {
 
 bool termination_requested() { return stateOf(termination.load()) == state_terminating; }
 
+int termination_signal() { return signalOf(termination.load()); }
+
 void reset_termination() { termination.store(pack(state_none, 0)); }
 
 void check_canceled() {

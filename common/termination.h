@@ -22,6 +22,9 @@ bool take_pending_termination();
 // True once the checkpoint has fired (state 3).
 bool termination_requested();
 
+// The signal of the recorded request; 0 for a user's cancel or no request.
+int termination_signal();
+
 // Back to state 0 with signal number 0.
 void reset_termination();
 

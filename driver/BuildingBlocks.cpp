@@ -6,6 +6,8 @@
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "driver/Options.h"
+#include "engine/InstallRPM.h"
+#include "engine/SystemSpecificConfigurator.h"
 #include "messages/format.h"
 #include "packages/Repository.h"
 #include "packages/SourceSysDeb.h"
@@ -110,6 +112,15 @@ void selectComponentsByInstallationType(ComponentManager* components, const std:
     ComponentManager::MarkSpecifiedNamesComponents mark(*components, productId, type.components,
                                                        QmComponent::SELECTED);
     components->visit(mark);
+}
+
+Installer* createInstaller(Repository* repository, ComponentManager* components,
+                           SystemSpecificConfigurator* configurator) {
+    if (configurator) {
+        if (Installer* own = configurator->createInstaller(*components)) return own;
+    }
+    if (components->getBaseComponent("")->isRpmComponent()) return new InstallRPM(repository, components, configurator);
+    return nullptr;
 }
 
 }  // namespace driver

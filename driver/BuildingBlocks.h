@@ -12,8 +12,10 @@
 class BuildManager;
 class ComponentManager;
 class FileFetcher;
+class Installer;
 class Repository;
 class Source;
+class SystemSpecificConfigurator;
 
 namespace driver {
 
@@ -49,6 +51,13 @@ void selectCurrentRelease(BuildManager* catalog);
 // (warning about those not found). An unknown product or type throws.
 void selectComponentsByInstallationType(ComponentManager* components, const std::string& typeName,
                                         const std::string& productId);
+
+// The installer back end of the run (owned by the caller): the
+// configurator's own when it makes one, else the rpm back end when the base
+// component (of any product) consists of RPM packages, else null. The
+// configurator may be null.
+Installer* createInstaller(Repository* repository, ComponentManager* components,
+                           SystemSpecificConfigurator* configurator);
 
 }  // namespace driver
 

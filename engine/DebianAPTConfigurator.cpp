@@ -1,5 +1,7 @@
 #include "engine/DebianAPTConfigurator.h"
 
+#include "engine/InstallDeb.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -196,10 +198,8 @@ void DebianAPTConfigurator::doRestore() {
     if (apt_conf_d_used && fileops::exists(listFile)) fileops::remove(listFile);
 }
 
-Installer* DebianAPTConfigurator::createInstaller(ComponentManager&) {
-    // The apt back end makes the installer of Debian systems over this
-    // configurator; until it exists the driver has no back end here.
-    return nullptr;
+Installer* DebianAPTConfigurator::createInstaller(ComponentManager& manager) {
+    return new InstallDeb(repository, &manager, this);
 }
 
 void DebianAPTConfigurator::exportProxy() {

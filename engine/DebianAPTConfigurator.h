@@ -43,7 +43,8 @@ public:
     void reconfigure() override;
     // One "apt-cache policy" run for all the names; a failure is only logged.
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
-    // Null for now: the apt back end makes the installer of Debian systems.
+    // A new apt back end (InstallDeb) over the repository, the manager and
+    // this configurator.
     Installer* createInstaller(ComponentManager& manager) override;
 
     // The APT source line ("deb ...") of one product distribution source.
