@@ -24,6 +24,8 @@ struct BuildInfExamine {
     std::string script;
     std::string launcher;
     std::string options;
+    std::string md5;           // of the script; "" when the description gives none
+    std::string launcher_md5;  // of the launcher; "" when the description gives none
     std::string script_dir;  // the description's directory with a closing "/", set by the loader
 };
 
