@@ -115,9 +115,8 @@ void readExamine(TiXmlElement* parent, std::vector<BuildInfFile::examine_t>& lis
         // Digests of the fetched files, checked before they run.
         optionalAttribute(e, "md5", entry.md5);
         optionalAttribute(e, "launcher_md5", entry.launcher_md5);
-        // The script and its launcher run from the description's directory.
+        // The script runs from the description's directory.
         checkPath(entry.script);
-        if (!entry.launcher.empty()) checkPath(entry.launcher);
         list.push_back(entry);
     }
 }
