@@ -132,12 +132,14 @@ TEST_F(TimeReportTest, UnreadableFileIsKeptAside) {
         const std::string text = readFile(statsFile);
         EXPECT_EQ(text.find("dura\n"), std::string::npos);
         EXPECT_NE(text.find("mode=\"mu_install\""), std::string::npos) << text;
-        // The old bytes are still there, under the name the warning gives.
+        // The old bytes are still there, under the name this round's warning
+        // gives (the log holds the earlier rounds' warnings too).
         const std::string log = logText();
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(log, m, std::regex("it was kept as (\\S+) and a new one was started")))
-            << log;
-        EXPECT_EQ(readFile(m[1].str()), content);
+        const std::regex warning("it was kept as (\\S+) and a new one was started");
+        std::string aside;
+        for (std::sregex_iterator it(log.begin(), log.end(), warning), end; it != end; ++it) aside = (*it)[1].str();
+        ASSERT_FALSE(aside.empty()) << log;
+        EXPECT_EQ(readFile(aside), content);
     }
 }
 
