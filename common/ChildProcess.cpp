@@ -10,6 +10,7 @@
 #include <ostream>
 #include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,9 @@ struct ChildProcess::Impl {
     PipeFds out;  // [0] ours, [1] the child's standard output
     PipeFds err;  // [0] ours, [1] the child's standard error
     pid_t pid = -1;
+    // Readable once the child has ended, so that the pump wakes for its end
+    // as it does for its output; -1 where the kernel offers none.
+    int pidfd = -1;
     std::istream& input;
     std::ostream& output;
     std::ostream& errors;
@@ -86,6 +90,7 @@ struct ChildProcess::Impl {
             close_fd((*p)[0]);
             close_fd((*p)[1]);
         }
+        close_fd(pidfd);
     }
 };
 
@@ -149,6 +154,7 @@ ChildProcess ChildProcess::start(const std::string& command, std::istream& input
     }
 
     d->pid = pid;
+    d->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // close-on-exec by itself
     // The child's ends belong to the child alone; while we kept copies, the
     // end of its output could never show.
     close_fd(status[1]);
@@ -225,8 +231,9 @@ int ChildProcess::pump(bool echo) {
     };
 
     for (;;) {
-        pollfd entries[3] = {{d.in[1], POLLOUT, 0}, {d.out[0], POLLIN, 0}, {d.err[0], POLLIN, 0}};
-        if (::poll(entries, 3, 10) < 0) {
+        pollfd entries[4] = {
+            {d.in[1], POLLOUT, 0}, {d.out[0], POLLIN, 0}, {d.err[0], POLLIN, 0}, {d.pidfd, POLLIN, 0}};
+        if (::poll(entries, 4, 10) < 0) {
             for (pollfd& e : entries) e.revents = 0;
         }
 
@@ -287,6 +294,7 @@ int ChildProcess::pump(bool echo) {
             const pid_t r = ::waitpid(d.pid, &status, idle ? 0 : WNOHANG);
             if (r == d.pid) {
                 reaped = true;
+                close_fd(d.pidfd);  // stays readable: it would wake every poll
                 drainUntil = std::chrono::steady_clock::now() + drainAfterExit;
                 close_fd(d.in[1]);
             } else if (r < 0 && errno != EINTR) {

@@ -188,7 +188,8 @@ void SystemCmd::finish(bool mayThrow) {
         ::fclose(file);
         file = nullptr;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Closing our end lets a command that reads its input finish; waiting for
+    // it and then for the end of its error pipe is all the settling needed.
     const int code = wait();
 
     if (loggerThread_) {
