@@ -1,6 +1,5 @@
 #include "driver/PackageManagers.h"
 
-#include <cctype>
 #include <mutex>
 
 #include "common/Log.h"
@@ -12,6 +11,8 @@
 #include "driver/Options.h"
 #include "engine/DebianAPTConfigurator.h"
 #include "engine/RHNChecker.h"
+#include "engine/Up2dateConfigurator.h"
+#include "engine/YumConfigurator.h"
 #include "sources/SourceManager.h"
 
 namespace driver {
@@ -23,32 +24,6 @@ std::mutex checkMutex;
 std::string rememberedKey;
 bool checkCached = false;
 std::string cachedCheck;
-
-// The yum and up2date configurators come with their back ends; until then a
-// system that needs them stops here with a clear message, before anything
-// of its package tool is changed.
-[[noreturn]] void refuseConfigurator(const std::string& name) {
-    throw error(2, 1, 1, 1) << "Not available in this build of the installer: the " << name
-                            << " configurator of this system's package tool.";
-}
-
-// The major release of a Red Hat version text ("4.9", "el4.9"); -1 when none.
-int majorVersion(const std::string& version) {
-    std::size_t i = 0;
-    while (i < version.size() && !std::isdigit(static_cast<unsigned char>(version[i]))) ++i;
-    if (i == version.size()) return -1;
-    int major = 0;
-    while (i < version.size() && std::isdigit(static_cast<unsigned char>(version[i])) && major < 100000)
-        major = major * 10 + (version[i++] - '0');
-    return major;
-}
-
-// Releases below 5 are the ones up2date serves.
-bool up2dateServesSystem(const Opsys& os) {
-    if (os.vendor() != "RedHat") return false;
-    const int major = majorVersion(os.version());
-    return major >= 0 && major < 5;
-}
 
 bool yumChosen(const Opsys& os, const Options& options, const SourceManager& sources) {
     const std::string& vendor = os.vendor();
@@ -93,10 +68,15 @@ std::unique_ptr<SystemSpecificConfigurator> checkSystemPackageManagers(Repositor
 
     const Opsys os = Opsys::instance();
     const RHNChecker rhn;
-    if (rhn.configured && up2dateServesSystem(os) && options.allowUp2date) refuseConfigurator("up2date");
+    if (rhn.configured && Up2dateConfigurator::isSupportedSystem() && options.allowUp2date)
+        return std::unique_ptr<SystemSpecificConfigurator>(new Up2dateConfigurator(source, sources, repository));
 
     if (!sources->nativePackageManagers) Log::Record(2, true) << Messages::get("system_native_pkg_managers_disabled");
-    if (yumChosen(os, options, *sources)) refuseConfigurator("yum");
+    if (yumChosen(os, options, *sources)) {
+        std::unique_ptr<YumConfigurator> yum(new YumConfigurator(source, sources, repository));
+        yum->ensureYumReady();
+        return std::unique_ptr<SystemSpecificConfigurator>(yum.release());
+    }
 
     if (debianBase)
         return std::unique_ptr<SystemSpecificConfigurator>(

@@ -284,10 +284,10 @@ void YumConfigurator::doConfigureSystem() {
                                     << " contains a control character; it is refused.";
     }
 
-    bool keyFound = false;
     if (!skipGpgCheck) {
-        keyFound = importProductKeys(sources);
-        if (!keyFound)
+        bool checked = false;
+        for (const SourceQuarn* product : sources) checked = checked || product->gpgCheck;
+        if (!importProductKeys(sources) && checked)
             Log::Record(0, true) << "Warning: gpg public key was not found in any of product sources; yum checks "
                                     "their packages against the keys already installed in the system";
     }

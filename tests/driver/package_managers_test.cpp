@@ -17,6 +17,8 @@
 #include "driver/Options.h"
 #include "driver/PackageManagers.h"
 #include "engine/DebianAPTConfigurator.h"
+#include "engine/Up2dateConfigurator.h"
+#include "engine/YumConfigurator.h"
 #include "sources/SourceManager.h"
 #include "tests/components/tree_test_support.h"
 
@@ -37,7 +39,7 @@ struct Choice {
     int useYum;               // 0 no, 1 yes, 2 unset
     bool up2dateRegistered;   // /etc/sysconfig/rhn/systemid exists
     bool allowUp2date;
-    const char* expected;     // "apt", "none", or the refused configurator's name
+    const char* expected;     // "apt", "yum", "up2date" or "none"
 };
 
 const Choice choices[] = {
@@ -53,9 +55,9 @@ const Choice choices[] = {
     {"CentOS4NeverYum", "CentOS", "4.9", false, true, "", 1, false, true, "none"},
     {"CloudLinuxNative", "CloudLinux", "8.6", false, true, "", 2, false, true, "yum"},
     {"DebianNativeFlagIgnored", "Debian", "12", true, true, "", 1, false, true, "apt"},
-    {"RedHat4Registered", "RedHat", "4.8", false, false, "", 2, true, true, "up2date"},
-    {"RedHat4RegisteredNotAllowed", "RedHat", "4.8", false, false, "", 2, true, false, "none"},
-    {"RedHat5RegisteredNative", "RedHat", "5.11", false, true, "", 2, true, true, "yum"},
+    {"RedHat4Registered", "RedHat", "el4.8", false, false, "", 2, true, true, "up2date"},
+    {"RedHat4RegisteredNotAllowed", "RedHat", "el4.8", false, false, "", 2, true, false, "none"},
+    {"RedHat5RegisteredNative", "RedHat", "el5.11", false, true, "", 2, true, true, "yum"},
 };
 
 void PrintTo(const Choice& c, std::ostream* out) { *out << c.label; }
@@ -92,20 +94,19 @@ TEST_P(ConfiguratorChoice, FollowsTheSystemAndTheSettings) {
     sources.yumSource = c.yumSource;
 
     const std::string expected = c.expected;
-    if (expected == "apt" || expected == "none") {
-        std::unique_ptr<SystemSpecificConfigurator> chosen =
-            driver::checkSystemPackageManagers(&repository, "/srv/quarn/", &manager, &sources);
-        if (expected == "apt") {
-            EXPECT_NE(dynamic_cast<DebianAPTConfigurator*>(chosen.get()), nullptr);
-        } else {
-            EXPECT_EQ(chosen.get(), nullptr);
-        }
-    } else {
-        const tree_test::Thrown t =
-            tree_test::thrown([&] { driver::checkSystemPackageManagers(&repository, "/srv/quarn/", &manager, &sources); });
-        EXPECT_NE(t.text.find("the " + expected + " configurator"), std::string::npos) << t.text;
-        EXPECT_EQ(t.codes[0], 2);
+    if (expected == "yum") {
+        // The yum configurator makes sure yum is there: its stand-in.
+        if (!inSandbox()) GTEST_SKIP() << "binds a stand-in of yum; runs only inside tests/sandbox.sh";
+        const std::string place = std::string(MORDIVAL_SOURCE_DIR) + "/tests/fixtures/yum-standin/place.sh";
+        ASSERT_EQ(system(("sh '" + place + "' yum").c_str()), 0);
     }
+    std::unique_ptr<SystemSpecificConfigurator> chosen =
+        driver::checkSystemPackageManagers(&repository, "/srv/quarn/", &manager, &sources);
+    std::string kind = chosen ? "other" : "none";
+    if (dynamic_cast<DebianAPTConfigurator*>(chosen.get())) kind = "apt";
+    if (dynamic_cast<YumConfigurator*>(chosen.get())) kind = "yum";
+    if (dynamic_cast<Up2dateConfigurator*>(chosen.get())) kind = "up2date";
+    EXPECT_EQ(expected, kind);
     // up2date is chosen before the product's wish is looked at.
     if (expected != "up2date") {
         EXPECT_EQ(logged(Messages::get("system_native_pkg_managers_disabled")), !c.native);

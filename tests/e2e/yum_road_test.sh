@@ -1,0 +1,106 @@
+#!/bin/bash
+# The yum road with the real zorvandel_installer on a system that looks like
+# CentOS 7 (--override-os-*): stand-ins of yum, its library and Python are
+# bound over their fixed paths inside the sandbox, rpm is Debian's own with
+# the sandbox's database. A local update source carries one product whose
+# CentOS build has RPM packages; the system's own yum repository has the
+# library the product needs.
+# Checked: --show-components answers from what rpm has installed and what
+# yum offers; after every run the repository file of the product is gone
+# and the driver script stays; an unattended installation installs the
+# packages through yum's own solver (the dependency comes from the system's
+# repository).
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+standins=$src/tests/fixtures/yum-standin
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+repo_file=/etc/yum.repos.d/mordival-sources.repo
+centos=(--override-os-vendor CentOS --override-os-version 7.9)
+
+# ---- Inside the sandbox ------------------------------------------------------
+if [ "${1:-}" = "--inside" ]; then
+    work=${YUM_ROAD_WORK:?}
+    bad=0
+    fail() { echo "FAIL: $*" >&2; bad=1; }
+    sh "$standins/place.sh" yum
+    cp -R "$work/source" /srv/q
+    mkdir -p /srv/system-repo
+    cp "$work/rpms/libquarn-1.0-1.noarch.rpm" /srv/system-repo/
+    printf '[base]\nname=system\nbaseurl=file:///srv/system-repo/\nenabled=1\ngpgcheck=0\n' \
+        > /etc/yum.repos.d/base.repo
+
+    # run EXPECTED-STATUS OPTIONS...: output in /tmp/out
+    run() {
+        local want=$1 rc=0; shift
+        "$bin" --source /srv/q/products.inf3 "${centos[@]}" "$@" > /tmp/out 2> /tmp/err || rc=$?
+        [ "$rc" = "$want" ] || fail "$* exited with $rc: $(cat /tmp/out /tmp/err)"
+        [ ! -e "$repo_file" ] || fail "$*: $repo_file left behind"
+    }
+
+    run 0 --select-release-latest --show-components
+    grep -q "base" /tmp/out || fail "show-components: $(cat /tmp/out)"
+    [ -x /opt/qsd/bin/yum_install ] || fail "the driver script is not there"
+
+    # What the product would replace.
+    rpm -U --nodeps "$work/rpms/quarn-core-1.0-1.noarch.rpm" >/dev/null 2>&1 || fail "rpm -U quarn-core 1.0"
+    run 0 --select-release-latest --show-components --enable-xml-output
+    grep -q "<component " /tmp/out || fail "show-components XML: $(cat /tmp/out)"
+
+    # The unattended installation, when this build has it.
+    "$bin" --source /srv/q/products.inf3 "${centos[@]}" --select-release-latest --install-component base \
+        > /tmp/out 2>&1 || true
+    if grep -q "Not available in this build of the installer: the unattended installation" /tmp/out; then
+        echo "yum road: the unattended installation is not built; its part is skipped" >&2
+    else
+        run 0 --select-release-latest --install-component base
+        [ "$(rpm -q --qf '%{VERSION}' quarn-core)" = 2.0 ] || fail "quarn-core: $(rpm -q quarn-core)"
+        rpm -q libquarn >/dev/null || fail "libquarn was not installed"
+        grep -q "install quarn-core" /var/lib/yum-standin/calls || fail "yum was not asked: $(cat /var/lib/yum-standin/calls)"
+    fi
+    exit $bad
+fi
+
+# ---- Outside: the update source ----------------------------------------------
+# The sandbox has a /tmp of its own: the work directory is in the build tree.
+work=$(mktemp -d "${MORDIVAL_BINARY_DIR:?}/yum-road.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+sh "$standins/make-rpm.sh" "$work/rpms" "quarn-core=2.0-1;Requires: libquarn" "quarn-core=1.0-1" "libquarn=1.0-1"
+s=$work/source
+mkdir -p "$s/quarn/c7/dist"
+cp "$work/rpms/quarn-core-2.0-1.noarch.rpm" "$s/quarn/c7/dist/"
+f=$s/quarn/c7/dist/quarn-core-2.0-1.noarch.rpm
+cat > "$s/products.inf3" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<vendors><vendor name="Test"><products>
+    <product id="quarn" name="Quarn" reference="quarn/quarn.inf3"/>
+</products></vendor></vendors>
+XML
+cat > "$s/quarn/quarn.inf3" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<product id="quarn">
+    <keypackages><keypackage>quarn-core</keypackage></keypackages>
+    <release id="QUARN_2_0" name="Quarn 2.0" version="2.0" upgrade_allowed_from="1.0" tags="stable">
+        <build os_name="Linux" os_vendor="CentOS" os_version="7" os_arch="x86_64" config="c7/build.inf3"/>
+    </release>
+</product>
+XML
+cat > "$s/quarn/c7/build.inf3" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<build os_name="Linux" os_vendor="CentOS" os_version="7" os_arch="x86_64" environment="" build_dir="dist"
+       repodata="yes">
+    <product id="quarn">
+        <keypackages><keypackage>quarn-core</keypackage></keypackages>
+        <release id="QUARN_2_0" name="Quarn 2.0" version="2.0" upgrade_allowed_from="1.0"/>
+    </product>
+    <component name="base" description="Quarn core">
+        <keypackages><keypackage name="quarn-core"/></keypackages>
+        <package name="quarn-core" version="2.0" release="1" arch="noarch" file="$(basename "$f")"
+                 md5="$(md5sum "$f" | cut -d' ' -f1)" buildtime="1" size="$(stat -c %s "$f")"/>
+    </component>
+</build>
+XML
+YUM_ROAD_WORK=$work bash "$sandbox" bash "$0" --inside
