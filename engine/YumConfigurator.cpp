@@ -18,6 +18,7 @@
 #include "common/fileops.h"
 #include "common/intern_string.h"
 #include "common/shell_quote.h"
+#include "common/termination.h"
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
 #include "driver/Options.h"
@@ -454,6 +455,9 @@ void YumConfigurator::prepareAvailablePackagesList(const std::vector<std::string
     } catch (const error& e) {
         Log::Record(3, true) << "prepareAvailablePackagesList failed: " << e.text();
     }
+    // A failed query is only logged, but a cancel while yum ran stops the
+    // run here: the answers may be missing.
+    check_canceled();
 }
 
 Package* YumConfigurator::doGetAvailablePackage(const std::string& name) {
@@ -462,26 +466,30 @@ Package* YumConfigurator::doGetAvailablePackage(const std::string& name) {
     if (!isPackageNameText(name)) return nullptr;
 
     Log::Record(3, true) << "DEBUG doGetAvailablePackage package not found in cache : " << name;
+    std::vector<std::string> lines;
     try {
-        std::string version, release, epoch;
-        for (const std::string& line : get_command_output(yumInfo + shell_quote(name) + " 2>/dev/null", "")) {
-            std::string key, value;
-            if (!infoLine(line, key, value)) continue;
-            if (key == "Version")
-                version = value;
-            else if (key == "Release")
-                release = value;
-            else if (key == "Epoch")
-                epoch = value;
-        }
-        if (!version.empty()) {
-            records.emplace_back(makeYumPackage(name, version, release, epoch));
-            return remember(name, records.back().get());
-        }
+        lines = get_command_output(yumInfo + shell_quote(name) + " 2>/dev/null", "");
     } catch (const error& e) {
         Log::Record(3, true) << "Most probably new version of package '" << name
                              << "' is not available from enabled repos: " << e.text();
+        check_canceled();
         return nullptr;
+    }
+    check_canceled();
+    std::string version, release, epoch;
+    for (const std::string& line : lines) {
+        std::string key, value;
+        if (!infoLine(line, key, value)) continue;
+        if (key == "Version")
+            version = value;
+        else if (key == "Release")
+            release = value;
+        else if (key == "Epoch")
+            epoch = value;
+    }
+    if (!version.empty()) {
+        records.emplace_back(makeYumPackage(name, version, release, epoch));
+        return remember(name, records.back().get());
     }
     Log::Record(2, true) << "Package " << name << " was not found in enabled yum repos";
     return nullptr;

@@ -7,7 +7,7 @@
 # library the product needs.
 # Checked: --show-components answers from what rpm has installed and what
 # yum offers; after every run the repository file of the product is gone
-# and the driver script stays; an unattended installation installs the
+# (also after SIGINT) and the driver script stays; an unattended installation installs the
 # packages through yum's own solver (the dependency comes from the system's
 # repository).
 set -euo pipefail
@@ -49,6 +49,24 @@ if [ "${1:-}" = "--inside" ]; then
     rpm -U --nodeps "$work/rpms/quarn-core-1.0-1.noarch.rpm" >/dev/null 2>&1 || fail "rpm -U quarn-core 1.0"
     run 0 --select-release-latest --show-components --enable-xml-output
     grep -q "<component " /tmp/out || fail "show-components XML: $(cat /tmp/out)"
+
+    # An interrupted run removes the repository file too: SIGINT while yum
+    # info runs.
+    . "$src/tests/e2e/signal_support.sh"
+    touch /var/lib/yum-standin/hold
+    "$bin" --source /srv/q/products.inf3 "${centos[@]}" --select-release-latest --show-components \
+        > /tmp/out 2> /tmp/err &
+    pid=$!
+    for _ in $(seq 600); do [ -e /var/lib/yum-standin/started ] && break; sleep 0.1; done
+    [ -e "$repo_file" ] || fail "SIGINT: the repository file was not there while yum ran"
+    kill -INT $pid
+    signal_taken $pid INT
+    touch /var/lib/yum-standin/go
+    rc=0
+    wait $pid || rc=$?
+    [ $rc != 0 ] || fail "SIGINT: the interrupted run reported success"
+    [ ! -e "$repo_file" ] || fail "SIGINT: $repo_file left behind"
+    rm -f /var/lib/yum-standin/hold /var/lib/yum-standin/go /var/lib/yum-standin/started
 
     # The unattended installation, when this build has it.
     "$bin" --source /srv/q/products.inf3 "${centos[@]}" --select-release-latest --install-component base \
