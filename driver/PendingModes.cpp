@@ -14,17 +14,13 @@ namespace {
 
 }  // namespace
 
-std::string unbuiltModeName(std::int32_t mode, std::int32_t action) {
+// Every unattended action is built; the action stays in the signature for
+// the modes whose actions may come one by one.
+std::string unbuiltModeName(std::int32_t mode, std::int32_t /*action*/) {
     switch (mode) {
     case Options::Console: return "the console wizard (--console-interface)";
     case Options::Web: return "the web wizard (--web-interface)";
     case Options::Service: return "the service mode (--service-mode)";
-    case Options::Unattended: break;
-    default: return std::string();
-    }
-    switch (action) {
-    case Options::ShowPackages: return "the unattended query --show-packages";
-    case Options::ChangeComponents: return "the unattended installation, upgrade and removal of components";
     default: return std::string();
     }
 }

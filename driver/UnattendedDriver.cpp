@@ -27,10 +27,14 @@
 #include "driver/Options.h"
 #include "driver/PackageManagers.h"
 #include "driver/PendingModes.h"
+#include "driver/UnattendedInstall.h"
 #include "driver/ReleasesReporter.h"
 #include "driver/ReportError.h"
 #include "driver/Reporter.h"
 #include "driver/XmlOutput.h"
+#include "components/ComponentsChangeset.h"
+#include "engine/ComponentsExamine.h"
+#include "engine/Installer.h"
 #include "engine/StatusServer.h"
 #include "messages/format.h"
 #include "packages/Repository.h"
@@ -97,15 +101,6 @@ void checkHostName() {
         Log::Record(0, true) << msgf("ignored_hostname_chk", e.text());
         set_env("QUARN_DISABLE_HOSTNAME_CHECKING", "1");
     }
-}
-
-// Steps that need the component tree come with its loader; until then a run
-// that gets this far with such an action stops here, before it changes
-// anything.
-[[noreturn]] void refuseComponentTreeAction(const Options& options) {
-    const std::string name = unbuiltModeName(options.mode, options.action);
-    if (name.empty()) throw internalError("UnattendedDriver.cpp", __LINE__);
-    throw error(2, 1, 1, 1) << "Not available in this build of the installer: " << name << ".";
 }
 
 bool selectsInstalledRelease(const Options& options) {
@@ -200,6 +195,10 @@ void work_unattended() {
     std::unique_ptr<SourceManager> sources(new SourceManager(repository.get()));
     std::unique_ptr<ParamManager> params(new ParamManager());
     BuildLoader::guards_t guards;
+    // The installation's own objects, made by its steps; declared here so
+    // that they go after the patch manager and before the guards.
+    std::unique_ptr<ComponentsExamine> examine;
+    std::unique_ptr<Installer> installer;
     std::unique_ptr<MicroUpdateManager> patches(new MicroUpdateManager(fetcher.get(), components.get()));
 
     try {
@@ -261,7 +260,13 @@ void work_unattended() {
     default: break;
     }
 
-    refuseComponentTreeAction(options);
+    // The change set goes first when the driver ends, before the
+    // configurator's restore.
+    std::unique_ptr<ComponentsChangeset> changeset;
+    UnattendedRun run{options,    source,  target,          *repository,  *fetcher, *catalog,
+                      *components, *sources, *params,        *patches,     configurator.get(),
+                      guards,      changeset, examine,        installer};
+    changeComponents(run);
 }
 
 }  // namespace driver
