@@ -65,6 +65,9 @@ for dir in "$src"/packages/*/; do
     cp -R "$dir" "$work/$name"
     find "$work/$name" -type d -exec chmod 0755 {} +
     find "$work/$name" -type f -exec chmod 0644 {} +
+    # Maintainer scripts run: dpkg-deb wants them executable.
+    find "$work/$name/DEBIAN" -type f \( -name preinst -o -name postinst -o -name prerm -o -name postrm \) \
+        -exec chmod 0755 {} +
     find "$work/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     dpkg-deb --root-owner-group -Zxz --build "$work/$name" "$deb" >/dev/null
     md5=$(md5sum "$deb" | cut -d' ' -f1)

@@ -1,0 +1,288 @@
+#!/bin/bash
+# The unattended installation road of the real zorvandel_installer against the
+# demo update source, with the real apt-get and dpkg inside the sandbox:
+# install, upgrade and remove from the command line, with `dpkg-query -W` as
+# the truth after each step. --show-packages (text and XML) must match
+# tests/fixtures/expected/installation_road/ byte for byte and change nothing;
+# the README's first command shows what scripts/demo.sh prints, and that
+# block must be the real answer.
+#
+# Around the runs: the product repository the run adds to APT is gone
+# afterwards, the lock is free, and the time statistics file holds one record
+# per installation, failed ones marked as failed. A refused or interrupted
+# run never reports success.
+#
+# After a deliberate change of an answer, MORDIVAL_UPDATE_EXPECTED=1 writes
+# the outputs over the expected files: review them with git diff.
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+expected=$src/tests/fixtures/expected/installation_road
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+apt_list=/etc/apt/sources.list.d/50zekt_mordival.list
+log=/var/log/quarn/install/mordival3.log
+stats=/var/log/quarn/install/qm_action_time.xml
+
+# ---- Inside the sandbox ------------------------------------------------------
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${INSTALLATION_ROAD_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+
+    # The demo repository is APT's only source.
+    rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
+    printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
+    before=$(md5sum /etc/apt/sources.list)
+    demo=$work/demo
+    case $group in examine | slow | sigint) demo=$work/$group ;; esac
+    cp -R "$demo" /srv/quarn-demo
+
+    # installed: the demo's packages dpkg knows, "name version" per line.
+    installed() { dpkg-query -W -f '${db:Status-Status} ${Package} ${Version}\n' 'quarn-*' 2>/dev/null |
+        sed -n 's/^installed //p' | sort; }
+    expect_installed() {
+        local want=$1 what=$2 have
+        have=$(installed | tr '\n' ' ')
+        [ "$have" = "$want" ] || fail "$what: installed [$have], expected [$want]"
+    }
+    # run EXPECTED-STATUS OPTIONS...: one run; APT's configuration and the
+    # lock must be as they were afterwards.
+    run() {
+        local status=$1
+        shift
+        rc=0
+        "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err || rc=$?
+        [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -5 /tmp/err)"
+        [ ! -e $apt_list ] || fail "$*: $apt_list left behind"
+        [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "$*: sources.list changed"
+        "$bin" --query-status > /tmp/status 2>&1 || true
+        grep -q "is not running" /tmp/status || fail "$*: the lock is still held: $(cat /tmp/status)"
+    }
+    # The run's words: its log lines on standard error, its report on standard output.
+    says() { cat /tmp/out /tmp/err | grep -qF "$1" || fail "$2: the run did not say '$1': $(tail -5 /tmp/out /tmp/err)"; }
+    # The statuses of the recorded actions, in order.
+    recorded() { grep -o 'status="[a-z]*"' "$stats" 2>/dev/null | sed 's/status=//; s/"//g' | tr '\n' ' '; }
+
+    core=quarn-core\ 12.0.18-1
+    case $group in
+    plan)
+        # Nothing installed to remove: an error, and the status area says the
+        # run failed.
+        run 1 --select-release-latest --remove-component backup
+        # (run asked --query-status already; asking stops the status server,
+        # which then clears the area.)
+        grep -q "Mordival failed" /tmp/status || fail "clean removal: the status area: $(cat /tmp/status)"
+
+        # The plan of an installation, and nothing changes.
+        run 0 --select-release-latest --install-component backup --show-packages
+        expect_output /tmp/out "$expected/plan.txt" "--show-packages"
+        run 0 --select-release-latest --install-component backup --show-packages --enable-xml-output
+        expect_output /tmp/out "$expected/plan.xml" "--show-packages --enable-xml-output"
+        expect_installed "" "--show-packages"
+        [ ! -e "$stats" ] || fail "--show-packages recorded an installation"
+
+        # One component: its packages and what they need.
+        run 0 --select-release-latest --install-component backup
+        says "The changes were applied successfully." "--install-component backup"
+        expect_installed "quarn-backup 12.0.18-1 $core " "--install-component backup"
+        grep -q 'component name="quarn/backup" mode="I"' "$stats" || fail "no record of the installation: $(cat $stats)"
+
+        # The same again: nothing to do, and it says so.
+        run 0 --select-release-current --install-component backup
+        says "You already have the latest version of product(s) and all selected components" "second install"
+        expect_installed "quarn-backup 12.0.18-1 $core " "second install"
+        run 0 --select-release-current --install-component backup --show-packages
+        expect_output /tmp/out "$expected/plan-nothing.txt" "--show-packages with nothing to do"
+
+        # A component goes, and a package by name.
+        run 0 --select-release-current --remove-component backup
+        expect_installed "$core " "--remove-component backup"
+        run 0 --select-release-current --install-component lang-de
+        expect_installed "$core quarn-lang-de 12.0.18-1 " "--install-component lang-de"
+        run 0 --select-release-current --remove-package quarn-lang-de
+        expect_installed "$core " "--remove-package quarn-lang-de"
+        [ "$(recorded)" = "success success success success " ] || fail "records: $(recorded)"
+        ;;
+    everything)
+        run 0 --select-release-latest --install-everything
+        expect_installed "quarn-backup 12.0.18-1 $core quarn-extras 1.2.0-1 quarn-firewall 1.0.3-1 quarn-lang-de 12.0.18-1 quarn-lang-fr 12.0.18-1 quarn-mail-lite 12.0.18-1 quarn-stats 12.0.18-1 quarn-web 12.0.18-1 " \
+            "--install-everything"
+        ;;
+    type)
+        run 0 --select-release-latest --installation-type Typical
+        expect_installed "$core quarn-mail-lite 12.0.18-1 quarn-web 12.0.18-1 " "--installation-type Typical"
+        run 1 --select-release-current --installation-type Minimal
+        says "You cannot select installation type for already installed products." "type on installed"
+        expect_installed "$core quarn-mail-lite 12.0.18-1 quarn-web 12.0.18-1 " "refused type"
+        ;;
+    upgrade)
+        dpkg -i "$work/quarn-core_12.0.18-0_all.deb" >/dev/null 2>&1 || fail "dpkg -i 12.0.18-0"
+        # Held: the upgrade is refused, nothing changes.
+        printf 'HOLD_PACKAGES=quarn-core\n' > /root/.mordivalrc
+        run 1 --select-release-current --upgrade-installed-components
+        says "quarn-core" "held upgrade"
+        expect_installed "quarn-core 12.0.18-0 " "held upgrade"
+        rm /root/.mordivalrc
+        run 0 --select-release-current --upgrade-installed-components
+        expect_installed "$core " "--upgrade-installed-components"
+        grep -q 'mode="U" from="12.0.18-0"' "$stats" || fail "no upgrade record: $(cat $stats)"
+        [ "$(recorded)" = "success " ] || fail "records: $(recorded)"
+        ;;
+    xml)
+        # In the foreground: the status documents of success and failure.
+        run 0 --select-release-latest --install-component web --enable-xml-output --no-daemon
+        expect_output /tmp/out "$expected/xml-success.xml" "XML success"
+        expect_installed "$core quarn-web 12.0.18-1 " "XML install"
+        run 0 --select-release-current --installation-type Typical --enable-xml-output --no-daemon
+        expect_output /tmp/out "$expected/xml-failure.xml" "XML failure"
+        # In the background: the caller gets its answer at once.
+        rc=0
+        "$bin" --source /srv/quarn-demo/ --select-release-current --install-component backup --enable-xml-output \
+            > /tmp/out 2> /tmp/err || rc=$?
+        [ $rc = 0 ] || fail "XML background start: exit status $rc"
+        expect_output /tmp/out "$expected/xml-started.xml" "XML background start"
+        for _ in $(seq 3000); do
+            [ "$(recorded)" = "success success " ] && break
+            sleep 0.1
+        done
+        for _ in $(seq 3000); do "$bin" --query-status 2>/dev/null | grep -q "is not running" && break; sleep 0.1; done
+        [ ! -e $apt_list ] || fail "XML background: $apt_list left behind"
+        expect_installed "quarn-backup 12.0.18-1 $core quarn-web 12.0.18-1 " "XML background install"
+        ;;
+    examine)
+        run 1 --select-release-latest --install-component web
+        says "Components validation detected at least one important issue:" "examination"
+        says "the web server port is taken" "examination"
+        expect_installed "" "stopped by the examination"
+        run 0 --select-release-latest --install-component web --skip-components-check
+        expect_installed "$core quarn-web 12.0.18-1 " "--skip-components-check"
+        ;;
+    slow)
+        # The status server answers while the installation runs and ends
+        # after it has told that the run finished.
+        ask() { python3 - <<'PY'
+import socket
+s = socket.create_connection(("127.0.0.1", 10108), timeout=10)
+s.sendall(b"<status/>")
+s.shutdown(socket.SHUT_WR)
+data = b""
+while True:
+    chunk = s.recv(4096)
+    if not chunk:
+        break
+    data += chunk
+print(data.decode())
+PY
+        }
+        "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web --enable-xml-output \
+            > /tmp/out 2> /tmp/err || fail "XML start: exit status $?"
+        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        answer=$(ask 2>&1) || true
+        grep -q '<stage stage="4" stage_n="4" id="inst"' <<< "$answer" || fail "progress during the run: $answer"
+        grep -q 'finished=' <<< "$answer" && fail "finished before the end: $answer"
+        touch /tmp/postinst-go
+        # Asked until the run has ended (not through --query-status, which
+        # would stop the server itself once the run has finished).
+        for _ in $(seq 3000); do
+            answer=$(ask 2>&1) || true
+            grep -q '<progress finished="true">' <<< "$answer" && break
+            sleep 0.1
+        done
+        grep -q '<progress finished="true">' <<< "$answer" || fail "finished answer: $answer"
+        for _ in $(seq 100); do ask >/dev/null 2>&1 || break; sleep 0.1; done
+        ask >/dev/null 2>&1 && fail "the status server still answers after the finished answer"
+        expect_installed "$core quarn-web 12.0.18-1 " "slow install"
+        ;;
+    sigint)
+        "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
+        pid=$!
+        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        kill -INT $pid
+        rc=0
+        wait $pid || rc=$?
+        [ $rc != 0 ] || fail "SIGINT: the interrupted run reported success"
+        grep -q "The changes were applied successfully" /tmp/err && fail "SIGINT: success claimed"
+        [ ! -e $apt_list ] || fail "SIGINT: $apt_list left behind"
+        [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "SIGINT: sources.list changed"
+        "$bin" --query-status > /tmp/status 2>&1 || true
+        grep -q "is not running" /tmp/status || fail "SIGINT: the lock is still held"
+        grep -q "Mordival failed" /tmp/status || fail "SIGINT: the status area does not say failed: $(cat /tmp/status)"
+        [ "$(recorded)" = "failed " ] || fail "SIGINT: records $(recorded)"
+        ;;
+    demo)
+        # What scripts/demo.sh runs, with the output it shows.
+        { "$bin" --source /srv/quarn-demo/ --select-release-latest --install-everything --enable-xml-output \
+            --no-daemon 2>/tmp/install.log &&
+            dpkg-query -W -f '${Package} ${Version} ${db:Status-Status}\n' 'quarn-*'; } > /tmp/demo.txt ||
+            fail "demo run: exit status $?"
+        expect_output /tmp/demo.txt "$expected/demo.txt" "the demo's installation"
+        ;;
+    esac
+    exit $bad
+fi
+
+# ---- Fixtures ------------------------------------------------------------------
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+make_core_deb "$src" "$work" 12.0.18-0
+
+# variant NAME: a copy of demo/ to change, built into $work/NAME.
+variant_src() { cp -R "$src/demo" "$work/src-$1"; }
+variant_build() { sh "$work/src-$1/make-packages.sh" "$work/$1" >/dev/null; }
+
+# A critical examination on the component "web".
+cp -R "$work/demo" "$work/examine"
+sed -i 's|<component name="web" description="Quarn web interface">|&\
+        <examine scope="pre_install" name="Port check" script="checks/port.sh"/>|' \
+    "$work/examine/quarn/debian12/build.inf3"
+mkdir -p "$work/examine/quarn/debian12/checks"
+printf '#!/bin/sh\necho "the web server port is taken" >&2\nexit 2\n' > "$work/examine/quarn/debian12/checks/port.sh"
+
+# quarn-web whose installation waits for the test: it says when it started
+# and goes on once told to (or after a minute).
+variant_src slow
+cat > "$work/src-slow/packages/quarn-web/DEBIAN/postinst" <<'SH'
+#!/bin/sh
+touch /tmp/postinst-started
+i=0
+while [ ! -e /tmp/postinst-go ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+exit 0
+SH
+chmod 755 "$work/src-slow/packages/quarn-web/DEBIAN/postinst"
+variant_build slow
+cp -R "$work/slow" "$work/sigint"
+
+# The README shows the demo's answer; it must be the real one.
+failures=0
+readme=$(awk '/which prints:/ { on = 1; next } on && /^    / { print substr($0, 5); next } on && NF { exit }' \
+    "$src/README.md")
+if [ -z "${MORDIVAL_UPDATE_EXPECTED:-}" ] && [ "$readme" != "$(cat "$expected/demo.txt")" ]; then
+    echo "FAIL: the README's demo output differs from $expected/demo.txt" >&2
+    failures=$((failures + 1))
+fi
+
+# The groups are independent sandboxes: run them side by side.
+pids=()
+for group in plan everything type upgrade xml examine slow sigint demo; do
+    INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        bash "$sandbox" bash "$src/tests/e2e/installation_road_test.sh" --group "$group" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || failures=$((failures + 1))
+done
+if [ $failures != 0 ]; then
+    echo "installation road: $failures group(s) failed" >&2
+    exit 1
+fi
+echo "installation road: all checks passed"
