@@ -58,14 +58,14 @@ if [ "${1:-}" = "--group" ]; then
         shift
         rc=0
         "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err || rc=$?
-        [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -5 /tmp/err)"
+        [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -n 5 /tmp/err)"
         [ ! -e $apt_list ] || fail "$*: $apt_list left behind"
         [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "$*: sources.list changed"
         "$bin" --query-status > /tmp/status 2>&1 || true
         grep -q "is not running" /tmp/status || fail "$*: the lock is still held: $(cat /tmp/status)"
     }
     # The run's words: its log lines on standard error, its report on standard output.
-    says() { cat /tmp/out /tmp/err | grep -qF "$1" || fail "$2: the run did not say '$1': $(tail -5 /tmp/out /tmp/err)"; }
+    says() { cat /tmp/out /tmp/err | grep -qF "$1" || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
     # The statuses of the recorded actions, in order.
     recorded() { grep -o 'status="[a-z]*"' "$stats" 2>/dev/null | sed 's/status=//; s/"//g' | tr '\n' ' '; }
 
@@ -272,14 +272,18 @@ if [ -z "${MORDIVAL_UPDATE_EXPECTED:-}" ] && [ "$readme" != "$(cat "$expected/de
 fi
 
 # The groups are independent sandboxes: run them side by side.
+groups=(plan everything type upgrade xml examine slow sigint demo)
 pids=()
-for group in plan everything type upgrade xml examine slow sigint demo; do
+for group in "${groups[@]}"; do
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/installation_road_test.sh" --group "$group" &
     pids+=($!)
 done
-for pid in "${pids[@]}"; do
-    wait "$pid" || failures=$((failures + 1))
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        echo "FAIL: group ${groups[$i]} failed" >&2
+        failures=$((failures + 1))
+    fi
 done
 if [ $failures != 0 ]; then
     echo "installation road: $failures group(s) failed" >&2
