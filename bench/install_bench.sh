@@ -23,7 +23,8 @@ runs=${1:-5}
 bin=$build/zorvandel_installer
 [ -x "$bin" ] || { echo "build $bin first" >&2; exit 1; }
 
-work=$(mktemp -d)
+# Inside the project tree, which the sandbox shows (its /tmp is a fresh one).
+work=$(mktemp -d "$build/install-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 sh demo/make-packages.sh "$work/demo" >/dev/null
 packages="quarn-backup quarn-core quarn-extras quarn-firewall quarn-lang-de quarn-lang-fr quarn-mail-lite quarn-stats quarn-web"
