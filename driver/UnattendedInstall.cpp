@@ -118,11 +118,6 @@ void checkDiskSpace(UnattendedRun& run) {
     Log::Record(0, true) << text.str();
 }
 
-// The error-report sender goes to disk before the system changes, so that a
-// failure of the installation can be reported. This build deploys it when a
-// report is sent.
-void deploySender() {}
-
 }  // namespace
 
 void selectFromOptions(const Options& options, BuildManager& catalog, ComponentManager& components) {
@@ -251,8 +246,9 @@ void changeComponents(UnattendedRun& run) {
     if (options.checkDiskSpace) checkDiskSpace(run);
 
     run.params.exportToFiles();
-    // Before the system changes: a failure from here on must be reportable.
-    deploySender();
+    // The error-report sender goes to disk before the system changes, so that
+    // a failure of the installation can still be reported.
+    tryInstallErrorReportUtility();
 
     Stopwatch stopwatch;
     stopwatch.start();

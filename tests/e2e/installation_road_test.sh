@@ -40,11 +40,12 @@ if [ "${1:-}" = "--group" ]; then
     printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
     before=$(md5sum /etc/apt/sources.list)
     demo=$work/demo
-    case $group in examine | slow | sigint) demo=$work/$group ;; esac
+    case $group in examine | kernel | slow | sigint) demo=$work/$group ;; esac
     cp -R "$demo" /srv/quarn-demo
 
     # installed: the demo's packages dpkg knows, "name version" per line.
-    installed() { dpkg-query -W -f '${db:Status-Status} ${Package} ${Version}\n' 'quarn-*' 2>/dev/null |
+    # (dpkg-query fails when no package matches: that is an empty list.)
+    installed() { { dpkg-query -W -f '${db:Status-Status} ${Package} ${Version}\n' 'quarn-*' 2>/dev/null || true; } |
         sed -n 's/^installed //p' | sort; }
     expect_installed() {
         local want=$1 what=$2 have
@@ -68,6 +69,7 @@ if [ "${1:-}" = "--group" ]; then
     says() { cat /tmp/out /tmp/err | grep -qF "$1" || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
     # The statuses of the recorded actions, in order.
     recorded() { grep -o 'status="[a-z]*"' "$stats" 2>/dev/null | sed 's/status=//; s/"//g' | tr '\n' ' '; }
+    recorded_modes() { grep -o '<release [^>]*mode="[a-z_]*"' "$stats" 2>/dev/null | sed 's/.*mode=//; s/"//g' | tr '\n' ' '; }
 
     core=quarn-core\ 12.0.18-1
     case $group in
@@ -93,7 +95,12 @@ if [ "${1:-}" = "--group" ]; then
         expect_installed "quarn-backup 12.0.18-1 $core " "--install-component backup"
         grep -q 'component name="quarn/backup" mode="I"' "$stats" || fail "no record of the installation: $(cat $stats)"
 
-        # The same again: nothing to do, and it says so.
+        # The same again: no package changes. apt's installation does not
+        # update the run's view of the installed packages, so the release's
+        # patches wait for this next run, which applies them.
+        run 0 --select-release-current --install-component backup
+        says "Patches were installed successfully." "patches after the installation"
+        # And once more: nothing at all to do, and it says so.
         run 0 --select-release-current --install-component backup
         says "You already have the latest version of product(s) and all selected components" "second install"
         expect_installed "quarn-backup 12.0.18-1 $core " "second install"
@@ -107,7 +114,13 @@ if [ "${1:-}" = "--group" ]; then
         expect_installed "$core quarn-lang-de 12.0.18-1 " "--install-component lang-de"
         run 0 --select-release-current --remove-package quarn-lang-de
         expect_installed "$core " "--remove-package quarn-lang-de"
-        [ "$(recorded)" = "success success success success " ] || fail "records: $(recorded)"
+        # One record per installation; a change to an installed release
+        # applies its patches again afterwards, recorded as "mu_install" (the
+        # removal of a package by name records no components, so it reads as
+        # one too).
+        [ "$(recorded)" = "success success success success success success success " ] || fail "records: $(recorded)"
+        [ "$(recorded_modes)" = "install update mu_install update mu_install mu_install mu_install " ] ||
+            fail "recorded modes: $(recorded_modes)"
         ;;
     everything)
         run 0 --select-release-latest --install-everything
@@ -132,7 +145,8 @@ if [ "${1:-}" = "--group" ]; then
         run 0 --select-release-current --upgrade-installed-components
         expect_installed "$core " "--upgrade-installed-components"
         grep -q 'mode="U" from="12.0.18-0"' "$stats" || fail "no upgrade record: $(cat $stats)"
-        [ "$(recorded)" = "success " ] || fail "records: $(recorded)"
+        # The upgrade, then the release's patches applied again.
+        [ "$(recorded)" = "success success " ] || fail "records: $(recorded)"
         ;;
     xml)
         # In the foreground: the status documents of success and failure.
@@ -154,6 +168,15 @@ if [ "${1:-}" = "--group" ]; then
         for _ in $(seq 3000); do "$bin" --query-status 2>/dev/null | grep -q "is not running" && break; sleep 0.1; done
         [ ! -e $apt_list ] || fail "XML background: $apt_list left behind"
         expect_installed "quarn-backup 12.0.18-1 $core quarn-web 12.0.18-1 " "XML background install"
+        ;;
+    kernel)
+        # quarn-backup pulls in a kernel here: refused unless allowed.
+        run 1 --select-release-latest --install-component backup
+        says "kernel" "kernel refused"
+        expect_installed "" "kernel refused"
+        run 0 --select-release-latest --install-component backup --allow-kernel-install
+        [ "$(dpkg-query -W -f '${Version}' kernel 2>/dev/null)" = 1.0-1 ] || fail "--allow-kernel-install: no kernel"
+        expect_installed "quarn-backup 12.0.18-1 $core " "--allow-kernel-install"
         ;;
     examine)
         run 1 --select-release-latest --install-component web
@@ -248,6 +271,15 @@ sed -i 's|<component name="web" description="Quarn web interface">|&\
 mkdir -p "$work/examine/quarn/debian12/checks"
 printf '#!/bin/sh\necho "the web server port is taken" >&2\nexit 2\n' > "$work/examine/quarn/debian12/checks/port.sh"
 
+# quarn-backup needing a package named "kernel" (apt's plan adds it).
+variant_src kernel
+mkdir -p "$work/src-kernel/packages/kernel/DEBIAN"
+printf 'Package: kernel\nVersion: 1.0-1\nArchitecture: all\nMaintainer: Quarn Demo <demo@example.invalid>\nDescription: a kernel (test)\n' \
+    > "$work/src-kernel/packages/kernel/DEBIAN/control"
+sed -i 's/^Depends: .*/&, kernel/' "$work/src-kernel/packages/quarn-backup/DEBIAN/control"
+sed -i 's|quarn-\*) echo quarn/debian12|quarn-* \| kernel) echo quarn/debian12|' "$work/src-kernel/make-packages.sh"
+variant_build kernel
+
 # quarn-web whose installation waits for the test: it says when it started
 # and goes on once told to (or after a minute).
 variant_src slow
@@ -272,11 +304,12 @@ if [ -z "${MORDIVAL_UPDATE_EXPECTED:-}" ] && [ "$readme" != "$(cat "$expected/de
 fi
 
 # The groups are independent sandboxes: run them side by side.
-groups=(plan everything type upgrade xml examine slow sigint demo)
+# INSTALLATION_ROAD_GROUPS="plan xml" runs only those (while working on them).
+read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint demo}"
 pids=()
 for group in "${groups[@]}"; do
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-        bash "$sandbox" bash "$src/tests/e2e/installation_road_test.sh" --group "$group" &
+        bash "$sandbox" bash ${INSTALLATION_ROAD_TRACE:+-x} "$src/tests/e2e/installation_road_test.sh" --group "$group" &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
