@@ -15,6 +15,7 @@
 #include "driver/ReportError.h"
 #include "driver/ToInstallReporter.h"
 #include "driver/XmlOutput.h"
+#include "tests/driver/xml_output_test_support.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "tests/catalog/catalog_test_support.h"
@@ -22,17 +23,8 @@
 
 namespace {
 
-class PackagesReporterTest : public ::testing::Test {
+class PackagesReporterTest : public XmlOutputStateTest {
 protected:
-    void SetUp() override {
-        savedXml_ = xmlOutput;
-        savedPrefix_ = xmlStatusTaskPrefix;
-        xmlStatusTaskPrefix.clear();
-    }
-    void TearDown() override {
-        xmlOutput = savedXml_;
-        xmlStatusTaskPrefix = savedPrefix_;
-    }
 
     // Packages live until the process ends, as the repository's do. Each
     // provides itself, as those read from a source do, so that obsoletes
@@ -58,8 +50,6 @@ protected:
     Repository repository;
 
 private:
-    bool savedXml_ = false;
-    std::string savedPrefix_;
 };
 
 const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";

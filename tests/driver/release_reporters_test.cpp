@@ -14,6 +14,7 @@
 #include "driver/Options.h"
 #include "driver/ReleasesReporter.h"
 #include "driver/XmlOutput.h"
+#include "tests/driver/xml_output_test_support.h"
 #include "packages/SourceSysDeb.h"
 #include "patches/MUInstalledDB.h"
 #include "tests/catalog/catalog_test_support.h"
@@ -35,12 +36,10 @@ std::string quarnFile() {
                                        config="q3/build.inf3"/></release>)");
 }
 
-class ReleaseReportersTest : public ::testing::Test {
+class ReleaseReportersTest : public XmlOutputStateTest {
 protected:
     void SetUp() override {
-        savedXml_ = xmlOutput;
-        savedPrefix_ = xmlStatusTaskPrefix;
-        xmlStatusTaskPrefix.clear();
+        XmlOutputStateTest::SetUp();
         Options& o = Options::instance();
         savedSelections_ = o.releaseSelections;
         savedAction_ = o.action;
@@ -57,8 +56,7 @@ protected:
         system.install("quarn-core", "12.0-1");
     }
     void TearDown() override {
-        xmlOutput = savedXml_;
-        xmlStatusTaskPrefix = savedPrefix_;
+        XmlOutputStateTest::TearDown();
         Options& o = Options::instance();
         o.releaseSelections = savedSelections_;
         o.action = savedAction_;
@@ -89,8 +87,6 @@ protected:
     Installed system;
 
 private:
-    bool savedXml_ = false;
-    std::string savedPrefix_;
     std::vector<Options::ReleaseSelection> savedSelections_;
     std::int32_t savedAction_ = 0;
     std::vector<std::string> savedTiers_;

@@ -12,21 +12,14 @@
 #include "common/error.h"
 #include "driver/SourceReporters.h"
 
+#include "tests/driver/xml_output_test_support.h"
+
 namespace {
 
 const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
 
-class SourceReportersTest : public ::testing::Test {
+class SourceReportersTest : public XmlOutputStateTest {
 protected:
-    void SetUp() override {
-        savedXml_ = xmlOutput;
-        savedPrefix_ = xmlStatusTaskPrefix;
-        xmlStatusTaskPrefix.clear();
-    }
-    void TearDown() override {
-        xmlOutput = savedXml_;
-        xmlStatusTaskPrefix = savedPrefix_;
-    }
     static std::string put(const Reporter& r) {
         std::ostringstream out;
         r.put(out);
@@ -34,8 +27,6 @@ protected:
     }
 
 private:
-    bool savedXml_ = false;
-    std::string savedPrefix_;
 };
 
 Options::AdditionalSource source(const std::string& type, int priority, const std::string& url) {
