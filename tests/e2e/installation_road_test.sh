@@ -66,7 +66,7 @@ if [ "${1:-}" = "--group" ]; then
         grep -q "is not running" /tmp/status || fail "$*: the lock is still held: $(cat /tmp/status)"
     }
     # The run's words: its log lines on standard error, its report on standard output.
-    says() { cat /tmp/out /tmp/err | grep -qF "$1" || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
+    says() { grep -qF "$1" /tmp/out /tmp/err || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
     # The statuses of the recorded actions, in order.
     recorded() { grep -o 'status="[a-z]*"' "$stats" 2>/dev/null | sed 's/status=//; s/"//g' | tr '\n' ' '; }
     recorded_modes() { grep -o '<release [^>]*mode="[a-z_]*"' "$stats" 2>/dev/null | sed 's/.*mode=//; s/"//g' | tr '\n' ' '; }
@@ -161,11 +161,16 @@ if [ "${1:-}" = "--group" ]; then
             > /tmp/out 2> /tmp/err || rc=$?
         [ $rc = 0 ] || fail "XML background start: exit status $rc"
         expect_output /tmp/out "$expected/xml-started.xml" "XML background start"
+        # (the background installation, then the patches applied again)
         for _ in $(seq 3000); do
-            [ "$(recorded)" = "success success " ] && break
+            [ "$(recorded)" = "success success success " ] && break
             sleep 0.1
         done
-        for _ in $(seq 3000); do "$bin" --query-status 2>/dev/null | grep -q "is not running" && break; sleep 0.1; done
+        for _ in $(seq 3000); do
+            "$bin" --query-status > /tmp/status 2>/dev/null || true
+            grep -q "is not running" /tmp/status && break
+            sleep 0.1
+        done
         [ ! -e $apt_list ] || fail "XML background: $apt_list left behind"
         expect_installed "quarn-backup 12.0.18-1 $core quarn-web 12.0.18-1 " "XML background install"
         ;;
