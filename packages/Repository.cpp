@@ -47,7 +47,6 @@ Repository::Repository()
       obsoletesDirty(true),
       namesCache(100),
       namesDirty(true),
-      providesCache(0x40000),
       providesDirty(true) {}
 
 Repository::~Repository() = default;
@@ -268,7 +267,13 @@ Package* Repository::findNewest(const char* internedName) {
 Repository::ProvideRange Repository::regenProvides(const DependencyPtr& dependency) {
     if (providesDirty) {
         Log::Record(2, true) << "Regenerate packages provides cache.";
+        // Sized to what it will hold: a fixed large table costs more to make,
+        // zero and copy (the resolver copies repositories) than the lookups
+        // gain. Equal keys keep their order whatever the size.
+        std::size_t count = 0;
+        for (const Package* p : pkgList) count += p->providesList().size();
         providesCache.clear();
+        providesCache.reserve(count);
         for (Package* p : pkgList) {
             check_canceled();
             for (const DependencyPtr& provide : p->providesList()) providesCache.insert(provide);
