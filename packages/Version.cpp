@@ -121,9 +121,10 @@ bool noninformative(const DebVersion::Parts& p) {
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Both sides are DebVersions.
 int debianOrder(const Version& a, const Version& b) {
-    const std::string ta = a.toString(), tb = b.toString();
-    const DebVersion::Parts pa = DebVersion::parse(ta), pb = DebVersion::parse(tb);
+    const DebVersion::Parts& pa = static_cast<const DebVersion&>(a).parts();
+    const DebVersion::Parts& pb = static_cast<const DebVersion&>(b).parts();
     const bool badA = pa.reason || noninformative(pa), badB = pb.reason || noninformative(pb);
     if (badA || badB) return badA == badB ? 0 : (badA ? -1 : 1);
     if (pa.epoch != pb.epoch) return pa.epoch < pb.epoch ? -1 : 1;
@@ -204,7 +205,14 @@ std::ostream& Version::print(std::ostream& out) const { return out << toString()
 
 std::ostream& operator<<(std::ostream& out, const Version& v) { return v.print(out); }
 
-DebVersion::DebVersion(const std::string& text) : Version(text) {}
+DebVersion::DebVersion(const std::string& text) : Version(text) { split(); }
+
+DebVersion::DebVersion(const DebVersion& other) : Version(other) { split(); }
+
+void DebVersion::split() {
+    whole_ = toString();
+    parts_ = parse(whole_);
+}
 
 DebVersion::~DebVersion() = default;
 
@@ -214,22 +222,34 @@ int DebVersion::compareRelease(const Version&) const { throw noPartComparison();
 int DebVersion::compareSegments(const char*, const char*) const { throw noPartComparison(); }
 
 DebVersion::Parts DebVersion::parse(const std::string& text) {
+    return parse(text.data(), text.data() + text.size());
+}
+
+DebVersion::Parts DebVersion::parse(const char* s, const char* end) {
     Parts p;
-    const char* s = text.c_str();
-    const char* end = s + text.size();
-    if (text == "<unknown>") {
+    static const char unknown[] = "<unknown>";
+    if (end - s == static_cast<std::ptrdiff_t>(sizeof unknown - 1) && std::memcmp(s, unknown, sizeof unknown - 1) == 0) {
         p.upstream = p.upstreamEnd = p.revision = p.revisionEnd = end;
         return p;
     }
     while (s < end && isBlank(*s)) ++s;
-    const char* q = s;
-    while (q < end && !isBlank(*q)) ++q;
-    while (q < end && isBlank(*q)) ++q;
-    if (q < end) {
-        p.reason = "version string has embedded spaces";
-        return p;
+    // One pass finds the first colon, the last hyphen and a word after blanks.
+    const char* colon = nullptr;
+    const char* hyphen = nullptr;
+    bool blankSeen = false;
+    for (const char* q = s; q < end; ++q) {
+        const char c = *q;
+        if (isBlank(c)) {
+            blankSeen = true;
+        } else if (blankSeen) {
+            p.reason = "version string has embedded spaces";
+            return p;
+        } else if (c == ':') {
+            if (!colon) colon = q;
+        } else if (c == '-') {
+            hyphen = q;
+        }
     }
-    const char* colon = static_cast<const char*>(std::memchr(s, ':', static_cast<std::size_t>(end - s)));
     if (colon) {
         // Only a whole run of digits within the range dpkg accepts is an epoch.
         if (colon == s) {
@@ -251,9 +271,8 @@ DebVersion::Parts DebVersion::parse(const std::string& text) {
         p.epoch = static_cast<std::uint32_t>(value);
         s = colon + 1;
     }
-    const char* hyphen = nullptr;
-    for (const char* h = s; h < end; ++h)
-        if (*h == '-') hyphen = h;
+    // Only digits stand before a colon that reaches here, so the last
+    // hyphen is after it.
     p.upstream = s;
     if (hyphen) {
         p.upstreamEnd = hyphen;
@@ -296,13 +315,17 @@ int DebVersion::compareString(const char* a, const char* aEnd, const char* b, co
 }
 
 int DebVersion::compare(const Version& other) const {
-    const std::string ta = toString(), tb = other.toString();
-    const Parts pa = parse(ta);
+    const DebVersion* deb = dynamic_cast<const DebVersion*>(&other);
+    if (deb) return compareParts(parts_, deb->parts_);
+    const std::string text = other.toString();
+    return compareParts(parts_, parse(text));
+}
+
+int DebVersion::compareParts(const Parts& pa, const Parts& pb) {
     if (pa.reason) {
         std::fprintf(stderr, "version a has bad syntax: %s\n", pa.reason);
         return -255;
     }
-    const Parts pb = parse(tb);
     if (pb.reason) {
         std::fprintf(stderr, "version b has bad syntax: %s\n", pb.reason);
         return -255;

@@ -61,9 +61,12 @@ public:
 
 // A version of a Debian package: parsed like Version, compared whole by the
 // Debian Policy rule. The part comparisons throw "err_no_debpartver".
+// The whole text and its Debian split are made once, at construction: the
+// fields are not to be changed afterwards.
 class DebVersion : public Version {
 public:
     explicit DebVersion(const std::string& text);
+    DebVersion(const DebVersion& other);
     ~DebVersion() override;
 
     int compareEpoch(const Version& other) const override;
@@ -87,11 +90,23 @@ public:
     // Splits text (which must outlive the result) into epoch, upstream
     // version and revision. "<unknown>" is the blank version.
     static Parts parse(const std::string& text);
+    // The same for the text [text, end).
+    static Parts parse(const char* text, const char* end);
 
     // One upstream version or revision against another, by the Debian Policy
     // rule (either may be empty).
     static int compareString(const char* a, const char* b);
     static int compareString(const char* a, const char* aEnd, const char* b, const char* bEnd);
+
+    // The split of toString(), made at construction.
+    const Parts& parts() const { return parts_; }
+
+private:
+    void split();
+    static int compareParts(const Parts& a, const Parts& b);
+
+    std::string whole_;  // toString()
+    Parts parts_;        // points into whole_
 };
 
 std::ostream& operator<<(std::ostream& out, const Version& v);
