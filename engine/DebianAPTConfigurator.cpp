@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -313,6 +314,24 @@ std::string DebianAPTConfigurator::getSourceLine(const std::string& apt_reposito
     return line;
 }
 
+namespace {
+
+// The keys this process has put into APT's keyring. Every repository of a
+// product is signed with the same key, and each apt-key run costs hundreds of
+// processes: a key is imported once per run. The web wizard configures from
+// its installation thread, hence the lock.
+struct ImportedKeys {
+    std::mutex lock;
+    std::set<std::string> keys;
+};
+
+ImportedKeys& importedKeys() {
+    static ImportedKeys imported;
+    return imported;
+}
+
+}  // namespace
+
 void DebianAPTConfigurator::importProductKeys() {
     allProductReposSigned_ = true;
     if (Options::instance().skipGpgCheck) {
@@ -335,7 +354,16 @@ void DebianAPTConfigurator::importProductKeys() {
             // A key that cannot be imported is an error of the key manager:
             // the repository would otherwise be refused later for no
             // visible reason.
+            const std::string key = restoreArmourLines(product->gpgKey);
+            ImportedKeys& imported = importedKeys();
+            std::lock_guard<std::mutex> hold(imported.lock);
+            if (imported.keys.count(key)) {
+                Log::Record(3, true) << "DEBUG: gpg public key for source " << product->releaseId
+                                     << " is imported already";
+                continue;
+            }
             keys->importKey(product->gpgKey);
+            imported.keys.insert(key);
         } else if (product->gpgCheck) {
             Log::Record(3, true) << "DEBUG: gpg public key for source " << product->releaseId
                                  << " is empty but gpgcheck is enabled: assume the key is installed in master product";

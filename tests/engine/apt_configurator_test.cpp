@@ -325,6 +325,39 @@ TEST_F(AptConfiguratorTest, ConfiguresAptForTheProductRepositories) {
     EXPECT_EQ("# administrator\n", readText("/etc/apt/sources.list"));
 }
 
+// The repositories of a product share its key: apt-key runs once for it in a
+// run, however many repositories and configurations there are.
+TEST_F(AptConfiguratorTest, EachKeyIsImportedOncePerRun) {
+    ENGINE_SANDBOX_ONLY();
+    ASSERT_TRUE(dropSystemSources());
+    const std::string key = makeKey("/tmp/gnupg");
+    ASSERT_FALSE(key.empty());
+    ASSERT_TRUE(makeRepo("r1", "--gnupghome /tmp/gnupg", "quarn-core=1.0"));
+    ASSERT_TRUE(makeRepo("r2", "--gnupghome /tmp/gnupg", "quarn-extra=1.0"));
+    addBuild("R1", "apt_source=\"r1 bookworm main\"", true, key);
+    addBuild("R2", "apt_source=\"r2 bookworm main\"", true, key);
+
+    auto imports = [] {
+        const std::string text = logged();
+        int count = 0;
+        for (std::size_t at = text.find("apt-key add "); at != std::string::npos; at = text.find("apt-key add ", at + 1))
+            ++count;
+        return count;
+    };
+    DebianAPTConfigurator configurator(updateSource, nullptr, &manager, &repository);
+    configurator.configure();
+    EXPECT_TRUE(configurator.configured);
+    EXPECT_TRUE(configurator.allProductReposSigned());
+    EXPECT_EQ(1, imports()) << logged();
+    // The configuration refuses a repository that APT does not trust, so both
+    // were accepted with the one import.
+    EXPECT_TRUE(loggedLine("DEBUG: gpg public key for source R2 is imported already"));
+
+    configurator.reconfigure();
+    EXPECT_EQ(1, imports()) << logged();
+    configurator.restore();
+}
+
 // A repository that APT refuses is an error that says why, never a run in
 // which the product's packages are silently missing.
 TEST_F(AptConfiguratorTest, RefusedRepositoriesAreReported) {
