@@ -3,6 +3,9 @@
 //     resolver_bench [SIZE]               synthetic universes of 10^2, 10^3 and 10^4 packages (or SIZE)
 //     resolver_bench debian FILE [COUNT]  the index printed by `apt-cache dumpavail`, resolving
 //                                         COUNT (default 50) packages spread over its names
+//     resolver_bench debian FILE --names NAME...
+//                                         the same, resolving the packages named (a
+//                                         selection printed by the form above)
 //
 // Synthetic universes: layers of packages where each package requires two of
 // the next layer (chains and diamonds) and one virtual capability with k
@@ -178,7 +181,7 @@ std::vector<std::string> firstAlternatives(const std::string& field) {
     return out;
 }
 
-Result debian(const std::string& file, int count) {
+Result debian(const std::string& file, int count, const std::vector<std::string>& names) {
     Repository repo;
     std::ifstream in(file);
     std::map<std::string, std::string> stanza;
@@ -226,13 +229,20 @@ Result debian(const std::string& file, int count) {
     const auto indexing = std::chrono::steady_clock::now();
     repo.resolve();
     const double indexSeconds = since(indexing);
-    std::vector<Package*> names;
-    for (const auto& entry : byName) names.push_back(entry.second);
     std::vector<Package*> start;
-    const std::size_t step = std::max<std::size_t>(1, names.size() / (static_cast<std::size_t>(count) * 4));
-    for (std::size_t i = 0; i < names.size() && static_cast<int>(start.size()) < count; i += step) {
-        if (!resolveIn(repo, {names[i]}, std::set<std::string>(), true, true).ok) continue;
-        start.push_back(names[i]);
+    if (!names.empty()) {
+        for (const std::string& name : names)
+            if (byName.count(name)) start.push_back(byName[name]);
+        Result r = resolveIn(repo, start, std::set<std::string>(), true, true);
+        r.indexSeconds = indexSeconds;
+        return r;
+    }
+    std::vector<Package*> all;
+    for (const auto& entry : byName) all.push_back(entry.second);
+    const std::size_t step = std::max<std::size_t>(1, all.size() / (static_cast<std::size_t>(count) * 4));
+    for (std::size_t i = 0; i < all.size() && static_cast<int>(start.size()) < count; i += step) {
+        if (!resolveIn(repo, {all[i]}, std::set<std::string>(), true, true).ok) continue;
+        start.push_back(all[i]);
     }
     std::fprintf(stderr, "selection:");
     for (Package* p : start) std::fprintf(stderr, " %s", p->name());
@@ -286,8 +296,11 @@ int main(int argc, char** argv) {
     Log::open(logFile ? logFile : "/tmp/resolver_bench.log", true);
     if (argc >= 3 && std::string(argv[1]) == "debian") {
         const std::string file = argv[2];
-        const int count = argc >= 4 ? std::atoi(argv[3]) : 50;
-        measure("debian index, " + std::to_string(count) + " requested", [&] { return debian(file, count); });
+        std::vector<std::string> names;
+        if (argc >= 4 && std::string(argv[3]) == "--names") names.assign(argv + 4, argv + argc);
+        const int count = !names.empty() ? static_cast<int>(names.size()) : argc >= 4 ? std::atoi(argv[3]) : 50;
+        measure("debian index, " + std::to_string(count) + " requested",
+                [&] { return debian(file, count, names); });
         return 0;
     }
     std::vector<int> sizes{100, 1000, 10000};

@@ -3,6 +3,9 @@
 // packages when there is one), next to the cost of asking dpkg itself.
 //
 //     version_bench [comparisons] [dpkg calls]
+//     version_bench pairs FILE ROUNDS     the pairs of FILE (two texts a line, tab
+//                                         between) by the Debian rule, as
+//                                         bench/peer/apt_version_peer times them
 //
 // Run on demand; prints one line per measurement.
 
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
@@ -81,9 +85,34 @@ void timeRule(const char* label, const std::vector<std::string>& texts, long com
                 orderTime * 1e9 / comparisons, less, ordered);
 }
 
+// Prints the comparisons per second and a checksum of the signs.
+int timePairs(const char* file, int rounds) {
+    std::vector<std::unique_ptr<Version>> versions;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        versions.emplace_back(new DebVersion(line.substr(0, tab)));
+        versions.emplace_back(new DebVersion(line.substr(tab + 1)));
+    }
+    long sum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t i = 0; i + 1 < versions.size(); i += 2) {
+            const int c = versions[i]->compare(*versions[i + 1]);
+            sum += c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+    const double seconds = secondsSince(start);
+    const double count = static_cast<double>(versions.size() / 2) * rounds;
+    std::printf("rate %.0f per-s pairs %zu checksum %ld\n", count / seconds, versions.size() / 2, sum);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "pairs") return timePairs(argv[2], std::atoi(argv[3]));
     const long comparisons = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int dpkgCalls = argc > 2 ? std::atoi(argv[2]) : 200;
 

@@ -1,0 +1,192 @@
+#!/bin/bash
+# The installer's own cost next to the tools it drives, one row a line: each
+# row runs ours and its peer side by side on the same data, in pairs whose
+# order alternates (so that load from other work hits both sides alike), and
+# prints the median of the runs of each side and their ratio.
+#
+# Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
+#   MORDIVAL_BUILD_DIR: the build directory, "build" by default
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog")
+#
+# The data is made at run time: the demo source, the Debian index from
+# `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
+# runs inside tests/sandbox.sh (with the host's APT lists), so nothing on this
+# machine changes. Not part of the tests.
+set -euo pipefail
+
+if [ "${1:-}" = "--rows" ]; then
+    shift
+    build=$1 work=$2 runs=$3 source=$4
+    shift 4
+else
+    cd "$(dirname "$0")/.."
+    build=${MORDIVAL_BUILD_DIR:-build}
+    runs=${1:-5}
+    if [ "$runs" -lt 5 ]; then
+        echo "bench.sh: at least 5 runs a side" >&2
+        exit 2
+    fi
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench
+    case $build in /*) ;; *) build=$PWD/$build ;; esac
+
+    # The peer of the version row links libapt-pkg; its headers come from
+    # the Debian package when they are not installed.
+    peer=$build/bench-peer
+    mkdir -p "$peer"
+    include=/usr/include
+    if [ ! -f /usr/include/apt-pkg/debversion.h ]; then
+        if [ ! -f "$peer/x/usr/include/apt-pkg/debversion.h" ]; then
+            (cd "$peer" && apt-get download libapt-pkg-dev >/dev/null 2>&1 && dpkg-deb -x libapt-pkg-dev_*.deb x)
+        fi
+        include=$peer/x/usr/include
+    fi
+    if [ ! -x "$peer/apt_version_peer" ] || [ bench/peer/apt_version_peer.cpp -nt "$peer/apt_version_peer" ]; then
+        g++ -O2 -std=c++17 -I"$include" bench/peer/apt_version_peer.cpp -o "$peer/apt_version_peer" \
+            "$(ls /usr/lib/*/libapt-pkg.so.6.0 | head -n 1)"
+    fi
+
+    # The demo source, as scripts/demo.sh makes it.
+    stamp=$build/demo/.made
+    if [ ! -f "$stamp" ] || [ -n "$(find demo -newer "$stamp" -print -quit)" ]; then
+        rm -rf "$build/demo"
+        sh demo/make-packages.sh "$build/demo" >/dev/null
+        touch "$stamp"
+    fi
+
+    work=$(mktemp -d "$build/bench.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    exec_status=0
+    bash tests/sandbox.sh --host-apt bash "$PWD/scripts/bench.sh" --rows "$build" "$work" "$runs" "$PWD" ||
+        exec_status=$?
+    exit $exec_status
+fi
+
+# ---- inside the sandbox ----
+
+cd "$work"
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog}
+export LC_ALL=C
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Seconds of wall time of one command, its output dropped.
+wall() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || { echo "bench.sh: failed: $*" >&2; return 1; }
+    local end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+}
+
+# row LABEL TARGET -- OURS... -- PEER...: paired wall times, ratio ours/peer.
+row() {
+    local label=$1 target=$2
+    shift 3
+    local ours=() peer=()
+    while [ "$1" != "--" ]; do ours+=("$1"); shift; done
+    shift
+    peer=("$@")
+    "${ours[@]}" >/dev/null 2>&1; "${peer[@]}" >/dev/null 2>&1  # warm the caches
+    : >ours.t; : >peer.t
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2)); then
+            wall "${peer[@]}" >>peer.t; wall "${ours[@]}" >>ours.t
+        else
+            wall "${ours[@]}" >>ours.t; wall "${peer[@]}" >>peer.t
+        fi
+    done
+    local o p
+    o=$(median <ours.t) p=$(median <peer.t)
+    awk -v l="$label" -v o="$o" -v p="$p" -v t="$target" -v n="$runs" \
+        'BEGIN { printf "%-46s ours %8.3f s  peer %8.3f s  ratio %5.2fx  (target %s; median of %d)\n", l, o, p, o / p, t, n }'
+}
+
+installer=$build/zorvandel_installer
+
+for r in $rows; do
+    case $r in
+    installed)
+        n=$(dpkg-query -W | wc -l)
+        row "installed-package read, $n packages" "<= 1.3x" -- \
+            "$build/installed_bench" "$work/installed.log" -- dpkg-query -W
+        ;;
+    demo)
+        # The files --show-all-releases reads: the vendor list and the product's and add-ons' catalogs.
+        demo=$build/demo
+        row "--show-all-releases, demo source" "<= 2x" -- \
+            "$installer" --source "$demo/" --show-all-releases -- \
+            xmllint --noout "$demo/products.inf3" "$demo/quarn/quarn.inf3" "$demo/addons/extras.inf3" \
+            "$demo/addons/firewall.inf3"
+        ;;
+    versions)
+        apt-cache dumpavail | sed -n 's/^Version: //p' >versions.txt
+        paste versions.txt <(tail -n +2 versions.txt) | grep -P '^\S+\t\S+$' >pairs.txt
+        rounds=40
+        : >ours.r; : >peer.r
+        for ((i = 0; i < runs; i++)); do
+            if ((i % 2)); then
+                "$build/bench-peer/apt_version_peer" pairs.txt $rounds >>peer.r
+                "$build/version_bench" pairs pairs.txt $rounds >>ours.r
+            else
+                "$build/version_bench" pairs pairs.txt $rounds >>ours.r
+                "$build/bench-peer/apt_version_peer" pairs.txt $rounds >>peer.r
+            fi
+        done
+        if [ "$(awk '{ print $6 }' ours.r | sort -u)" != "$(awk '{ print $6 }' peer.r | sort -u)" ]; then
+            echo "bench.sh: the version rules disagree on the pairs" >&2
+        fi
+        o=$(awk '{ print $2 }' ours.r | median) p=$(awk '{ print $2 }' peer.r | median)
+        awk -v o="$o" -v p="$p" -v n="$runs" -v c="$(wc -l <pairs.txt)" \
+            'BEGIN { printf "%-46s ours %6.2f M/s  peer %6.2f M/s  rate %5.2fx  (target >= 1.0x; median of %d)\n",
+                     "Debian version comparison, " c " real pairs", o / 1e6, p / 1e6, o / p, n }'
+        ;;
+    resolver)
+        for size in 1000 4000 10000; do
+            : >res.t
+            for ((i = 0; i < runs; i++)); do
+                RESOLVER_BENCH_LOG=$work/resolver.log RESOLVER_BENCH_ONLY=broken "$build/resolver_bench" $size |
+                    sed -n 's/.*resolver *\([0-9.]*\) ms.*/\1/p' >>res.t
+            done
+            awk -v s=$size -v m="$(median <res.t)" -v n="$runs" \
+                'BEGIN { printf "%-46s ours %8.3f s  (no peer; target 10^4 <= 1 s; median of %d)\n",
+                         "resolver, broken providers, " s " packages", m / 1e3, n }'
+        done
+        ;;
+    debian)
+        apt-cache dumpavail >dumpavail.txt
+        RESOLVER_BENCH_LOG=$work/resolver.log "$build/resolver_bench" debian dumpavail.txt 50 2>selection.txt >/dev/null
+        names=$(sed -n 's/^selection: //p' selection.txt)
+        apt-get -s install $names >/dev/null 2>&1  # apt's own cache, made once
+        : >ours.t; : >peer.t; : >ours.m; : >peer.m
+        for ((i = 0; i < runs; i++)); do
+            for side in $( ((i % 2)) && echo "peer ours" || echo "ours peer"); do
+                if [ $side = ours ]; then
+                    /usr/bin/time -f '%e %M' -o time.txt env RESOLVER_BENCH_LOG=$work/resolver.log \
+                        "$build/resolver_bench" debian dumpavail.txt --names $names >line.txt 2>/dev/null
+                    grep -q ' ok ' line.txt || echo "bench.sh: our resolution failed: $(cat line.txt)" >&2
+                else
+                    /usr/bin/time -f '%e %M' -o time.txt apt-get -s install $names >/dev/null 2>&1
+                fi
+                awk '{ print $1 }' time.txt >>$side.t
+                awk '{ print $2 }' time.txt >>$side.m
+            done
+        done
+        awk -v ot="$(median <ours.t)" -v pt="$(median <peer.t)" -v om="$(median <ours.m)" -v pm="$(median <peer.m)" \
+            -v n="$runs" -v c="$(grep -c '^Package:' dumpavail.txt)" \
+            'BEGIN { printf "%-46s ours %8.3f s %6.0f MiB  peer %8.3f s %6.0f MiB  ratio %5.2fx time %5.2fx memory  (target <= 0.5x, <= 1.0x; median of %d)\n",
+                     "resolver on Debian index, " c " packages, 50 names", ot, om / 1024, pt, pm / 1024, ot / pt, om / pm, n }'
+        ;;
+    catalog)
+        for releases in 500 2000; do
+            python3 "$source/bench/make_catalog.py" "catalog$releases" "$releases" 40
+            row "catalog load, $releases releases x 40 builds" "<= 1.5x" -- \
+                "$installer" --source "$work/catalog$releases/" --show-all-releases -- \
+                xmllint --noout "catalog$releases/products.inf3" "catalog$releases/product.inf3"
+        done
+        ;;
+    *)
+        echo "bench.sh: no row $r" >&2
+        exit 2
+        ;;
+    esac
+done
