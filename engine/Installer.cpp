@@ -13,6 +13,7 @@
 #include "engine/ProductsProgress.h"
 #include "engine/Progress.h"
 #include "engine/SystemSpecificConfigurator.h"
+#include "engine/YumConfigurator.h"
 #include "extensions/ExtCatalogInstaller.h"
 #include "messages/format.h"
 #include "packages/Dependency.h"
@@ -82,10 +83,7 @@ namespace {
 // The package tools that settle downgrades themselves.
 bool toolHandlesDowngrades(SystemSpecificConfigurator* configurator) {
     if (!configurator) return false;
-    if (dynamic_cast<DebianAPTConfigurator*>(configurator)) return true;
-    // The yum configurator is recognised by its class name once it exists in
-    // this build; until then only APT qualifies.
-    return false;
+    return dynamic_cast<DebianAPTConfigurator*>(configurator) || dynamic_cast<YumConfigurator*>(configurator);
 }
 
 }  // namespace

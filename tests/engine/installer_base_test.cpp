@@ -21,6 +21,7 @@
 #include "engine/DebianAPTConfigurator.h"
 #include "engine/Installer.h"
 #include "engine/ProductsProgress.h"
+#include "engine/YumConfigurator.h"
 #include "packages/Repository.h"
 #include "sources/SourceManager.h"
 #include "tests/components/tree_test_support.h"
@@ -120,26 +121,31 @@ TEST_F(InstallerBaseTest, HoldAndDowngradeChecks) {
         const char* what;
         std::vector<Package*> list;
         std::vector<std::string> holds;
-        bool aptSystem;
+        char system;  // 'a' apt, 'y' yum, 0 none
         std::string error;  // "" when the set passes
         int cls;
     };
     const std::vector<Case> cases = {
-        {"upgrade of a held package", {plainUpgrade, heldUpgrade}, {"^held-"}, false,
+        {"upgrade of a held package", {plainUpgrade, heldUpgrade}, {"^held-"}, 0,
          "Unable to replace the package held-lib-1.0-1.x86_64 because you told the system not to do so.", 5},
-        {"held package at the same version", {heldSame}, {"^held-"}, false, "", 0},
-        {"removal of a held package", {removeHeld}, {"^held-"}, false,
+        {"held package at the same version", {heldSame}, {"^held-"}, 0, "", 0},
+        {"removal of a held package", {removeHeld}, {"^held-"}, 0,
          "Unable to remove the package held-lib because you told the system not to do so.", 5},
-        {"removal of another package", {removePlain}, {"^held-"}, false, "", 0},
-        {"downgrade", {downgrade}, {}, false, "", 5},
-        {"downgrade left to apt", {downgrade}, {}, true, "", 0},
-        {"nothing held", {plainUpgrade, heldUpgrade}, {}, false, "", 0},
+        {"removal of another package", {removePlain}, {"^held-"}, 0, "", 0},
+        {"downgrade", {downgrade}, {}, 0, "", 5},
+        {"downgrade left to apt", {downgrade}, {}, 'a', "", 0},
+        {"downgrade left to yum", {downgrade}, {}, 'y', "", 0},
+        {"nothing held", {plainUpgrade, heldUpgrade}, {}, 0, "", 0},
     };
     Repository aptRepository;
     SourceManager sources(&aptRepository);
     DebianAPTConfigurator apt("/tmp/none/", nullptr, &sources, &aptRepository);
+    YumConfigurator yum("/tmp/none/", &sources, &aptRepository);
     for (const Case& c : cases) {
-        TestInstaller installer(&repository, &manager, c.aptSystem ? &apt : nullptr);
+        SystemSpecificConfigurator* configurator = nullptr;
+        if (c.system == 'a') configurator = &apt;
+        if (c.system == 'y') configurator = &yum;
+        TestInstaller installer(&repository, &manager, configurator);
         installer.setPackages(c.list);
         const Thrown t = thrown([&] { installer.checkPackageSet(c.holds); });
         EXPECT_EQ(c.cls, t.codes[0]) << c.what << ": " << t.text;
