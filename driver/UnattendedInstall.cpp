@@ -267,6 +267,9 @@ void changeComponents(UnattendedRun& run) {
     if (run.patches.processPatches(run.installer.get(), &repository)) patching.report(&run.catalog, nullptr, true);
 
     Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << stopwatch.elapsed() << " sec.";
+    // Failed extensions leave the rest installed, but the run says so
+    // instead of claiming success.
+    if (const error* extensionFailure = run.installer->extensionFailure()) throw error(*extensionFailure);
     Log::Record(0, true) << Messages::get("install_ok");
     run.guards.clear();
 }

@@ -60,6 +60,7 @@ void Installer::install(bool systemOnly) {
     }
     if (fullRun) installPost();
     if (!systemOnly) extensions.installPackages(packages_);
+    if (!extensions.failures().empty()) extensionFailure_.reset(new error(extensions.failureError()));
     Log::Record(1, true) << "Install command successfully completed";
 }
 

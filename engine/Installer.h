@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/checked_pointer.h"
+#include "common/error.h"
 #include "packages/Repository.h"
 
 class ComponentManager;
@@ -59,6 +60,11 @@ public:
     const cpkgs_t& bootstrapPackages() const { return bootstrapPackages_; }
     // Whether a package of the list that is not installed yet is a kernel.
     bool hasKernelToInstall() const;
+
+    // After install(): the error that names the extensions whose utility run
+    // failed, or null when none did. Those failures do not stop the
+    // installation, but the run must not end as a plain success.
+    const error* extensionFailure() const { return extensionFailure_.get(); }
 
     // KiB the installation needs; 0 unless the back end computes it.
     std::uint32_t diskSpaceNeeded = 0;
@@ -108,6 +114,7 @@ protected:
 
 private:
     std::unique_ptr<ProductsProgress> productsProgress;
+    std::unique_ptr<error> extensionFailure_;
 };
 
 #endif

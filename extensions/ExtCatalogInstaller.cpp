@@ -50,13 +50,6 @@ void ExtCatalogInstaller::installPackages(const cpkgs_t& packages) {
     }
     logCandidates("DEBUG install extension packages: ", candidates);
     for (Package* p : candidates) installExtension(static_cast<ExtCatalogPackage*>(p));
-    // The last extension step of an installation: what failed in it, the
-    // removals included, is shown where the administrator looks.
-    if (!failures_.empty()) {
-        std::string summary = failureSummary();
-        summary.pop_back();  // the record ends the line itself
-        Log::Record(0, true) << msgf("err_ext_failed", summary);
-    }
 }
 
 void ExtCatalogInstaller::installExtension(ExtCatalogPackage* p) {
@@ -88,6 +81,12 @@ void ExtCatalogInstaller::noteRemoved(error& e) const {
     std::string names;
     for (const std::string& name : removed_) names += (names.empty() ? "" : ", ") + name;
     e.messages.push_back(msgf("err_ext_removed_before_failure", names));
+}
+
+error ExtCatalogInstaller::failureError() const {
+    std::string summary = failureSummary();
+    if (!summary.empty()) summary.pop_back();  // the message ends the line itself
+    return error(4, 1, 1, 2) << msgf("err_ext_failed", summary);
 }
 
 std::string ExtCatalogInstaller::failureSummary() const {

@@ -12,7 +12,8 @@
 //
 // One extension that fails does not stop the others or the installation: the
 // failure is logged as a warning and kept in failures(), so that the run can
-// say at its end which extensions failed. removed() names the extensions
+// say at its end which extensions failed (failureError()) instead of
+// claiming success. removed() names the extensions
 // already uninstalled, for an error that ends the installation afterwards.
 
 #include <string>
@@ -40,8 +41,7 @@ public:
     // Uninstalls the extensions that the list's dummy removers stand for.
     void removePackages(const cpkgs_t& packages);
     // Installs or upgrades the extension packages of the list that are not
-    // installed yet; then shows every failure of the installation's
-    // extension steps on the console.
+    // installed yet.
     void installPackages(const cpkgs_t& packages);
 
     // One extension each; a null package does nothing. A utility run that
@@ -62,6 +62,9 @@ public:
     // A text for the end of the run naming every failed extension and why,
     // one per line; empty when none failed.
     std::string failureSummary() const;
+    // The error that ends a run whose extension steps failed: it names every
+    // failed extension and why.
+    error failureError() const;
 
     checked_pointer<Repository> repository;
 

@@ -152,8 +152,8 @@ TEST_F(ExtInstallerTest, AFailingRunIsRecordedAndTheOthersStillRun) {
     EXPECT_TRUE(logHas("WARNING failed to remove extension package ext-ghost (1) : Extension ghost is not installed\n"));
     EXPECT_TRUE(logHas("WARNING failed to install extension package ext-missing (1) : Unable to download "));
     EXPECT_TRUE(logHas("WARNING failed to install extension package ext-refused (7) : licence key required\n"));
-    EXPECT_TRUE(logHas("The installation ended, but some extensions failed:\nExtension ext-ghost could not be "
-                       "removed"));
+    EXPECT_EQ(0u, installer.failureError().text().find("The installation ended, but some extensions failed:\n"
+                                                       "Extension ext-ghost could not be removed"));
     const std::string summary = installer.failureSummary();
     EXPECT_NE(std::string::npos, summary.find("Extension ext-ghost could not be removed (exit status 1): "
                                               "Extension ghost is not installed\n"));
