@@ -11,8 +11,9 @@
 # the served tree less what no mirrored build uses); a second run asks the
 # server for no package and no list whose digest it knows; unknown releases
 # and builds fail with their errors before any build file is fetched; a local
-# source is refused; and the queries answer from the mirror (--source DIR) as
-# they do from the demo itself.
+# source is refused; the queries answer from the mirror (--source DIR) as
+# they do from the demo itself, and an unattended installation from the
+# mirror installs the product and its add-ons.
 set -euo pipefail
 
 src=${MORDIVAL_SOURCE_DIR:?}
@@ -142,6 +143,18 @@ if [ "${1:-}" = "--inside" ]; then
     query "$src/tests/fixtures/expected/tree_queries/components.txt" --select-release-latest --show-components
     grep -q "add line 'deb file:///srv/mirror-deb/quarn/debian12 bookworm main' to source list" $log ||
         fail "APT was not pointed at the mirror"
+
+    # An unattended installation from the mirror alone (the server is gone):
+    # the product and both add-ons, as dpkg sees them.
+    rc=0
+    "$bin" --source /srv/mirror-deb/ --select-release-latest --install-everything > /tmp/out 2> /tmp/err || rc=$?
+    [ $rc = 0 ] || fail "installation from the mirror: exit status $rc: $(tail -n 5 /tmp/out /tmp/err)"
+    { dpkg-query -W -f '${db:Status-Status} ${Package} ${Version}\n' 'quarn-*' 2>/dev/null || true; } |
+        sed -n 's/^installed //p' | sort > /tmp/installed
+    v=12.0.18-1
+    printf '%s\n' "quarn-backup $v" "quarn-core $v" "quarn-extras 1.2.0-1" "quarn-firewall 1.0.3-1" \
+        "quarn-lang-de $v" "quarn-lang-fr $v" "quarn-mail-lite $v" "quarn-stats $v" "quarn-web $v" > /tmp/want
+    cmp -s /tmp/want /tmp/installed || fail "installation from the mirror: $(diff /tmp/want /tmp/installed)"
     exit $bad
 fi
 
