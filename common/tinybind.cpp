@@ -1,8 +1,14 @@
 #include "common/tinybind.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "common/fileops.h"
+#include "common/utf8_check.h"
 
 namespace tinybind {
 
@@ -22,21 +28,293 @@ std::string position(const TiXmlElement* element) {
     return os.str();
 }
 
+// How deep TinyXML would nest the elements of a text: follows the text the
+// way TinyXML's parser (in UTF-8 mode) steps through it, only far enough to
+// tell where elements open and close. It never reports less than TinyXML
+// would build: where TinyXML gives up, so does the scan, and wherever the
+// two could read a construct differently, the scan counts an element more,
+// never one less.
+class NestingScan {
+public:
+    explicit NestingScan(const char* text) : text_(text), p_(text) {}
+
+    // The offset of the element start that opens level kMaxNesting + 1, or
+    // -1 when the text stays within the limit.
+    long tooDeepAt() {
+        document();
+        return tooDeep_;
+    }
+
+private:
+    static bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r'; }
+    static bool alpha(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 127 || std::isalpha(u);
+    }
+    static bool alnum(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 127 || std::isalnum(u);
+    }
+    bool at(const char* prefix) const { return std::strncmp(p_, prefix, std::strlen(prefix)) == 0; }
+    bool atIgnoringCase(const char* prefix) const {
+        for (std::size_t i = 0; prefix[i]; ++i)
+            if (std::tolower(static_cast<unsigned char>(p_[i])) != prefix[i]) return false;
+        return true;
+    }
+    // White space, and the byte-order marks TinyXML skips with it.
+    void skipSpace() {
+        for (;;) {
+            const unsigned char* u = reinterpret_cast<const unsigned char*>(p_);
+            if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
+                p_ += 3;
+            } else if (*p_ && space(*p_)) {
+                ++p_;
+            } else {
+                return;
+            }
+        }
+    }
+    // Moves past the first occurrence of `end`; false (the text ends) when
+    // there is none.
+    bool skipPast(const char* end) {
+        const char* found = std::strstr(p_, end);
+        if (!found) return false;
+        p_ = found + std::strlen(end);
+        return true;
+    }
+    // One character of a text or attribute value. An entity reference is read
+    // as TinyXML reads it: a numeric one runs to the next ';' and is checked
+    // backwards from there, so what it swallows is TinyXML's business as well.
+    // False when TinyXML gives up on it.
+    bool character() {
+        if (*p_ != '&' || p_[1] != '#' || !p_[2]) {
+            ++p_;  // a multi-byte character's other bytes are never markup
+            return true;
+        }
+        const bool hex = p_[2] == 'x';
+        if (hex && !p_[3]) return false;
+        const char* semicolon = std::strchr(p_ + (hex ? 3 : 2), ';');
+        if (!semicolon) return false;
+        for (const char* q = semicolon - 1; *q != (hex ? 'x' : '#'); --q)
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))))
+                return false;
+        p_ = semicolon + 1;
+        return true;
+    }
+    // Characters up to and past `quote`; false when the text ends first or
+    // an entity stops TinyXML.
+    bool quoted(char quote) {
+        while (*p_ && *p_ != quote)
+            if (!character()) return false;
+        if (!*p_) return false;
+        ++p_;
+        return true;
+    }
+    bool name() {
+        if (!*p_ || !(alpha(*p_) || *p_ == '_')) return false;
+        while (*p_ && (alnum(*p_) || *p_ == '_' || *p_ == '-' || *p_ == '.' || *p_ == ':')) ++p_;
+        return true;
+    }
+    // name = value, the value quoted or (tolerated by TinyXML) bare.
+    bool attribute() {
+        skipSpace();
+        if (!name()) return false;
+        skipSpace();
+        if (*p_ != '=') return false;
+        ++p_;
+        skipSpace();
+        if (!*p_) return false;
+        if (*p_ == '\'' || *p_ == '"') {
+            const char quote = *p_++;
+            return quoted(quote);
+        }
+        while (*p_ && !space(*p_) && *p_ != '/' && *p_ != '>') {
+            if (*p_ == '\'' || *p_ == '"') return false;
+            ++p_;
+        }
+        return true;
+    }
+    bool declaration() {
+        p_ += 5;  // "<?xml"
+        while (*p_) {
+            if (*p_ == '>') {
+                ++p_;
+                return true;
+            }
+            skipSpace();
+            if (atIgnoringCase("version") || atIgnoringCase("encoding") || atIgnoringCase("standalone")) {
+                if (!attribute()) return false;
+            } else {
+                while (*p_ && *p_ != '>' && !space(*p_)) ++p_;
+            }
+        }
+        return false;
+    }
+    // The node at '<' other than an element; false when TinyXML gives up.
+    bool otherNode() {
+        if (atIgnoringCase("<?xml")) return declaration();
+        if (at("<!--")) {
+            p_ += 4;
+            return skipPast("-->");
+        }
+        if (at("<![CDATA[")) {
+            p_ += 9;
+            return skipPast("]]>");
+        }
+        return skipPast(">");
+    }
+    // An element from its '<': its attributes, then its content down to its
+    // end tag. Recursion-free: `depth_` counts the open elements.
+    bool element() {
+        const int outer = depth_;
+        for (;;) {
+            // At a '<' that starts an element.
+            if (++depth_ > kMaxNesting) {
+                tooDeep_ = static_cast<long>(p_ - text_);
+                return false;
+            }
+            ++p_;
+            skipSpace();
+            if (!name()) return false;
+            bool content = false;
+            while (!content) {
+                skipSpace();
+                if (!*p_) return false;
+                if (*p_ == '/') {
+                    if (p_[1] != '>') return false;
+                    p_ += 2;
+                    --depth_;
+                    break;
+                }
+                if (*p_ == '>') {
+                    ++p_;
+                    content = true;
+                } else if (!attribute()) {
+                    return false;
+                }
+            }
+            // Content of the innermost open element, until a child element
+            // starts or the element ends.
+            for (;;) {
+                if (depth_ == outer) return true;
+                skipSpace();
+                if (!*p_) return false;
+                if (*p_ != '<') {
+                    while (*p_ && *p_ != '<')
+                        if (!character()) return false;
+                    continue;
+                }
+                if (at("</")) {
+                    // TinyXML stops unless the end tag is the element's own.
+                    if (!skipPast(">")) return false;
+                    --depth_;
+                    continue;
+                }
+                if (alpha(p_[1]) || p_[1] == '_') break;  // a child element
+                if (!otherNode()) return false;
+            }
+        }
+    }
+    void document() {
+        for (;;) {
+            skipSpace();
+            if (*p_ != '<') return;  // TinyXML reads no further
+            const bool ok = (alpha(p_[1]) || p_[1] == '_') ? element() : otherNode();
+            if (!ok) return;
+        }
+    }
+
+    const char* text_;
+    const char* p_;
+    int depth_ = 0;
+    long tooDeep_ = -1;
+};
+
+// Row and column (from 1) of a byte offset, columns counted in characters.
+parse_err refusal(int code, const std::string& why, const std::string& text, std::size_t offset) {
+    int row = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++row;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return parse_err(code, why, row, column);
+}
+
+// TinyXML's own file loading reads CR LF and a lone CR as LF.
+std::string normalizedLineEnds(const std::string& raw) {
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r') {
+            text += raw[i];
+            continue;
+        }
+        text += '\n';
+        if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    }
+    return text;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 }  // namespace
+
+void parseText(TiXmlDocument& document, const std::string& text) {
+    document.Clear();
+    document.ClearError();
+
+    const std::size_t nul = text.find('\0');
+    const std::string checked = nul == std::string::npos ? text : text.substr(0, nul);
+    const std::size_t fault = utf8_fault(checked);
+    if (fault != std::string::npos)
+        throw refusal(TiXmlBase::TIXML_ERROR, "Not a UTF-8 text: " + utf8_fault_reason(checked, fault), text, fault);
+    if (nul != std::string::npos)
+        throw refusal(TiXmlBase::TIXML_ERROR_EMBEDDED_NULL, "The text holds a NUL byte", text, nul);
+
+    // The parser gets a copy that ends in several NUL bytes: whatever step it
+    // takes from its last character lands on one of them.
+    std::string padded = text;
+    padded.append(4, '\0');
+    const long deep = NestingScan(padded.c_str()).tooDeepAt();
+    if (deep >= 0)
+        throw refusal(TiXmlBase::TIXML_ERROR,
+                      "Elements are nested deeper than " + std::to_string(kMaxNesting) + " levels", text,
+                      static_cast<std::size_t>(deep));
+
+    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // TinyXML keeps locations from 0 internally; ErrorRow() and ErrorCol()
+    // already add the 1 that our readers count from.
+    if (document.Error())
+        throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+}
 
 Document::Document(const std::string& path) : TiXmlDocument(path) {
     if (!fileops::exists(path)) throw err(-1, "File " + path + " not exists");
     if (fileops::is_directory(path)) throw err(-1, path + " is directory, xml file expected.");
-    // TinyXML keeps locations from 0 internally; ErrorRow() and ErrorCol()
-    // already add the 1 that our readers count from.
-    if (!LoadFile(TIXML_DEFAULT_ENCODING)) throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol());
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
+    if (!file) throw parse_err(TIXML_ERROR_OPENING_FILE, errorString[TIXML_ERROR_OPENING_FILE], 0, 0);
+    std::string raw;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) raw.append(buffer, n);
+    if (std::ferror(file.get())) throw parse_err(TIXML_ERROR_OPENING_FILE, std::strerror(errno), 0, 0);
+    parseText(*this, normalizedLineEnds(raw));
 }
 
 Document::~Document() = default;
 
 TiXmlElement* Document::rootElement(const std::string& expectedName) {
     TiXmlElement* root = FirstChildElement();
-    if (!root) throw err(ErrorId(), ErrorDesc());
+    if (!root) throw err(TIXML_ERROR_DOCUMENT_EMPTY, "no root element");
     if (!expectedName.empty() && expectedName != root->ValueStr()) throw err(1, "Root element name not match");
     return root;
 }

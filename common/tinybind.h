@@ -5,6 +5,13 @@
 // elements and reads attributes and texts. Every problem comes out as one of
 // the small exceptions below, whose text names the element and its position
 // (rows and columns counted from 1).
+//
+// Every XML text from outside reaches TinyXML through this layer (a file
+// through Document, a text in memory through parseText): TinyXML reads past
+// the end of its buffer when a text ends inside a UTF-8 character, and parses
+// nested elements by recursion, so a hostile file could crash the program.
+// The layer admits only well-formed UTF-8 without NUL bytes, nested at most
+// kMaxNesting elements deep.
 
 #include <string>
 #include <utility>
@@ -35,15 +42,27 @@ struct parse_err : err {
         : err(code_, std::move(text_)), row(row_), column(column_) {}
 };
 
+// The deepest nesting of elements a text may have. Real files stay within a
+// dozen levels; the parser's stack lasts for some ten thousand.
+constexpr int kMaxNesting = 256;
+
+// Parses `text` into `document` (emptied first), as UTF-8. Throws parse_err
+// when the text is not well-formed UTF-8, holds a NUL byte or nests elements
+// deeper than kMaxNesting (TinyXML never sees such a text), or when TinyXML
+// cannot parse it.
+void parseText(TiXmlDocument& document, const std::string& text);
+
 class Document : public TiXmlDocument {
 public:
     // Loads and parses the file; throws err (-1) when it is missing or a
-    // directory, parse_err when TinyXML cannot read or parse it.
+    // directory, parse_err when it cannot be read or parsed (see parseText;
+    // line ends are read as TinyXML's own file loading reads them).
     explicit Document(const std::string& path);
     ~Document() override;
 
     // The first element of the document, never null. A non-empty expectedName
-    // must equal its tag name.
+    // must equal its tag name. A document without any element throws err with
+    // TinyXML's code for an empty document and "no root element".
     TiXmlElement* rootElement(const std::string& expectedName = std::string());
 };
 

@@ -20,6 +20,7 @@
 #include "common/Messages.h"
 #include "common/detached.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "engine/InstanceLock.h"
 #include "engine/Progress.h"
 
@@ -63,9 +64,14 @@ bool sameSecret(const std::string& a, const std::string& b) {
 }
 
 std::string answerRequest(const std::string& request, bool remotePeer) {
+    // The request is parsed before the cookie is checked: any peer can send
+    // it, so it goes through the guarded parse like every outside text.
     TiXmlDocument doc;
-    doc.Parse(request.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-    if (doc.Error()) return parseErrorAnswer;
+    try {
+        tinybind::parseText(doc, request);
+    } catch (const tinybind::err&) {
+        return parseErrorAnswer;
+    }
 
     StatusArea area;
     area.attach();

@@ -37,7 +37,12 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
     try {
         exec_checked(commandLine, false, true, &output, &errors, timeLimit);
         TiXmlDocument document;
-        document.Parse(output.str().c_str());
+        try {
+            tinybind::parseText(document, output.str());
+        } catch (const tinybind::err&) {
+            // A tool's output is judged by the root element read from it, if
+            // any; a text the parse refuses outright leaves none.
+        }
         const TiXmlElement* root = document.RootElement();
         if (!root) throw error(0, 0, 0, 0) << "no XML root node in output";
         const char* value = root->Attribute(valueAttr.c_str());

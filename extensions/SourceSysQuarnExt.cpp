@@ -9,6 +9,7 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "extensions/Action.h"
 #include "extensions/Detecting.h"
 #include "extensions/ExtensionUtility.h"
@@ -120,7 +121,13 @@ std::string SourceSysQuarnExt::detectExtension(const ExtCatalogPackage* catalogP
     }
 
     TiXmlDocument document;
-    document.Parse(answer.output.c_str());
+    try {
+        tinybind::parseText(document, answer.output);
+    } catch (const tinybind::err& e) {
+        // An answer that is no XML carries no version: not installed.
+        Log::Record(3, true) << "DEBUG the answer about " + name + " is no XML: " + e.text;
+        return std::string();
+    }
     Log::Record(3, true) << "DEBUG detect extension package " + name + " version: " + answer.output;
     const TiXmlElement* root = document.RootElement();
     if (!root) return std::string();

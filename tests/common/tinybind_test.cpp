@@ -118,8 +118,85 @@ TEST_F(TinybindTest, RootElement) {
 TEST_F(TinybindTest, DocumentWithoutElementHasNoRoot) {
     auto doc = load("<?xml version=\"1.0\"?>\n<!-- nothing here -->\n");
     const tinybind::err e = caught([&] { doc->rootElement(); });
-    EXPECT_EQ(e.code, doc->ErrorId());
-    EXPECT_EQ(e.text, doc->ErrorDesc());
+    EXPECT_EQ(e.code, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    EXPECT_EQ(e.text, "no root element");
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Texts TinyXML must never see, refused with the place of the fault; the
+// same checks hold for a file (Document) and a text (parseText).
+TEST_F(TinybindTest, HostileTextsAreRefusedBeforeTheParser) {
+    struct {
+        const char* what;
+        std::string text;
+        int code;
+        const char* error;
+        int row;
+        int column;
+    } const cases[] = {
+        {"declared UTF-8 ending in a lead byte", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n\xE3",
+         TiXmlBase::TIXML_ERROR, "Not a UTF-8 text: the text ends inside a character", 3, 1},
+        {"ending inside a four-byte character", "\xEF\xBB\xBF<r>\xF0\x9F\x98", TiXmlBase::TIXML_ERROR,
+         "Not a UTF-8 text: the text ends inside a character", 1, 5},
+        {"stray continuation byte", "<r>\n  a\x80</r>", TiXmlBase::TIXML_ERROR,
+         "Not a UTF-8 text: invalid UTF-8 byte sequence", 2, 4},
+        {"overlong form of '<'", "<r>\xC0\xBC</r>", TiXmlBase::TIXML_ERROR,
+         "Not a UTF-8 text: invalid UTF-8 byte sequence", 1, 4},
+        {"a NUL byte inside", std::string("<r>\n\0</r>", 9), TiXmlBase::TIXML_ERROR_EMBEDDED_NULL,
+         "The text holds a NUL byte", 2, 1},
+        {"257 levels", repeated("<a>", 257), TiXmlBase::TIXML_ERROR, "Elements are nested deeper than 256 levels",
+         1, 769},
+        {"257 levels over several lines", "<r>\n" + repeated("<a x='>'>\n", 256), TiXmlBase::TIXML_ERROR,
+         "Elements are nested deeper than 256 levels", 257, 1},
+        // A numeric character reference runs to the next ';' in TinyXML and
+        // swallows an end tag on the way: the element stays open.
+        {"end tags swallowed by references", repeated("<a>&#x</a>x1;", 257), TiXmlBase::TIXML_ERROR,
+         "Elements are nested deeper than 256 levels", 1, 3329},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument document;
+        for (const bool fromFile : {false, true}) {
+            try {
+                if (fromFile)
+                    tinybind::Document d(write("hostile.xml", c.text));
+                else
+                    tinybind::parseText(document, c.text);
+                ADD_FAILURE() << "parsed";
+            } catch (const tinybind::parse_err& e) {
+                EXPECT_EQ(e.code, c.code);
+                EXPECT_EQ(e.text, c.error);
+                EXPECT_EQ(e.row, c.row);
+                EXPECT_EQ(e.column, c.column);
+            }
+        }
+    }
+}
+
+TEST_F(TinybindTest, NestingUpToTheLimitAndMarkupInsideOtherNodesParse) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"256 levels", repeated("<a>", 256) + repeated("</a>", 256)},
+        {"siblings do not add up", "<r>" + repeated("<a><b/></a>", 2000) + "</r>"},
+        {"markup in comments, CDATA, attributes, declarations",
+         "<?xml version='1.0' encoding=\"UTF-8\"?><r>" +
+             repeated("<!-- <a><a> --><![CDATA[<a><a>]]><e v='<a>' w=\"<b>\"/><?pi <a> ?><!DOCTYPE <a>>", 300) +
+             "</r>"},
+        {"multi-byte text", "<r>\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80</r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument document;
+        EXPECT_NO_THROW(tinybind::parseText(document, c.text));
+        EXPECT_NE(document.RootElement(), nullptr);
+    }
 }
 
 TEST_F(TinybindTest, FirstChild) {
