@@ -17,8 +17,22 @@ const int emptyUrlLine = 14;
 const int emptyPlatformLine = 19;
 const int emptyVersionLine = 20;
 
-size_t appendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
+// The largest feed we take: a feed lists a few hundred small items, and a
+// body without end must not fill the memory.
+const std::size_t kMaxFeedBytes = 8 * 1024 * 1024;
+
+struct Body {
+    std::string text;
+    bool tooLarge = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    Body* body = static_cast<Body*>(target);
+    if (body->text.size() + size * count > kMaxFeedBytes) {
+        body->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    body->text.append(data, size * count);
     return size * count;
 }
 
@@ -62,7 +76,7 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
     const std::string request = requestUrl(platform, version);
     Log::Record(3, true) << "Debug: download extension catalog feed: " << request;
 
-    std::string body;
+    Body body;
     char errorText[CURL_ERROR_SIZE];
     errorText[0] = '\0';
     curl_support::globalInit();
@@ -96,7 +110,10 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
         }
         if (result == CURLE_OK) result = curl_easy_perform(h);
     }
-    if (result == CURLE_OK) return body;
+    if (result == CURLE_OK) return body.text;
+    if (body.tooLarge)
+        throw error(4, 1, 1, 2) << msgf("err_ext_catalog_feed_dwnld", request,
+                                        "the answer is larger than " + std::to_string(kMaxFeedBytes) + " bytes");
     if (result == CURLE_WRITE_ERROR) throw error(4, 1, 1, 2) << Messages::get("err_no_space2");
     throw error(4, 1, 1, 2) << msgf("err_ext_catalog_feed_dwnld", request, std::string(errorText));
 }

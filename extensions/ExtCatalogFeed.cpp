@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/utf8_check.h"
 #include "messages/format.h"
 
 namespace {
@@ -19,6 +20,36 @@ const int nullDownloaderLine = 21;
 bool rootIsContainer(const std::string& body) {
     const std::string::size_type first = body.find_first_not_of(" \t\r\n");
     return first != std::string::npos && (body[first] == '{' || body[first] == '[');
+}
+
+// The deepest nesting of arrays and objects a feed may have: an item is an
+// object in the root, and the JSON reader parses nested values by recursion.
+const int kMaxFeedNesting = 256;
+
+// Why the body must not reach the JSON reader, empty when it may.
+std::string refusal(const std::string& body) {
+    const std::size_t fault = utf8_fault(body);
+    if (fault != std::string::npos)
+        return "not a UTF-8 text at byte " + std::to_string(fault) + ": " + utf8_fault_reason(body, fault);
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character never ends the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxFeedNesting)
+                return "values are nested deeper than " + std::to_string(kMaxFeedNesting) + " levels";
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -35,6 +66,8 @@ ExtCatalogFeed::items_t ExtCatalogFeed::load(const ExtCatalog::FeedDownloaderPtr
 }
 
 ExtCatalogFeed::items_t ExtCatalogFeed::parse(const std::string& body) {
+    const std::string refused = refusal(body);
+    if (!refused.empty()) throw error(4, 1, 1, 2) << msgf("err_ext_catalog_feed_parse", refused);
     boost::property_tree::ptree root;
     try {
         std::istringstream in(body);

@@ -219,6 +219,19 @@ TEST_F(ExtFeedServerTest, TransferFailuresNameTheRequest) {
         << text;
 }
 
+// A body without end must not fill the memory: the transfer stops past 8 MiB.
+TEST_F(ExtFeedServerTest, ABodyLargerThanTheCapIsRefused) {
+    download_test::writeFile(root_ + "/huge", "[" + std::string(8 * 1024 * 1024, ' ') + "]");
+    download_test::writeFile(root_ + "/fits", "[" + std::string(8 * 1024 * 1024 - 2, ' ') + "]");
+    ASSERT_TRUE(start());
+    const std::string text = downloadError(base() + "huge");
+    EXPECT_EQ(0u, text.find("Failed to download extension catalog feed by URL " + base() +
+                            "huge?platform=unix&version=12.5.30&qm-compatible:\n"
+                            "the answer is larger than 8388608 bytes"))
+        << text;
+    EXPECT_TRUE(ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(base() + "fits"), "unix", "12.5.30").empty());
+}
+
 TEST_F(ExtFeedServerTest, AnUntrustedCertificateIsRefused) {
     const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
     const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
