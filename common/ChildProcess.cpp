@@ -423,6 +423,8 @@ std::vector<std::string> get_command_output(const std::string& command, const st
         childStatus = -1;
     }
 
+    // A stop request ends the read early: the lines are no finished output.
+    check_canceled();
     if (report.stage != exec_support::stage_started) throw cannotRun(report.err);
     if (readErrno != 0 && childStatus == 0) {
         // Output we could not read is no output to trust.

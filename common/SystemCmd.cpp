@@ -13,6 +13,7 @@
 #include "common/Messages.h"
 #include "common/error.h"
 #include "common/exec_support.h"
+#include "common/termination.h"
 
 using exec_support::ExecImage;
 
@@ -201,6 +202,11 @@ void SystemCmd::finish(bool mayThrow) {
     closeQuietly(error_, false);
     closeQuietly(output_, false);
     closeQuietly(output_, true);
+
+    // A stop request ends the owner's read early (the read returns EINTR)
+    // and may have ended the command too: what was read is no finished
+    // output, so the run reports the stop instead of judging it.
+    if (mayThrow) check_canceled();
 
     if (check_ && code != 0) {
         error failure(4, 2, 2, 2);

@@ -53,8 +53,11 @@ public:
     int wait();
 
     // Ends the command's use: closes the stream, reaps the command, stops the
-    // logger thread and, with the check flag, throws error for a non-zero
-    // exit code. Later calls and the destructor do nothing more.
+    // logger thread, passes the cancellation checkpoint (a stop request that
+    // came while the output was read throws the user-cancel error) and, with
+    // the check flag, throws error for a non-zero exit code. Later calls and
+    // the destructor do nothing more. Owners close before they judge what
+    // they read.
     void close();
 
     // The owner's end of the command's data; never closed by the owner.

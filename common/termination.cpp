@@ -41,6 +41,10 @@ bool termination_requested() { return stateOf(termination.load()) == state_termi
 
 int termination_signal() { return signalOf(termination.load()); }
 
+bool termination_seen() { return stateOf(termination.load()) != state_none; }
+
+error canceled_error() { return error(2, 2, 2, 1) << Messages::get("user_canceled"); }
+
 void reset_termination() { termination.store(pack(state_none, 0)); }
 
 void check_canceled() {
@@ -60,5 +64,18 @@ void check_canceled() {
         else
             record << " process has received termination signal and stopped working.";
     }
-    throw error(2, 2, 2, 1) << Messages::get("user_canceled");
+    throw canceled_error();
+}
+
+void prefer_cancel(error& e) {
+    if (!termination_seen()) return;
+    const error stop = canceled_error();
+    if (e.text() == stop.text()) return;
+    Log::Record(2, true) << "The stopped run ended with: " << e.text();
+    try {
+        check_canceled();
+    } catch (const error&) {
+        // Only for its log line and its state.
+    }
+    e = stop;
 }

@@ -25,6 +25,20 @@ bool termination_requested();
 // The signal of the recorded request; 0 for a user's cancel or no request.
 int termination_signal();
 
+// True in states 1 to 3: a stop was asked for, whether or not anything has
+// acted on it yet.
+bool termination_seen();
+
+// The user-cancel error the checkpoint throws.
+class error;
+error canceled_error();
+
+// For an error that ends a run: when a stop was asked for, the step may have
+// failed because of it (a tool killed, an output cut short), so `e` becomes
+// the user-cancel error; what it was goes to the log. Passes the checkpoint,
+// so the stop is logged once and termination_requested() holds afterwards.
+void prefer_cancel(error& e);
+
 // Back to state 0 with signal number 0.
 void reset_termination();
 

@@ -213,7 +213,8 @@ void runUnattended() {
         else
             Progress::finish();
         throw;
-    } catch (const error& e) {
+    } catch (error& e) {
+        prefer_cancel(e);
         const std::string report = e.report();
         if (!termination_requested() && e.marks.count(1) == 0) {
             ReportLog(-1) << "ERROR: " << "\n" << report << "\n";
@@ -265,11 +266,15 @@ std::string exceptionTypeName(const std::exception& e) {
                            options.proxy.password);
         installSignalHandlers();
         dispatch(options);
+        // A stop that came after the last checkpoint may have cut a step
+        // short: the run is not reported as a success.
+        check_canceled();
         Reporter(0, std::string(), "").put(std::cout);
         exitWithSuccess();
     } catch (const SystemExit&) {
         throw;
     } catch (error& e) {
+        prefer_cancel(e);
         if (!termination_requested()) logSelinuxState();
         // A file missing on our own update server is our fault, not the
         // administrator's.

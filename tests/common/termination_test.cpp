@@ -1,12 +1,15 @@
 #include "common/termination.h"
 
+#include "common/ChildProcess.h"
 #include "common/Messages.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "tests/common/process_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -103,4 +106,56 @@ TEST_F(TerminationTest, SignalHandlerRecordsTheRequest) {
 
     expectCancelError();
     EXPECT_NE(Log::pendingStream.str().find(stoppedLine(SIGUSR1)), std::string::npos) << Log::pendingStream.str();
+}
+
+// A stop that arrives while a command's output is read cuts the read short
+// (the read returns EINTR); what was read is no finished output, so the
+// runners report the stop instead of letting the caller judge it.
+TEST_F(TerminationTest, AStopWhileACommandsOutputIsReadIsTheStop) {
+    struct sigaction action = {}, old = {};
+    action.sa_handler = onSignal;  // no SA_RESTART, as the program's own handlers
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+    const std::string script =
+        writeScript("partial", "echo first; kill -USR1 " + std::to_string(::getpid()) + "; sleep 1; echo second");
+
+    {
+        SystemCmd cmd(script, SystemCmd::read_output, false);
+        char line[256];
+        while (std::fgets(line, sizeof line, cmd.file)) {
+        }
+        try {
+            cmd.close();
+            ADD_FAILURE() << "the cut output was handed on";
+        } catch (const error& e) {
+            EXPECT_EQ(e.text(), Messages::get("user_canceled") + "\n");
+        }
+    }
+    reset_termination();
+    try {
+        get_command_output(script, "");
+        ADD_FAILURE() << "the cut output was handed on";
+    } catch (const error& e) {
+        EXPECT_EQ(e.text(), Messages::get("user_canceled") + "\n");
+    }
+    sigaction(SIGUSR1, &old, nullptr);
+}
+
+// An error that ends a stopped run becomes the stop; without a stop it stays.
+TEST_F(TerminationTest, PreferCancelTurnsTheErrorOfAStoppedRunIntoTheStop) {
+    error failure = error(1, 1, 1, 2) << "Not found source for system packages";
+    prefer_cancel(failure);
+    EXPECT_EQ(failure.text(), "Not found source for system packages\n");
+
+    for (const bool checkpointPassed : {false, true}) {
+        SCOPED_TRACE(checkpointPassed);
+        reset_termination();
+        request_termination(SIGINT);
+        if (checkpointPassed) expectCancelError();
+        error e = error(1, 1, 1, 2) << "Not found source for system packages";
+        prefer_cancel(e);
+        EXPECT_EQ(e.text(), Messages::get("user_canceled") + "\n");
+        EXPECT_EQ(e.cls, 2);
+        EXPECT_TRUE(termination_requested());
+    }
 }
