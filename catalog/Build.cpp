@@ -20,6 +20,12 @@ Build::Build(const std::shared_ptr<Release>& release_, const std::string& os_nam
       config(config_),
       deprecated(deprecated_) {}
 
+std::shared_ptr<Release> ReleaseLink::held() const {
+    std::shared_ptr<Release> release = release_.lock();
+    if (!release) throw internalError("Build", __LINE__);
+    return release;
+}
+
 std::ostream& Build::description(std::ostream& out) const {
     out << "build for " << os_name << " " << os_vendor << " " << os_version << " " << os_arch;
     if (!environment.empty()) out << " under " << environment;

@@ -20,6 +20,31 @@ namespace Bootstrapper {
 class Action;
 }
 
+// A build's way back to its release. It does not keep the release alive: the
+// catalog owns its releases and each release its builds, so an owning pointer
+// back would keep a replaced catalog in memory for good. Reads like a pointer;
+// once the release is gone it reads as empty, and going through it throws the
+// internal error.
+class ReleaseLink {
+public:
+    ReleaseLink() = default;
+    ReleaseLink(const std::shared_ptr<Release>& release) : release_(release) {}
+    ReleaseLink& operator=(const std::shared_ptr<Release>& release) {
+        release_ = release;
+        return *this;
+    }
+
+    std::shared_ptr<Release> lock() const { return release_.lock(); }
+    explicit operator bool() const { return !release_.expired(); }
+    std::shared_ptr<Release> operator->() const { return held(); }
+    Release& operator*() const { return *held(); }
+
+private:
+    std::shared_ptr<Release> held() const;
+
+    std::weak_ptr<Release> release_;
+};
+
 class Build {
 public:
     // The owning release (empty for an add-on's build until the build loader
@@ -29,7 +54,7 @@ public:
           const std::string& os_version, const std::string& os_arch, const std::string& os_release_name,
           const std::string& environment, const std::string& config, bool deprecated);
 
-    std::shared_ptr<Release> release;  // back pointer; replaced by changeParent
+    ReleaseLink release;  // replaced by changeParent
     std::string os_name;
     std::string os_vendor;
     std::string os_version;

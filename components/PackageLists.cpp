@@ -65,7 +65,7 @@ namespace {
 // The per-release progress counts every package a component brings.
 void registerProgress(const QmComponent& component, const Package* p) {
     ProductsProgress* pp = ProductsProgress::instance();
-    if (pp && component.build->release) pp->add_product_package(component.build->release, p->name());
+    if (pp && component.build->release) pp->add_product_package(component.build->release.lock(), p->name());
 }
 
 }  // namespace

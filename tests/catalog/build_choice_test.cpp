@@ -95,9 +95,9 @@ TEST(BuildChoice, ChangeParent) {
     ReleasePtr b = releaseWith({});
     BuildPtr addonBuild = std::make_shared<Build>(nullptr, "Linux", "Debian", "12", "x86_64", "", "", "x.inf3", false);
     addonBuild->changeParent(a);
-    EXPECT_EQ(a, addonBuild->release);
+    EXPECT_EQ(a, addonBuild->release.lock());
     addonBuild->changeParent(b);
-    EXPECT_EQ(b, addonBuild->release);
+    EXPECT_EQ(b, addonBuild->release.lock());
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ inline std::string dump(const BuildManager& catalog) {
         out << "\n";
         for (const BuildPtr& b : r->builds) {
             out << "  " << b->description() << "|" << b->os_release_name << "|" << b->baseDirectory << "|"
-                << b->deprecated << "|" << (b->release == r) << "|";
+                << b->deprecated << "|" << (b->release.lock() == r) << "|";
             list(b->patches);
             out << "\n";
         }
@@ -168,7 +168,7 @@ inline std::string dump(const BuildManager& catalog) {
             out << c.productId << ":" << c.from.toString() << "-" << c.to.toString() << ";";
         out << "\n";
         for (const BuildPtr& b : a->builds)
-            out << "  " << b->description() << "|" << b->baseDirectory << "|" << (b->release == nullptr) << "\n";
+            out << "  " << b->description() << "|" << b->baseDirectory << "|" << (b->release.lock() == nullptr) << "\n";
     }
     return out.str();
 }

@@ -26,6 +26,7 @@
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
 #include "components/QmComponent.h"
+#include "tests/catalog/kept_releases.h"
 #include "tests/common/log_test_support.h"
 
 class ParamTest : public LogStateTest {
@@ -51,7 +52,8 @@ protected:
                            int selection = QmComponent::SELECTED) {
         auto product = std::make_shared<Product>();
         product->id = productId;
-        auto release = std::make_shared<Release>(product, productId + "-1.0", productId, "1.0", "0.1");
+        auto release = catalog_test::keepRelease(
+            std::make_shared<Release>(product, productId + "-1.0", productId, "1.0", "0.1"));
         auto build = std::make_shared<Build>(release, "Debian", "Debian", "12", "x86_64", "", "", "build.xml", false);
         auto c = std::make_shared<QmComponent>(build, "base", "Base of " + productId, "",
                                                std::vector<BuildInfKeyPackages>());

@@ -27,6 +27,7 @@
 #include "engine/SystemSpecificConfigurator.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
+#include "tests/catalog/kept_releases.h"
 #include "tests/common/log_test_support.h"
 
 namespace tree_test {
@@ -39,7 +40,8 @@ inline BuildPtr makeBuild(const std::string& productId, const std::string& vendo
     product->id = productId;
     product->name = productId + " product";
     product->keypackages = {{productId + "-release"}};
-    auto release = std::make_shared<Release>(product, productId + "-1", productId + " 1", "1.0", "0.1");
+    auto release = catalog_test::keepRelease(
+        std::make_shared<Release>(product, productId + "-1", productId + " 1", "1.0", "0.1"));
     const Opsys os = Opsys::instance();
     auto build = std::make_shared<Build>(release, os.name(), vendor.empty() ? os.vendor() : vendor, os.version(),
                                          os.arch(), "", "", productId + "/b.inf3", false);

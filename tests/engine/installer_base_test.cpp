@@ -353,8 +353,8 @@ TEST_F(InstallGroupsTest, AFailedGroupIsNeverCountedAsInstalled) {
     TestInstaller installer(&repository, &manager, nullptr);
     ProductsProgress* pp = ProductsProgress::instance();
     ASSERT_NE(nullptr, pp);
-    pp->add_product_package(build->release, "quarn-a");
-    pp->add_product_package(build->release, "quarn-b");
+    pp->add_product_package(build->release.lock(), "quarn-a");
+    pp->add_product_package(build->release.lock(), "quarn-b");
     installer.setPackages({a, b});
     int calls = 0;
     installer.groupStep = [&](cpkgs_t&) {
@@ -396,7 +396,7 @@ TEST_F(InstallerBaseTest, ProductsProgressCounts) {
     for (const Case& c : cases) {
         ProductsProgress progress;
         for (const auto& s : c.stages) {
-            progress.add_product_package(s.first[0] == 'o' ? other->release : build->release, s.first);
+            progress.add_product_package(s.first[0] == 'o' ? other->release.lock() : build->release.lock(), s.first);
             progress.set_progress(s.second, s.first);
         }
         if (c.started) progress.set_started();
@@ -414,11 +414,11 @@ TEST_F(InstallerBaseTest, ProductsProgressCounts) {
     progress.get_progress(items);
     EXPECT_TRUE(items.empty());
     progress.set_progress(3, "never-registered");
-    progress.add_product_package(build->release, "moved");
-    progress.add_product_package(other->release, "moved");
+    progress.add_product_package(build->release.lock(), "moved");
+    progress.add_product_package(other->release.lock(), "moved");
     progress.get_progress(items);
     ASSERT_EQ(1u, items.size());
-    EXPECT_EQ(other->release, items[0].release);
+    EXPECT_EQ(other->release.lock(), items[0].release);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/Log.h"
 #include "patches/MicroUpdateManager.h"
 #include "sources/FileFetcher.h"
+#include "tests/catalog/kept_releases.h"
 #include "tests/common/log_test_support.h"
 
 namespace patches_test {
@@ -27,7 +28,8 @@ inline BuildPtr makeBuild(const std::string& productId, const std::string& versi
     auto product = std::make_shared<Product>();
     product->id = productId;
     product->keypackages = {{productId + "-release"}};
-    auto release = std::make_shared<Release>(product, productId + "-" + version, productId, version, "0");
+    auto release =
+        catalog_test::keepRelease(std::make_shared<Release>(product, productId + "-" + version, productId, version, "0"));
     auto build = std::make_shared<Build>(release, "Linux", "Debian", "12", "x86_64", "", "", "b.inf3", false);
     release->addBuild(build);
     return build;
