@@ -1,7 +1,10 @@
 #include "engine/GpgKeyManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "common/Opsys.h"
 #include "common/error.h"
 #include "common/shell_quote.h"
+#include "common/termination.h"
 
 namespace {
 
@@ -87,14 +91,100 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Writes the key to a fresh private file in /tmp, runs the tool's import
-// command on it and raises an error when the tool refuses the key: a
-// repository whose key is missing must not be used as if it were checked.
+// Where key files are written: a directory of its own for each import, made
+// by mkdtemp (0700, root's), so that the file's name is no business of
+// anybody else's. A run killed during the import leaves its directory behind;
+// the next import removes it.
+const char kKeyDirectoryPattern[] = "/tmp/mordival-gpg.XXXXXX";
+const char kKeyFileName[] = "gpg.public.key";
+// The key files of earlier installers, straight in /tmp.
+const char kFormerKeyFilePattern[] = "/tmp/gpg.public.key.*";
+
+// Entries matching a glob pattern.
+std::vector<std::string> globbed(const std::string& pattern) {
+    std::vector<std::string> found;
+    glob_t matches;
+    if (::glob(pattern.c_str(), GLOB_NOSORT, nullptr, &matches) == 0)
+        for (std::size_t i = 0; i < matches.gl_pathc; ++i) found.push_back(matches.gl_pathv[i]);
+    ::globfree(&matches);
+    return found;
+}
+
+// Whether `path` itself (not a link's target) is ours alone: of the given
+// type, owned by our user, with no access for anybody else. Nobody else can
+// have put anything into such a directory, or swapped such a file.
+bool privatelyOurs(const std::string& path, mode_t type) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Removes a key directory and the files in it.
+void removeKeyDirectory(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        if (DIR* dir = ::fdopendir(fd)) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
+            }
+            ::closedir(dir);  // closes fd
+        } else {
+            ::close(fd);
+        }
+    }
+    if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
+        Log::Record(2, true) << "Warning: can not remove " << path << ": " << std::strerror(errno);
+}
+
+// What killed runs left: key directories and former key files that are
+// privately ours. The instance lock keeps other installers from importing
+// meanwhile.
+void removeStaleKeyFiles() {
+    std::string pattern = kKeyDirectoryPattern;
+    pattern.replace(pattern.size() - 6, 6, "*");
+    for (const std::string& path : globbed(pattern)) {
+        if (!privatelyOurs(path, S_IFDIR)) continue;
+        Log::Record(3, true) << "DEBUG: remove the key directory a previous run left: " << path;
+        removeKeyDirectory(path);
+    }
+    for (const std::string& path : globbed(kFormerKeyFilePattern)) {
+        if (!privatelyOurs(path, S_IFREG)) continue;
+        Log::Record(3, true) << "DEBUG: remove the key file a previous run left: " << path;
+        ::unlink(path.c_str());
+    }
+}
+
+// The directory of one import, removed with its file on every way out.
+class KeyDirectory {
+public:
+    KeyDirectory() {
+        char pattern[sizeof kKeyDirectoryPattern];
+        std::memcpy(pattern, kKeyDirectoryPattern, sizeof pattern);
+        if (!::mkdtemp(pattern)) {
+            const int err = errno;
+            throw error(4, 1, 1, 2) << "Can not create temporary file to store gpg public key: "
+                                    << std::strerror(err);
+        }
+        path = pattern;
+    }
+    ~KeyDirectory() { removeKeyDirectory(path); }
+    KeyDirectory(const KeyDirectory&) = delete;
+    KeyDirectory& operator=(const KeyDirectory&) = delete;
+
+    std::string path;
+};
+
+// Writes the key to a fresh private file, runs the tool's import command on
+// it and raises an error when the tool refuses the key: a repository whose
+// key is missing must not be used as if it were checked.
 void importThrough(const std::string& commandPrefix, const std::string& key) {
-    char path[] = "/tmp/gpg.public.key.XXXXXXXX";
-    // mkstemp makes the file 0600 and exclusively ours; we write through its
-    // descriptor, so nobody can slip another file in under the name.
-    ScopedDescriptor fd(::mkostemp(path, O_CLOEXEC));
+    removeStaleKeyFiles();
+    KeyDirectory directory;
+    const std::string path = directory.path + "/" + kKeyFileName;
+    // The file is new in a directory only we can write to, and we write
+    // through its descriptor.
+    ScopedDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() == -1) {
         const int err = errno;
         throw error(4, 1, 1, 2) << "Can not create temporary file to store gpg public key: " << std::strerror(err);
@@ -111,9 +201,12 @@ void importThrough(const std::string& commandPrefix, const std::string& key) {
     std::istringstream noInput;
     std::ostringstream output;
     ChildProcess child = ChildProcess::start(command, noInput, output, output);
+    child.setKillOnCancel(true);
     const int status = child.pump(true);
     const bool startFailed = child.startFailed();
     child.close();
+    // A stop request ends the tool: that is the stop, not a refused key.
+    check_canceled();
 
     if (startFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw error(4, 1, 1, 2) << "Can not import the gpg public key of the product repository (" << command

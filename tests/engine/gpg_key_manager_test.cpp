@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -56,13 +57,16 @@ void writeText(const std::string& path, const std::string& text, mode_t mode = 0
     ::chmod(path.c_str(), mode);
 }
 
+// Key directories and files in /tmp, of this installer and of earlier ones.
 std::vector<std::string> leftoverTempFiles() {
     std::vector<std::string> found;
-    glob_t matches;
-    if (::glob("/tmp/gpg.public.key.*", 0, nullptr, &matches) == 0) {
-        for (std::size_t i = 0; i < matches.gl_pathc; ++i) found.push_back(matches.gl_pathv[i]);
+    for (const char* pattern : {"/tmp/gpg.public.key.*", "/tmp/mordival-gpg.*"}) {
+        glob_t matches;
+        if (::glob(pattern, 0, nullptr, &matches) == 0) {
+            for (std::size_t i = 0; i < matches.gl_pathc; ++i) found.push_back(matches.gl_pathv[i]);
+        }
+        ::globfree(&matches);
     }
-    ::globfree(&matches);
     return found;
 }
 
@@ -243,6 +247,25 @@ TEST(AptGpgKeyManager, RefusedKeyIsAnErrorWithTheToolsAnswer) {
     EXPECT_TRUE(leftoverTempFiles().empty());
 }
 
+// A run killed during an import leaves its key file behind; the next import
+// removes what is privately root's and nothing of anybody else's.
+TEST(AptGpgKeyManager, KeyFilesThatKilledRunsLeftAreRemoved) {
+    ENGINE_SANDBOX_ONLY();
+    ASSERT_EQ(0, run("mkdir -m 700 /tmp/mordival-gpg.killed && echo key > /tmp/mordival-gpg.killed/gpg.public.key && "
+                     "echo key > /tmp/gpg.public.key.former && chmod 600 /tmp/gpg.public.key.former && "
+                     "mkdir -m 755 /tmp/mordival-gpg.open && echo key > /tmp/gpg.public.key.readable && "
+                     "mkdir -m 700 /tmp/mordival-gpg.foreign && chown nobody /tmp/mordival-gpg.foreign && "
+                     "ln -s /etc /tmp/mordival-gpg.link")
+                     .status);
+    AptGpgKeyManager().importKey(makeKey("Next Run <next@example.invalid>"));
+    std::vector<std::string> left = leftoverTempFiles();
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> kept = {"/tmp/gpg.public.key.readable", "/tmp/mordival-gpg.foreign",
+                                           "/tmp/mordival-gpg.link", "/tmp/mordival-gpg.open"};
+    EXPECT_EQ(kept, left);
+    EXPECT_EQ(0, ::access("/etc/passwd", F_OK));
+}
+
 TEST(AptGpgKeyManager, NoRoomForTheTemporaryFileIsAnError) {
     ENGINE_SANDBOX_ONLY();
     // A read-only /tmp for this case only; the sandbox's own /tmp comes back after.
@@ -379,7 +402,8 @@ protected:
 
     static std::string erase(const std::string& names) { return "-e|--allmatches|" + names; }
     static bool isImportCall(const std::string& call) {
-        return call.rfind("--import|/tmp/gpg.public.key.", 0) == 0;
+        return call.rfind("--import|/tmp/mordival-gpg.", 0) == 0 &&
+               call.find("/gpg.public.key|") != std::string::npos;
     }
 };
 
@@ -464,7 +488,7 @@ TEST_F(YumGpgKeyManagerStandIn, RefusedImportIsAnErrorAndLeavesNoFile) {
         FAIL() << "a refused key was taken for imported";
     } catch (const error& e) {
         expectImportError(e, "key 1 import failed.");
-        EXPECT_NE(std::string::npos, e.text().find("(/bin/rpm --import '/tmp/gpg.public.key.")) << e.text();
+        EXPECT_NE(std::string::npos, e.text().find("(/bin/rpm --import '/tmp/mordival-gpg.")) << e.text();
     }
     EXPECT_TRUE(leftoverTempFiles().empty());
 }
