@@ -1,0 +1,230 @@
+// Hostile files through every reader of outside data: a text that ends inside
+// a UTF-8 character (the XML parser would read past its buffer), elements and
+// JSON values nested tens of thousands deep (the parsers recurse), a document
+// without a root element, an empty file and binary noise. Each reader must end
+// with its own clear error, never a crash. CI also runs this program built
+// with AddressSanitizer.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/Build.h"
+#include "catalog/BuildInfFile.h"
+#include "catalog/BuildManager.h"
+#include "catalog/Release.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "driver/Options.h"
+#include "engine/StatusServer.h"
+#include "extensions/ExtCatalogFeed.h"
+#include "packages/Repository.h"
+#include "packages/Version.h"
+#include "patches/MUInstalledDB.h"
+#include "sources/SourceRepodata.h"
+#include "tests/catalog/catalog_test_support.h"
+
+using catalog_test::TempDir;
+
+namespace {
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Noise with NUL bytes, stray continuation bytes and '<' among it; the same
+// bytes on every run.
+std::string binaryNoise() {
+    std::mt19937 generator(18);
+    std::string text;
+    for (int i = 0; i < 4096; ++i) text += static_cast<char>(generator() & 0xFF);
+    return text;
+}
+
+struct HostileText {
+    const char* name;
+    std::string text;
+    const char* reason;  // what every XML reader's error must say
+};
+
+// The XML cases; `root` is the root element a reader expects.
+std::vector<HostileText> hostileXml(const std::string& root) {
+    return {
+        {"declared UTF-8 ending in a lead byte",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + "/>\n\xE3", "the text ends inside a character"},
+        {"byte-order mark, ending in a lead byte", "\xEF\xBB\xBF<" + root + "/>\xF0\x9F",
+         "the text ends inside a character"},
+        {"nested 60000 deep", repeated("<" + root + ">", 60000), "nested deeper than 256 levels"},
+        {"no root element", "<?xml version=\"1.0\"?>\n<!-- nothing but a comment -->\n", "no root element"},
+        {"empty", "", "Error document empty."},
+        {"binary", binaryNoise(), "Not a UTF-8 text"},
+    };
+}
+
+// Runs `read` and returns the text of the error it ends with; a reader that
+// ends without one fails the test.
+std::string errorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const error& e) {
+        return e.text();
+    } catch (const tinybind::err& e) {
+        return e.text;
+    }
+    ADD_FAILURE() << "the reader took the text";
+    return std::string();
+}
+
+TEST(HostileFiles, XmlFilesThroughTheXmlLayer) {
+    TempDir dir;
+    for (const HostileText& c : hostileXml("catalog")) {
+        SCOPED_TRACE(c.name);
+        dir.write("doc.xml", c.text);
+        EXPECT_NE(std::string::npos, errorOf([&] { tinybind::Document(dir.path() + "doc.xml").rootElement(); })
+                                         .find(c.reason));
+        TiXmlDocument document;
+        EXPECT_NE(std::string::npos, errorOf([&] {
+                                         tinybind::parseText(document, c.text);
+                                         if (!document.RootElement()) throw tinybind::err(0, "no root element");
+                                     }).find(c.reason));
+    }
+}
+
+TEST(HostileFiles, CatalogNamesTheFileAndTheReason) {
+    for (const HostileText& c : hostileXml("vendors")) {
+        SCOPED_TRACE(c.name);
+        TempDir source, target;
+        source.write("products.inf3", c.text);
+        try {
+            catalog_test::loadCatalog(source.path(), target.path());
+            ADD_FAILURE() << "read";
+        } catch (const error& e) {
+            EXPECT_EQ(1, e.cls);
+            EXPECT_NE(std::string::npos, e.text().find("Syntax error in file " + source.path() + "products.inf3:")) << e.text();
+            EXPECT_NE(std::string::npos, e.text().find(c.reason)) << e.text();
+        }
+    }
+}
+
+TEST(HostileFiles, BuildDescriptionNamesTheFileAndTheReason) {
+    TempDir dir;
+    for (const HostileText& c : hostileXml("build")) {
+        SCOPED_TRACE(c.name);
+        dir.write("build.inf3", c.text);
+        // A description without a root has its own message.
+        const std::string reason =
+            std::string(c.reason) == "no root element" ? "An XML root element was not found" : c.reason;
+        const std::string text = errorOf([&] { BuildInfFile(dir.path() + "build.inf3", "build.inf3"); });
+        EXPECT_NE(std::string::npos, text.find(reason)) << text;
+        EXPECT_NE(std::string::npos, text.find(dir.path() + "build.inf3")) << text;
+    }
+}
+
+TEST(HostileFiles, InstalledPatchesAndRepodata) {
+    for (const HostileText& c : hostileXml("patches")) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("microupdates.xml", c.text);
+        EXPECT_NE(std::string::npos,
+                  errorOf([&] { MUInstalledDB(MUInstalledDB::Empty()).readXml(dir.path() + "microupdates.xml"); })
+                      .find(c.reason));
+
+        TempDir repo, target;
+        repo.write("repodata/repomd.xml", c.text);
+        Repository repository;
+        EXPECT_NE(std::string::npos,
+                  errorOf([&] { SourceRepodata(&repository, repo.path(), "", "", target.path()); }).find(c.reason));
+    }
+}
+
+// The status server parses a request before it checks the cookie: any peer
+// can send one.
+TEST(HostileFiles, StatusRequestsGetTheParseErrorAnswer) {
+    for (const HostileText& c : hostileXml("status")) {
+        if (std::string(c.reason) == "no root element") continue;  // no cookie needed: answered
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ("<error text=\"error parse request\" />", answerStatusRequest(c.text));
+    }
+}
+
+TEST(HostileFiles, ExtensionFeedBodies) {
+    const struct {
+        const char* name;
+        std::string body;
+        const char* reason;
+    } cases[] = {
+        {"100000 brackets", repeated("[", 100000), "nested deeper than 256 levels"},
+        {"deep objects", repeated("{\"a\":", 100000), "nested deeper than 256 levels"},
+        {"ending in a lead byte", "[{\"code\": \"x\xE3", "the text ends inside a character"},
+        {"binary", binaryNoise(), "not a UTF-8 text"},
+        {"empty", "", "Failed to parse extension catalog feed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ExtCatalogFeed::parse(c.body);
+            ADD_FAILURE() << "parsed";
+        } catch (const error& e) {
+            EXPECT_EQ(4, e.cls);
+            EXPECT_NE(std::string::npos, e.text().find(c.reason)) << e.text();
+        }
+    }
+    // Brackets inside strings are text, and nesting within the limit parses.
+    EXPECT_EQ(1u, ExtCatalogFeed::parse("[{\"code\": \"" + repeated("[", 1000) +
+                                        "\", \"name\": \"n\", \"version\": \"1\", \"release\": \"1\", "
+                                        "\"download_url\": \"u\", \"more\": " +
+                                        repeated("[", 200) + repeated("]", 200) + "}]")
+                      .size());
+}
+
+// The line readers and the version texts take any bytes: they end with a
+// value or their error, never a crash.
+TEST(HostileFiles, LineReadersAndVersionTexts) {
+    for (const std::string& text : {binaryNoise(), std::string("A=\xE3"), std::string(), repeated("[", 100000)}) {
+        std::istringstream rc(text);
+        std::string name, value;
+        try {
+            while (Options::parseRcLine(rc, name, value)) {
+            }
+        } catch (const error&) {
+        }
+        std::istringstream ini(text);
+        std::map<std::string, std::map<std::string, std::string>> sections;
+        try {
+            Options::readSettingsSections(ini, sections, false);
+        } catch (const error&) {
+        }
+        try {
+            Version version(text);
+            (void)version.compare(Version("1.0-1"));
+        } catch (const error&) {
+        }
+    }
+}
+
+// A catalog read again (the wizards reload theirs) frees the one it
+// replaces: a build's way back to its release does not keep it alive.
+TEST(HostileFiles, AReplacedCatalogIsFreed) {
+    TempDir target;
+    std::weak_ptr<Release> release;
+    std::weak_ptr<Build> build;
+    {
+        std::unique_ptr<BuildManager> catalog = catalog_test::loadCatalog(catalog_test::demoDir(), target.path());
+        ASSERT_FALSE(catalog->releases.empty());
+        release = catalog->releases.front();
+        build = catalog->releases.front()->builds.front();
+        ASSERT_TRUE(build.lock()->release);
+        catalog = catalog_test::loadCatalog(catalog_test::demoDir(), target.path());
+        EXPECT_TRUE(release.expired());
+        EXPECT_TRUE(build.expired());
+    }
+}
+
+}  // namespace
