@@ -13,7 +13,9 @@
 # lists so that one run works through a full distribution index. After the run the list file the installer added
 # is gone and sources.list is as it was. A repository signed by a key the
 # description does not carry must fail with apt's reason, never look like a
-# repository without packages; an interrupted run restores APT too.
+# repository without packages; an interrupted run restores APT too, and a
+# run stopped while it reads a tool's output or imports a key says it was
+# interrupted; what a killed run left is cleaned up by the next one.
 #
 # Standard output and the exit status must match
 # tests/fixtures/expected/tree_queries/ byte for byte; after a deliberate
@@ -34,7 +36,8 @@ expected=$src/tests/fixtures/expected/tree_queries
 # packages of base and web installed, with the first of the release's two
 # patches), update (quarn-core 12.0.18-0, an
 # earlier build of the current release), old (quarn-core 11.8.0-1, a release
-# the catalog no longer offers).
+# the catalog no longer offers). The groups checks and interrupts check more than
+# the answers (see there).
 cases='
 clean    components.txt          0 --select-release-latest --show-components
 clean    components-options.txt  0 --select-release-latest --show-components --show-options
@@ -87,7 +90,7 @@ XML
             [ $group = old ] && version=11.8.0-1
             dpkg -i "$work/quarn-core_${version}_all.deb" >/dev/null 2>&1 || fail "dpkg -i $version"
             ;;
-        checks | large-index) ;;
+        checks | interrupts | large-index) ;;
     esac
     # The host's sources.list may be missing (large-index).
     sources_sum() { { md5sum < /etc/apt/sources.list; } 2>/dev/null || echo absent; }
@@ -105,13 +108,82 @@ XML
         [ "$(sources_sum)" = "$before" ] || fail "$*: sources.list changed"
     }
 
-    if [ "$group" != checks ]; then
+    if [ "$group" != checks ] && [ "$group" != interrupts ]; then
         while read -r name file status args; do
             [ "$name" = "$group" ] || continue
             # shellcheck disable=SC2086
             run "$status" $args
             expect_output /tmp/out "$expected/$file" "$args"
         done <<< "$cases"
+        exit $bad
+    fi
+
+    # -- Interruptions and killed runs -----------------------------------------
+    if [ "$group" = interrupts ]; then
+        # stall TOOL PATTERN: TOOL (apt-cache, apt-key) writes /tmp/TOOL-started
+        # and waits a while when its arguments match the shell PATTERN, then does
+        # its work and writes /tmp/TOOL-finished.
+        stall() {
+            mv "/usr/bin/$1" "/usr/bin/$1.real"
+            cat > "/usr/bin/$1" <<SH
+#!/bin/sh
+case "\$*" in
+$2)
+    echo "Package files:"
+    touch /tmp/$1-started
+    sleep 4 ;;
+esac
+rc=0
+/usr/bin/$1.real "\$@" || rc=\$?
+touch /tmp/$1-finished
+exit \$rc
+SH
+            chmod 755 "/usr/bin/$1"
+            rm -f "/tmp/$1-started" "/tmp/$1-finished"
+        }
+        unstall() { mv "/usr/bin/$1.real" "/usr/bin/$1"; }
+        # started TOOL: waits until the stalled tool runs (a loaded machine may
+        # take minutes to get there).
+        started() {
+            for _ in $(seq 3000); do [ -e "/tmp/$1-started" ] && return 0; sleep 0.1; done
+            fail "$1 was never started"
+        }
+
+        # SIGINT while the release check reads apt-cache's output, and while the
+        # key is imported: the run reports the interruption (never a
+        # configuration error or a refused key), and APT and /tmp are clean.
+        for point in "apt-cache policy" "apt-key add*"; do
+            tool=${point%% *}
+            stall "$tool" "${point#* }"
+            "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err &
+            pid=$!
+            started "$tool"
+            kill -INT $pid
+            rc=0
+            wait $pid || rc=$?
+            [ $rc = 1 ] || fail "SIGINT at $point: exit status $rc"
+            grep -q "Interrupted by user" /tmp/out || fail "SIGINT at $point: not reported as such: $(tail -5 /tmp/out)"
+            ! grep -q "Not found source\|Can not import" /tmp/out || fail "SIGINT at $point: $(tail -5 /tmp/out)"
+            [ ! -e $apt_list ] || fail "SIGINT at $point: $apt_list left behind"
+            ! ls -d /tmp/mordival-gpg.* 2>/dev/null || fail "SIGINT at $point: a key file left behind"
+            unstall "$tool"
+        done
+
+        # kill -9 during the key import leaves the list file and the key file;
+        # the next run removes both.
+        stall apt-key "add*"
+        "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err &
+        pid=$!
+        started apt-key
+        kill -KILL $pid
+        wait $pid || true
+        # The orphaned stand-in goes on; its import must be over before the next run.
+        for _ in $(seq 3000); do [ -e /tmp/apt-key-finished ] && break; sleep 0.1; done
+        ls -d /tmp/mordival-gpg.* > /dev/null 2>&1 || fail "kill -9: no key file to clean up (test premise)"
+        [ -e $apt_list ] || fail "kill -9: no list file to clean up (test premise)"
+        unstall apt-key
+        run 0 --select-release-latest --show-components
+        ! ls -d /tmp/mordival-gpg.* 2>/dev/null || fail "kill -9: the next run left the key file"
         exit $bad
     fi
 
@@ -205,7 +277,7 @@ unset GNUPGHOME
 
 # The groups are independent sandboxes: run them side by side.
 pids=()
-for group in clean current update old checks large-index; do
+for group in clean current update old checks interrupts large-index; do
     host_apt=()
     [ $group = large-index ] && host_apt=(--host-apt)
     TREE_QUERIES_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
