@@ -13,6 +13,7 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/fileops.h"
+#include "common/tinybind.h"
 #include "components/ComponentManager.h"
 #include "packages/Version.h"
 
@@ -100,18 +101,20 @@ void addReleaseElement(TiXmlElement& action, std::vector<TimeReport::ReleaseReco
     action.InsertEndChild(release);
 }
 
-// A file cut short may end inside a UTF-8 sequence, and the parser steps
-// over a whole sequence at once: a few zero bytes after the text keep it
-// inside the buffer.
-bool parseFile(TiXmlDocument& document, const std::string& path) {
+// Reads the file through the guarded XML parse (a file cut short may end
+// inside a UTF-8 character); why it cannot be read, empty when it could.
+std::string parseFile(TiXmlDocument& document, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "it cannot be read";
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad()) return false;
-    const std::string text = bytes.str() + std::string(8, '\0');
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !document.Error();
+    if (in.bad()) return "it cannot be read";
+    try {
+        tinybind::parseText(document, bytes.str());
+    } catch (const tinybind::err& e) {
+        return e.text;
+    }
+    return std::string();
 }
 
 // The statistics file as it stands, or a fresh document when there is none.
@@ -130,8 +133,8 @@ void loadOrStart(TiXmlDocument& document, const std::string& path) {
     std::string why;
     if (fileops::is_directory(path)) {
         why = "it is a directory";
-    } else if (!parseFile(document, path)) {
-        why = document.Error() ? document.ErrorDesc() : "it cannot be read";
+    } else if (!(why = parseFile(document, path)).empty()) {
+        // kept aside below
     } else if (!document.RootElement() || document.RootElement()->ValueStr() != "reports") {
         why = "it holds no \"reports\" element";
     }
