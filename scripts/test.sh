@@ -8,3 +8,7 @@ cmake --build build
 cd build
 jobs=$(nproc); [ "$jobs" -ge 4 ] || jobs=4
 ctest --output-on-failure -j"$jobs"
+cd ..
+# The hostile files once more, with AddressSanitizer watching the readers.
+cmake --build build --target test_hostile_asan
+bash tests/sandbox.sh build/tests/test_hostile_asan
