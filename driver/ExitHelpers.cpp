@@ -8,8 +8,10 @@
 
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/error.h"
 #include "common/hostinfo.h"
 #include "common/notify_mail.h"
+#include "common/termination.h"
 #include "driver/Options.h"
 #include "driver/SystemExit.h"
 #include "driver/XmlOutput.h"
@@ -59,6 +61,8 @@ void printUsage() {
 }
 
 void exitWithSuccess() {
+    // A step may have caught the cancel and gone on: a stopped run is never a success.
+    if (termination_seen()) throw canceled_error();
     notifyByEmail(true);
     Log::Record(3, true) << "Exit with success";
     waitForEnterOnExit();

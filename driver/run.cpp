@@ -266,9 +266,11 @@ std::string exceptionTypeName(const std::exception& e) {
                            options.proxy.password);
         installSignalHandlers();
         dispatch(options);
-        // A stop that came after the last checkpoint may have cut a step
-        // short: the run is not reported as a success.
+        // A stop may have cut a step short, whether it came after the last
+        // checkpoint or a step caught the checkpoint's error and went on:
+        // the run is not reported as a success.
         check_canceled();
+        if (termination_seen()) throw canceled_error();
         Reporter(0, std::string(), "").put(std::cout);
         exitWithSuccess();
     } catch (const SystemExit&) {
