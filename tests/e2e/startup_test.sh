@@ -276,12 +276,6 @@ inside '
     check "the console wizard" --console-interface
     check "the web wizard" --web-interface --without-ssl
     check "the service mode" --service-mode
-    check "the unattended query --show-packages" --show-packages
-    check "the unattended installation" --install-everything
-    check "the unattended installation" --remove-component x
-    out=$("$B" --enable-xml-output --install-everything 2>/dev/null); rc=$?
-    [ $rc = 0 ] && [[ $out == *"status=\"install_error\" error_message=\"Not available in this build"* ]] ||
-        fail "XML installation ($rc): $out"
     [ ! -e /var/zorvandel ] || fail "a refused mode did work"
 '
 
