@@ -77,9 +77,9 @@ protected:
             auto c = std::make_shared<QmComponent>(test.build, name, name, "", std::vector<BuildInfKeyPackages>());
             c->selection = selection;
             c->installMode = mode;
-            for (const std::string& spec : packages) {
-                const std::string::size_type eq = spec.find('=');
-                Package* p = new RPMPackage(spec.substr(0, eq), spec.substr(eq + 1));
+            for (const std::string& entry : packages) {
+                const std::string::size_type eq = entry.find('=');
+                Package* p = new RPMPackage(entry.substr(0, eq), entry.substr(eq + 1));
                 p->setArchExact("noarch");
                 p->setType('b');
                 repository.addPackage(p, nullptr);
