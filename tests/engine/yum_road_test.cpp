@@ -467,3 +467,74 @@ TEST_F(OldYumTest, IsUpdatedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A catalog that carries yum itself, as the build descriptions name it for
+// the yum configurator: product "yum" with one CentOS 7 build.
+bool makeYumCatalog(const std::string& root) {
+    if (!copyPackageFiles(root + "yum/c7/dist/", {"yum-3.2.29-1.noarch.rpm"})) return false;
+    const std::string rpm = root + "yum/c7/dist/yum-3.2.29-1.noarch.rpm";
+    writeText(root + "products.inf3",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vendors><vendor name=\"Test\"><products>"
+              "<product id=\"yum\" name=\"Yum\" reference=\"yum/yum.inf3\"/></products></vendor></vendors>\n");
+    writeText(root + "yum/yum.inf3",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<product id=\"yum\"><keypackages><keypackage>yum</keypackage>"
+              "</keypackages><release id=\"YUM_3\" name=\"Yum 3\" version=\"3.2.29\" upgrade_allowed_from=\"3.0\" "
+              "tags=\"stable\"><build os_name=\"Linux\" os_vendor=\"CentOS\" os_version=\"7\" os_arch=\"" +
+                  Opsys::instance().arch() + "\" config=\"c7/build.inf3\"/></release></product>\n");
+    writeText(root + "md5.sh", "md5sum \"$1\" | cut -d' ' -f1 | tr -d '\\n' > \"$2\"\n");
+    if (!run("sh " + shell_quote(root + "md5.sh") + " " + shell_quote(rpm) + " " + shell_quote(root + "md5"))) return false;
+    // The build's headers file: the package's cache record, as the rpm
+    // source reads installed packages, under the package's file name.
+    const std::string format =
+        "F:%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm\\nN:%{NAME}\\nE:%{EPOCH}\\nV:%{VERSION}\\nL:%{RELEASE}\\n"
+        "A:%{ARCH}\\nB:%{BUILDTIME}\\n[P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\\n]X:\\n";
+    if (!run("rpm -qp --queryformat " + shell_quote(format) + " " + shell_quote(rpm) + " | gzip -n > " +
+             shell_quote(root + "yum/c7/dist/headers.gz")))
+        return false;
+    writeText(root + "yum/c7/build.inf3",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<build os_name=\"Linux\" os_vendor=\"CentOS\" "
+              "os_version=\"7\" os_arch=\"" + Opsys::instance().arch() + "\" environment=\"\" build_dir=\"dist\" headers_file=\"headers.gz\">"
+              "<product id=\"yum\"><keypackages><keypackage>yum</keypackage></keypackages>"
+              "<release id=\"YUM_3\" name=\"Yum 3\" version=\"3.2.29\" upgrade_allowed_from=\"3.0\"/></product>"
+              "<component name=\"yum\" description=\"Yum\"><keypackages><keypackage name=\"yum\"/></keypackages>"
+              "<package name=\"yum\" version=\"3.2.29\" release=\"1\" arch=\"noarch\" file=\"yum-3.2.29-1.noarch.rpm\" "
+              "md5=\"" + readText(root + "md5") + "\" buildtime=\"1\" size=\"1\"/></component></build>\n");
+    return true;
+}
+
+TEST_F(YumRoadTest, AMinimalYumComesFromTheCatalog) {
+    ASSERT_TRUE(makeYumCatalog("/tmp/ycat/"));
+    {
+        // Recent enough: the catalog is not read.
+        ASSERT_TRUE(rpmInstall("yum-3.2.29-1.noarch.rpm"));
+        Run run(*this);
+        run.sources.yumMinimalVersion = "3.2.22";
+        run.sources.yumSource = "/tmp/ycat/products.inf3";
+        YumConfigurator yum("/tmp/us/", &run.sources, &run.repository);
+        yum.ensureYumReady();
+        EXPECT_TRUE(logged("DEBUG: yum version is satisfied to minimal required."));
+        EXPECT_FALSE(logged(Messages::get("checking_comps_status")));
+        ASSERT_TRUE(yum_road::run("rpm -e --nodeps yum"));
+    }
+    {
+        // Missing: a separate installation of the catalog's product "yum"
+        // through the rpm back end.
+        Run run(*this);
+        run.sources.yumMinimalVersion = "3.2.22";
+        run.sources.yumSource = "/tmp/ycat/products.inf3";
+        YumConfigurator yum("/tmp/us/", &run.sources, &run.repository);
+        const Thrown t = thrown([&] { yum.ensureYumReady(); });
+        EXPECT_TRUE(logged("DEBUG: need install/upgrade yum."));
+        EXPECT_TRUE(logged(Messages::get("process_update_yum")));
+        EXPECT_TRUE(logged(Messages::get("checking_comps_status")));
+        EXPECT_TRUE(logged("yum-3.2.29-1.noarch")) << t.text;
+        // This build's rpm back end cannot put RPM packages onto the system:
+        // the run stops there with its error, and yum is not called ready.
+        EXPECT_NE(std::string::npos, t.text.find("without librpm")) << t.text;
+        EXPECT_FALSE(logged("Yum was successfully installed/upgraded."));
+    }
+}
+
+}  // namespace
