@@ -31,8 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The catalog: every .inf3 file and the patch lists, at their places.
-(cd "$src" && find . -path ./packages -prune -o \( -name '*.inf3' -o -name 'patches.xml' \) -type f -print) |
+# The catalog: every .inf3 file, the patch lists and the extension feeds with
+# their extension packages, at their places.
+(cd "$src" && find . -path ./packages -prune -o \( -name '*.inf3' -o -name 'patches.xml' -o -path '*/extensions/*' \) \
+    -type f -print) |
     while read -r file; do
         mkdir -p "$out/$(dirname "$file")"
         cp "$src/$file" "$out/$file"

@@ -166,10 +166,12 @@ mkdir -p "$served"
 sh "$src/demo/make-packages.sh" "$served/demo" >/dev/null
 
 # What a mirror of release QUARN_12_0_18 holds: everything of the demo but
-# the other releases' builds and the keys published beside the repositories
-# (the build descriptions carry them).
+# the other releases' builds, the keys published beside the repositories
+# (the build descriptions carry them) and the extension feed (its own
+# endpoint, which the build names by URL).
 cp -R "$served/demo" "$work/expected-deb"
 rm -rf "$work/expected-deb/quarn/centos7" "$work/expected-deb/quarn/debian12-arm64"
+rm -rf "$work/expected-deb/quarn/debian12/extensions"
 find "$work/expected-deb" -name quarn-demo.asc -delete
 
 # The RPM source.
