@@ -1,15 +1,20 @@
 #!/bin/bash
 # Panel extensions on the unattended installation road: the real
 # zorvandel_installer on the demo update source, whose Debian 12 build offers
-# the extension catalog of a loopback feed, with the real apt-get and dpkg and
-# the stand-in of the panel's extension utility (tests/fixtures/
-# extension-utility, bound over its fixed path) inside the sandbox.
+# the extension sitebuilder of its own feed (served here on the loopback
+# address the build names), with the real apt-get and dpkg and the stand-in
+# of the panel's extension utility (tests/fixtures/extension-utility, bound
+# over its fixed path) inside the sandbox. Other feeds come through
+# --ext-catalog-url.
 #
 # Extensions are installed, upgraded and removed alongside system packages;
 # `dpkg-query -W` and the stand-in's list of installed extensions are the
 # truth. An extension whose utility run fails does not stop the rest, and the
-# run names it at its end instead of claiming success. A feed that cannot be
-# read leaves the build without its extensions, and says why in the log.
+# run names it at its end instead of claiming success, also when only system
+# packages are installed. Extensions removed before the package tool fails
+# are reported as removed. A feed that cannot be read (broken, an error page,
+# too large, or no server at all) leaves the build without its extensions,
+# and says why in the log.
 #
 # EXTENSIONS_ROAD_GROUPS="road" runs only the named groups (while working on
 # them).
@@ -34,19 +39,29 @@ if [ "${1:-}" = "--group" ]; then
     printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
     cp -R "$work/demo" /srv/quarn-demo
 
-    # The feed server: its files under /srv/feed, its port once it listens.
-    mkdir -p /srv/feed
+    # The feed server serves the update source, so the build's own feed and
+    # its extension package are where the build says; the feeds of the test
+    # go beside them. It listens on the build's port, but for the group
+    # "unreadable" on a free one: there nothing may answer at the build's
+    # address.
+    demo_feed=$(sed -n 's/.*<ext_catalog url="\([^"]*\)".*/\1/p' /srv/quarn-demo/quarn/debian12/build.inf3)
+    [[ $demo_feed =~ ^http://127\.0\.0\.1:([0-9]+)(/.*)/feed\.json$ ]] ||
+        { echo "FAIL: [$group] the demo's feed URL: '$demo_feed'" >&2; exit 1; }
+    port=${BASH_REMATCH[1]}
+    feed_path=${BASH_REMATCH[2]}
+    feeds=/srv/quarn-demo$feed_path
+    case $group in unreadable) port=0 ;; esac
     mkfifo /tmp/feed-stdin
-    python3 "$src/tests/fixtures/ext_feed_server.py" /srv/feed /tmp/feed-requests \
+    python3 "$src/tests/fixtures/ext_feed_server.py" /srv/quarn-demo /tmp/feed-requests --port "$port" \
         < /tmp/feed-stdin > /tmp/feed-port 2>/tmp/feed-errors &
     exec 3> /tmp/feed-stdin
     for _ in $(seq 600); do grep -q '^port ' /tmp/feed-port && break; sleep 0.1; done
     port=$(sed -n 's/^port //p' /tmp/feed-port)
     [ -n "$port" ] || { echo "FAIL: [$group] the feed server did not start: $(cat /tmp/feed-errors)" >&2; exit 1; }
-    base=http://127.0.0.1:$port
+    base=http://127.0.0.1:$port$feed_path
 
     # package CODE VERSION [MORE]: an extension package the stand-in installs.
-    package() { printf 'code=%s\nversion=%s\n%s' "$1" "$2" "${3:-}" > "/srv/feed/$1-$2.ext"; }
+    package() { printf 'code=%s\nversion=%s\n%s' "$1" "$2" "${3:-}" > "$feeds/$1-$2.ext"; }
     # feed NAME CODE:VERSION:RELEASE...: a feed offering those extensions.
     feed() {
         local name=$1 item code version release sep=""
@@ -60,7 +75,7 @@ if [ "${1:-}" = "--group" ]; then
                 sep=", "
             done
             printf ']\n'
-        } > "/srv/feed/$name"
+        } > "$feeds/$name"
     }
 
     installed() { { dpkg-query -W -f '${db:Status-Status} ${Package} ${Version}\n' 'quarn-*' 2>/dev/null || true; } |
@@ -72,12 +87,13 @@ if [ "${1:-}" = "--group" ]; then
         [ "$(extensions)" = "$want_extensions" ] ||
             fail "$what: installed extensions [$(extensions)], expected [$want_extensions]"
     }
-    # run EXPECTED-STATUS FEED OPTIONS...
+    # run EXPECTED-STATUS FEED OPTIONS...: FEED "-" is the build's own.
     run() {
         local status=$1 name=$2
         shift 2
+        [ "$name" = - ] || set -- --ext-catalog-url "$base/$name" "$@"
         rc=0
-        "$bin" --source /srv/quarn-demo/ --ext-catalog-url "$base/$name" "$@" > /tmp/out 2> /tmp/err || rc=$?
+        "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err < /dev/null || rc=$?
         [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -n 5 /tmp/err)"
     }
     says() { grep -qF "$1" /tmp/out /tmp/err || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
@@ -86,18 +102,20 @@ if [ "${1:-}" = "--group" ]; then
     core="quarn-core 12.0.18-1 "
     case $group in
     road)
-        package sitebuilder 1.0-1
         package sitebuilder 1.1-1
         package mailtools 2.0-1 $'exit=5\nmessage=licence key required\n'
-        feed first.json sitebuilder:1.0:1 mailtools:2.0:1
         feed second.json sitebuilder:1.1:1 mailtools:2.0:1
 
-        # An extension and a system component in one installation.
-        run 0 first.json --select-release-latest --install-component sitebuilder --install-component backup
+        # An extension of the demo's own feed and a system component in one
+        # installation; the feed names the extension's component.
+        run 0 - --select-release-latest --install-component sitebuilder --install-component backup
         says "The changes were applied successfully." "install"
         expect "quarn-backup 12.0.18-1 $core" "sitebuilder 1.0-1 " "install"
         grep -q "^--upgrade-url	$base/sitebuilder-1.0-1.ext	1$" $standin/calls ||
             fail "install: the utility's calls: $(cat $standin/calls)"
+        run 0 - --select-release-current --show-components
+        grep -Eq '^ +sitebuilder +\[up2date\] - Site builder$' /tmp/out ||
+            fail "--show-components: the installed extension: $(cat /tmp/out)"
 
         # The feed offers a newer version: the upgrade installs it over the old.
         run 0 second.json --select-release-current --upgrade-installed-components
@@ -112,7 +130,7 @@ if [ "${1:-}" = "--group" ]; then
         expect "quarn-backup 12.0.18-1 ${core}quarn-lang-de 12.0.18-1 " "sitebuilder 1.1-1 " "failing extension"
 
         # In XML mode the status document carries the failure.
-        rm -f /srv/feed/mailtools-2.0-1.ext
+        rm -f "$feeds/mailtools-2.0-1.ext"
         package mailtools 2.0-1 $'exit=6\nmessage=no licence for this server\n'
         run 0 second.json --select-release-current --install-component mailtools --enable-xml-output --no-daemon
         grep -q '<mordival status="install_error" error_message="[^"]*no licence for this server' /tmp/out ||
@@ -123,19 +141,57 @@ if [ "${1:-}" = "--group" ]; then
         expect "quarn-backup 12.0.18-1 ${core}quarn-lang-de 12.0.18-1 " "" "remove"
         grep -q "^--uninstall	sitebuilder	1$" $standin/calls || fail "remove: the utility's calls: $(cat $standin/calls)"
         ;;
+    removal)
+        # An extension whose removal the utility refuses, and a system package
+        # whose installation fails (its directory is on a read-only file
+        # system).
+        package sitebuilder 1.1-1 $'remove_exit=7\nremove_message=the site builder still hosts 2 sites\n'
+        package sitebuilder 1.2-1
+        feed stuck.json sitebuilder:1.1:1
+        feed freed.json sitebuilder:1.2:1
+        run 0 stuck.json --select-release-latest --install-component sitebuilder --install-component backup
+        expect "quarn-backup 12.0.18-1 $core" "sitebuilder 1.1-1 " "install"
+
+        # Only system packages are installed, but extensions are still
+        # removed: the failed removal is named and the run is no success.
+        run 1 stuck.json --select-release-current --remove-component sitebuilder --install-system-only
+        says "The installation ended, but some extensions failed:" "system only"
+        says "Extension ext-sitebuilder could not be removed (exit status 7): the site builder still hosts 2 sites" \
+            "system only"
+        silent "The changes were applied successfully." "system only"
+        expect "quarn-backup 12.0.18-1 $core" "sitebuilder 1.1-1 " "system only"
+
+        # The extension goes before the package tool runs; when the package
+        # tool then fails, the run says the extension is gone nonetheless.
+        run 0 freed.json --select-release-current --upgrade-installed-components
+        expect "quarn-backup 12.0.18-1 $core" "sitebuilder 1.2-1 " "upgrade"
+        mkdir -p /usr/share/quarn/lang/fr
+        mount -t tmpfs -o ro tmpfs /usr/share/quarn/lang/fr
+        run 1 freed.json --select-release-current --remove-component sitebuilder --install-component lang-fr
+        says "These extensions had already been removed and stay removed: ext-sitebuilder." "package tool failure"
+        silent "The changes were applied successfully." "package tool failure"
+        expect "quarn-backup 12.0.18-1 $core" "" "package tool failure"
+        ;;
     unreadable)
-        # A feed the installer cannot read (broken, or an error page): the
-        # build loads without its extensions, the log says why, and the
-        # installation of system components goes on.
-        printf '{"code": ' > /srv/feed/broken.json
-        for name in broken.json missing.json; do
+        # A feed the installer cannot read: the build loads without its
+        # extensions, the log says why, and the installation of system
+        # components goes on. The last row is the build's own feed, with no
+        # server behind its address.
+        printf '{"code": ' > "$feeds/broken.json"
+        { head -c $((9 * 1024 * 1024)) /dev/zero | tr '\0' ' '; printf '[]'; } > "$feeds/huge.json"
+        while read -r -u 4 name reason; do
             rm -f $log
             run 0 "$name" --select-release-latest --install-component backup
             expect "quarn-backup 12.0.18-1 $core" "" "$name"
-            grep -q "Failed to collect extension catalog packages" $log ||
-                fail "$name: the log does not say why the feed was not read"
+            grep -q "Failed to collect extension catalog packages" $log && grep -qF "$reason" $log ||
+                fail "$name: the log does not say why the feed was not read: $(grep -A1 'extension catalog' $log)"
             dpkg --purge quarn-backup quarn-core >/dev/null 2>&1 || fail "$name: purge"
-        done
+        done 4<<ROWS
+broken.json  Failed to parse extension catalog feed
+missing.json Failed to parse extension catalog feed
+huge.json    the answer is larger than 8388608 bytes
+-            Failed to download extension catalog feed by URL $demo_feed?platform=
+ROWS
         ;;
     esac
     exit $bad
@@ -146,33 +202,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
-# The Debian 12 build offers two extensions of the feed, each as a component
-# of its own (its name comes from the feed).
+# Beside the demo's sitebuilder, the Debian 12 build offers a second
+# extension as a component of its own (its name comes from the feed).
 build=$work/demo/quarn/debian12/build.inf3
 python3 - "$build" <<'PY'
 import sys
 path = sys.argv[1]
 text = open(path).read()
-extra = """    <component name="sitebuilder" description="">
-        <requires>base</requires>
-        <keypackages>
-            <keypackage name="ext-sitebuilder"/>
-        </keypackages>
-    </component>
-    <component name="mailtools" description="">
+extra = """    <component name="mailtools" description="">
         <requires>base</requires>
         <keypackages>
             <keypackage name="ext-mailtools"/>
         </keypackages>
     </component>
-    <ext_catalog url="http://127.0.0.1:9/unused"/>
 """
 assert text.count("</build>") == 1
 open(path, "w").write(text.replace("</build>", extra + "</build>"))
 PY
 
 failures=0
-read -r -a groups <<< "${EXTENSIONS_ROAD_GROUPS:-road unreadable}"
+read -r -a groups <<< "${EXTENSIONS_ROAD_GROUPS:-road removal unreadable}"
 pids=()
 for group in "${groups[@]}"; do
     EXTENSIONS_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
