@@ -58,6 +58,28 @@ inline BuildInfKeyPackages keySet(std::vector<std::string> keypackage, std::vect
     return set;
 }
 
+// A component of the build whose build packages are given as "name=version";
+// each package is added to the repository as a binary package of the arch
+// given and the component to the manager.
+template <class PackageT>
+QmComponent& addComponent(const BuildPtr& build, ComponentManager& manager, Repository& repository,
+                          const std::string& name, const std::vector<std::string>& packages, int selection, int mode,
+                          const char* arch) {
+    auto c = std::make_shared<QmComponent>(build, name, name, "", std::vector<BuildInfKeyPackages>());
+    c->selection = selection;
+    c->installMode = mode;
+    for (const std::string& entry : packages) {
+        const std::string::size_type eq = entry.find('=');
+        Package* p = new PackageT(entry.substr(0, eq), entry.substr(eq + 1));
+        p->setArchExact(arch);
+        p->setType('b');
+        repository.addPackage(p, nullptr);
+        c->packages.push_back(p);
+    }
+    manager.addNode(c);
+    return *c;
+}
+
 // A configurator whose package tool offers the packages the test gives it.
 class FakeConfigurator : public SystemSpecificConfigurator {
 public:

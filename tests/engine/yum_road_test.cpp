@@ -74,19 +74,8 @@ protected:
         }
         QmComponent& component(const std::string& name, const std::vector<std::string>& packages, int selection,
                                int mode) {
-            auto c = std::make_shared<QmComponent>(test.build, name, name, "", std::vector<BuildInfKeyPackages>());
-            c->selection = selection;
-            c->installMode = mode;
-            for (const std::string& entry : packages) {
-                const std::string::size_type eq = entry.find('=');
-                Package* p = new RPMPackage(entry.substr(0, eq), entry.substr(eq + 1));
-                p->setArchExact("noarch");
-                p->setType('b');
-                repository.addPackage(p, nullptr);
-                c->packages.push_back(p);
-            }
-            manager.addNode(c);
-            return *c;
+            return tree_test::addComponent<RPMPackage>(test.build, manager, repository, name, packages, selection, mode,
+                                                       "noarch");
         }
         YumConfigurator& configurator() {
             if (!yum) {
