@@ -129,12 +129,7 @@ ChildProcess ChildProcess::start(const std::string& command, std::istream& input
     const int to[3] = {0, 1, 2};
     const int statusFd = status[1];
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(err) << ").";
-        throw error(4, 1, 0, 2) << Messages::get("err_exec_forkfail");
-    }
+    const pid_t pid = exec_support::fork_or_throw();
     if (pid == 0) {
         // A group of its own, so that a cancel reaches the program the shell
         // runs (dash forks even for a single command) and not the shell alone.

@@ -108,12 +108,7 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
     const int inputFd = inputPipe[0];
     const int statusFd = status[1];
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(err) << ").";
-        throw error(4, 1, 0, 2) << Messages::get("err_exec_forkfail");
-    }
+    const pid_t pid = exec_support::fork_or_throw();
 
     if (pid == 0) {
         // First child. /dev/null is opened for writing as well, so that the

@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/Log.h"
+#include "common/Messages.h"
+#include "common/error.h"
+
 extern char** environ;
 
 namespace exec_support {
@@ -100,6 +104,16 @@ bool wait_child(pid_t pid, int& status) {
         if (r < 0 && errno == EINTR) continue;
         return false;
     }
+}
+
+pid_t fork_or_throw() {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        Log::Record(1, true) << Messages::get("err_exec_forkfail") << " (" << std::strerror(err) << ").";
+        throw error(4, 1, 0, 2) << Messages::get("err_exec_forkfail");
+    }
+    return pid;
 }
 
 void close_fd(int& fd) {

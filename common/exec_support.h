@@ -70,6 +70,10 @@ void child_report(int fd, int stage, int err);
 // Reads the status pipe (whose write end the parent has closed) to its end.
 ChildReport read_child_report(int fd);
 
+// Forks; a failed fork is logged with its reason and thrown as
+// "err_exec_forkfail". Returns in both the parent and the child.
+pid_t fork_or_throw();
+
 // Closes the descriptor unless it is -1, and marks it closed.
 void close_fd(int& fd);
 
