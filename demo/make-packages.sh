@@ -16,6 +16,7 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
     exit 2
 fi
 src=$(cd "$(dirname "$0")" && pwd)
+. "$src/apt-release.sh"
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 # Packages built twice from the same sources are the same bytes.
@@ -78,15 +79,6 @@ for dir in "$src"/packages/*/; do
         -e "s/@buildtime:$name@/$SOURCE_DATE_EPOCH/g" "$repo/build.inf3"
 done
 
-# sum_lines HASH_PROGRAM FILE...: the " hash size name" lines of a Release file.
-sum_lines() {
-    program=$1
-    shift
-    for f in "$@"; do
-        printf ' %s %s %s\n' "$($program "$f" | cut -d' ' -f1)" "$(stat -c %s "$f")" "$f"
-    done
-}
-
 for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
     root="$out/$repo"
     dist="$root/dists/bookworm"
@@ -95,24 +87,9 @@ for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
     gzip -9nkf "$dist/main/binary-amd64/Packages"
     (
         cd "$dist"
-        indexes="main/binary-amd64/Packages main/binary-amd64/Packages.gz"
-        {
-            echo "Origin: Quarn Demo"
-            echo "Label: Quarn Demo"
-            echo "Suite: bookworm"
-            echo "Codename: bookworm"
-            echo "Version: 12"
-            echo "Date: $(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a, %d %b %Y %H:%M:%S UTC')"
-            echo "Architectures: amd64 all"
-            echo "Components: main"
-            echo "MD5Sum:"
-            sum_lines md5sum $indexes
-            echo "SHA256:"
-            sum_lines sha256sum $indexes
-        } > Release
-        rm -f InRelease Release.gpg
-        gpg --batch --quiet --clearsign --output InRelease Release
-        gpg --batch --quiet --armor --detach-sign --output Release.gpg Release
+        write_release "Quarn Demo" bookworm 12 "amd64 all" main \
+            main/binary-amd64/Packages main/binary-amd64/Packages.gz
+        sign_release
     )
     cp "$work/key.asc" "$root/quarn-demo.asc"
     # The key in the build description, in place of its marker line.
