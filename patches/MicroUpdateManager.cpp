@@ -18,6 +18,7 @@
 #include "driver/Options.h"
 #include "engine/Bootstrapper.h"
 #include "engine/BootstrapperNames.h"
+#include "engine/ProductsProgress.h"
 #include "patches/MUEntityFile.h"
 #include "patches/MUInstalledDB.h"
 #include "sources/FileFetcher.h"
@@ -484,8 +485,20 @@ void MicroUpdateManager::apply(Installer* installer, Repository* repository, con
         void visit(const MUPatchWeakPtr& patch, QmComponent* component, AcceptKind) override {
             const MUPatchPtr held = patch.lock();
             if (!held) return;
-            Log::Record(3, true) << "DEBUG: applying " << component->name << " patches";
-            held->apply();
+            // The patches count as one more package of the release in the
+            // per-release progress that the web wizard shows.
+            const std::string label = component->name + " patches";
+            ProductsProgress* progress = ProductsProgress::instance();
+            if (progress) progress->add_product_package(component->build->release.lock(), label);
+            try {
+                held->apply();
+            } catch (...) {
+                // A patch that did not go in must not leave its release
+                // looking merely unfinished.
+                if (progress) progress->set_progress(ProductsProgress::stage_failed, label);
+                throw;
+            }
+            if (progress) progress->set_progress(ProductsProgress::stage_installed, label);
         }
         Installer* installer;
         Repository* repository;

@@ -23,6 +23,7 @@
 #include "components/QmComponent.h"
 #include "driver/Options.h"
 #include "engine/Bootstrapper.h"
+#include "engine/ProductsProgress.h"
 #include "patches/MUInstalledDB.h"
 #include "patches/MicroUpdateManager.h"
 #include "tests/catalog/catalog_test_support.h"
@@ -227,6 +228,34 @@ TEST_F(PatchRunTest, HostileListsAreRefusedWhole) {
         EXPECT_TRUE(logged(c.text)) << logText();
     }
     EXPECT_EQ("old\n", readFile("/opt/qsd/etc/app.conf"));
+}
+
+TEST_F(PatchRunTest, ThePatchesShowInTheReleaseProgress) {
+    const struct {
+        const char* what;
+        const char* command;
+        int state;
+        int percent;
+    } cases[] = {
+        {"applied", "true", ProductsProgress::state_in_progress, 100},
+        {"failed", "exit 1", ProductsProgress::state_failed, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MUInstalledDB::instance().products.clear();
+        list(std::string("<patch version=\"1\"><package><shell cmd=\"") + c.command + "\"/></package></patch>");
+        ProductsProgress progress;
+        try {
+            process();
+        } catch (const error&) {
+        }
+        std::vector<ProductsProgress::Item> items;
+        progress.get_progress(items);
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(build->release.lock(), items[0].release);
+        EXPECT_EQ(c.state, items[0].state);
+        EXPECT_EQ(c.percent, items[0].percent);
+    }
 }
 
 TEST_F(PatchRunTest, AFailedRestartIsAWarning) {
