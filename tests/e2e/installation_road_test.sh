@@ -12,6 +12,15 @@
 # per installation, failed ones marked as failed. A refused or interrupted
 # run never reports success.
 #
+# Patches (group "patches", the demo served by a loopback HTTP server, the
+# stand-in of the panel's service script at /etc/init.d/qsd): on an installed
+# product, a run with nothing to install only handles the release's patches:
+# --skip-patch applies and records nothing; a plain run applies both patches
+# in order (commands, a file of the panel's tree replaced with its owner,
+# group and mode), records them and restarts the service, and says so instead
+# of "installed"; the next run has nothing left to do; --reinstall-patch
+# applies the recorded patches once more.
+#
 # After a deliberate change of an answer, MORDIVAL_UPDATE_EXPECTED=1 writes
 # the outputs over the expected files: review them with git diff.
 set -euo pipefail
@@ -40,7 +49,7 @@ if [ "${1:-}" = "--group" ]; then
     printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
     before=$(md5sum /etc/apt/sources.list)
     demo=$work/demo
-    case $group in examine | kernel | slow | sigint) demo=$work/$group ;; esac
+    case $group in examine | kernel | slow | sigint | patches) demo=$work/$group ;; esac
     cp -R "$demo" /srv/quarn-demo
 
     # installed: the demo's packages dpkg knows, "name version" per line.
@@ -58,7 +67,7 @@ if [ "${1:-}" = "--group" ]; then
         local status=$1
         shift
         rc=0
-        "$bin" --source /srv/quarn-demo/ "$@" > /tmp/out 2> /tmp/err || rc=$?
+        "$bin" --source "${road_source:-/srv/quarn-demo/}" "$@" > /tmp/out 2> /tmp/err || rc=$?
         [ $rc = "$status" ] || fail "$*: exit status $rc, expected $status; stderr: $(tail -n 5 /tmp/err)"
         [ ! -e $apt_list ] || fail "$*: $apt_list left behind"
         [ "$(md5sum /etc/apt/sources.list)" = "$before" ] || fail "$*: sources.list changed"
@@ -245,6 +254,62 @@ PY
         grep -q "Mordival failed" /tmp/status || fail "SIGINT: the status area does not say failed: $(cat /tmp/status)"
         [ "$(recorded)" = "failed " ] || fail "SIGINT: records $(recorded)"
         ;;
+    patches)
+        requests=/tmp/requests.log
+        coproc SERVER { exec python3 "$src/tests/fixtures/download_server.py" /srv/quarn-demo "$requests"; }
+        read -r word port <&"${SERVER[0]}"
+        [ "$word" = port ] || { echo "FAIL: [$group] the HTTP server did not start" >&2; exit 1; }
+        road_source=http://127.0.0.1:$port/
+        dpkg -i /srv/quarn-demo/quarn/debian12/pool/main/quarn-{core,backup}_12.0.18-1_all.deb > /tmp/dpkg.out 2>&1 ||
+            fail "dpkg -i: $(tail -n 5 /tmp/dpkg.out)"
+        conf=/opt/qsd/etc/app.conf
+        patch_runs=/opt/qsd/patch-runs
+        mkdir -p /opt/qsd/etc /etc/init.d
+        cp "$src/tests/fixtures/patches/qsd-service" /etc/init.d/qsd
+        reset_conf() { printf 'old\n' > $conf && chown root:root $conf && chmod 0640 $conf; }
+        reset_conf
+        logged() { grep -qF "$1" "$log" || fail "$2: the log lacks '$1'"; }
+        # patched WHAT COMMANDS-RUN CONF OWNER-GROUP-MODE INSTALLED-PATCHES RESTARTS
+        patched() {
+            local what=$1 have
+            have=$({ cat $patch_runs 2>/dev/null || true; } | tr '\n' ' ')
+            [ "$have" = "$2" ] || fail "$what: patch commands ran [$have], expected [$2]"
+            [ "$(cat $conf)" = "$3" ] || fail "$what: $conf holds '$(cat $conf)', expected '$3'"
+            have=$(stat -c '%U:%G %a' $conf)
+            [ "$have" = "$4" ] || fail "$what: $conf is $have, expected $4"
+            have=$(cat /var/zorvandel/installed-patches 2>/dev/null || true)
+            [ "$have" = "$5" ] || fail "$what: the installed-patch list holds '$have', expected '$5'"
+            have=$(grep -c restart /tmp/qsd-service.log 2>/dev/null || true)
+            [ "${have:-0}" = "$6" ] || fail "$what: the service was restarted ${have:-0} times, expected $6"
+        }
+        nothing_to_do="You already have the latest version of product(s) and all selected components"
+
+        run 0 --select-release-current --install-component backup --skip-patch
+        logged "Patches will not be installed since --skip-patch option was specified." "--skip-patch"
+        says "$nothing_to_do" "--skip-patch"
+        patched "--skip-patch" "" old "root:root 640" "" 0
+        grep -qs '<patch ' /root/.mordival/microupdates.xml && fail "--skip-patch: a patch was recorded"
+
+        run 0 --select-release-current --install-component backup
+        says "Patches were installed successfully." "patch run"
+        grep -qF "The changes were applied successfully." /tmp/out /tmp/err && fail "patch run: claims an installation"
+        logged "Patch quarn-12.0.18~patch2 installation summary: 2 items applied, 0 items skipped, 0 items failed." \
+            "patch run"
+        patched "patch run" "1 2 " new "root:daemon 644" quarn-12.0.18-2 1
+        grep -q "^GET /quarn/debian12/files/app.conf " $requests || fail "patch run: the file did not come from the source"
+        grep -q '<patch version="2" timestamp="1700200000" installed-at="' /root/.mordival/microupdates.xml ||
+            fail "patch run: patch 2 is not recorded: $(cat /root/.mordival/microupdates.xml 2>/dev/null)"
+        [ -z "$(find /opt/qsd/etc -name 'update*' -o -name '.backup*')" ] || fail "patch run: temporary files left"
+
+        run 0 --select-release-current --install-component backup
+        says "$nothing_to_do" "nothing left"
+        patched "nothing left" "1 2 " new "root:daemon 644" quarn-12.0.18-2 1
+
+        reset_conf
+        run 0 --select-release-current --install-component backup --reinstall-patch
+        says "Patches were installed successfully." "--reinstall-patch"
+        patched "--reinstall-patch" "1 2 1 2 " new "root:daemon 644" quarn-12.0.18-2 2
+        ;;
     demo)
         # What scripts/demo.sh runs, with the output it shows.
         { "$bin" --source /srv/quarn-demo/ --select-release-latest --install-everything --enable-xml-output \
@@ -299,6 +364,36 @@ chmod 755 "$work/src-slow/packages/quarn-web/DEBIAN/postinst"
 variant_build slow
 cp -R "$work/slow" "$work/sigint"
 
+# Two patches for 12.0.18: a command each; the second also replaces a file of
+# the panel's tree, published beside the list, and sets its group and mode.
+cp -R "$work/demo" "$work/patches"
+mkdir -p "$work/patches/quarn/debian12/files"
+printf 'new\n' > "$work/patches/quarn/debian12/files/app.conf"
+digest=$(md5sum < "$work/patches/quarn/debian12/files/app.conf" | cut -d' ' -f1)
+cat > "$work/patches/quarn/debian12/patches.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<patches>
+    <product id="quarn" version="12.0.18">
+        <patch version="1" timestamp="1700100000" type="hotfix">
+            <package>
+                <shell cmd="echo 1 &gt;&gt; /opt/qsd/patch-runs"/>
+            </package>
+        </patch>
+        <patch version="2" timestamp="1700200000" type="hotfix">
+            <package>
+                <file name="files/app.conf" target="/opt/qsd/etc/app.conf" md5="$digest">
+                    <permissions>
+                        <group name="daemon" read="true"/>
+                        <others read="true"/>
+                    </permissions>
+                </file>
+                <shell cmd="echo 2 &gt;&gt; /opt/qsd/patch-runs"/>
+            </package>
+        </patch>
+    </product>
+</patches>
+XML
+
 # The README shows the demo's answer; it must be the real one.
 failures=0
 readme=$(awk '/which prints:/ { on = 1; next } on && /^    / { print substr($0, 5); next } on && NF { exit }' \
@@ -310,7 +405,7 @@ fi
 
 # The groups are independent sandboxes: run them side by side.
 # INSTALLATION_ROAD_GROUPS="plan xml" runs only those (while working on them).
-read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint demo}"
+read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint patches demo}"
 pids=()
 for group in "${groups[@]}"; do
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
