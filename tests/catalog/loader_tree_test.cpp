@@ -368,7 +368,9 @@ TEST_F(LoaderTree, DemoSourceLoadsIntoItsTree) {
         catalog.accept(loader);
         loader.commit();
     }
-    EXPECT_EQ("base web extras firewall~ mail(mail-lite! mail-full) tools{backup stats languages{lang-de lang-fr}}",
+    // sitebuilder is the panel extension the build offers through its feed.
+    EXPECT_EQ("base web sitebuilder extras firewall~ mail(mail-lite! mail-full) "
+              "tools{backup stats languages{lang-de lang-fr}}",
               treeShape(components.nodes));
     EXPECT_EQ("Typical Minimal Full Custom", [&] {
         std::string names;
