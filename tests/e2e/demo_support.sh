@@ -25,3 +25,28 @@ expect_output() {
 $(diff "$expected" "$actual" | head -20)"
     fi
 }
+
+# run_groups LABEL FAILURES START GROUP...: runs `START GROUP` for every group
+# side by side (each group is a sandbox of its own), waits for all of them and
+# ends the test: exit 1 naming the failed groups when any failed or FAILURES
+# (the caller's own count) is not 0, otherwise "LABEL: all checks passed".
+run_groups() {
+    local label=$1 failures=$2 start=$3
+    shift 3
+    local groups=("$@") pids=() i
+    for i in "${!groups[@]}"; do
+        "$start" "${groups[$i]}" &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "FAIL: group ${groups[$i]} failed" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    if [ "$failures" != 0 ]; then
+        echo "$label: $failures group(s) failed" >&2
+        exit 1
+    fi
+    echo "$label: all checks passed"
+}

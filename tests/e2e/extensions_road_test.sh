@@ -23,6 +23,8 @@ set -euo pipefail
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 log=/var/log/quarn/install/mordival3.log
@@ -222,21 +224,9 @@ PY
 
 failures=0
 read -r -a groups <<< "${EXTENSIONS_ROAD_GROUPS:-road removal unreadable}"
-pids=()
-for group in "${groups[@]}"; do
+start_group() {
     EXTENSIONS_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" --bind "$src/tests/fixtures/extension-utility:/usr/local/qsd/bin/extension" \
-        bash ${EXTENSIONS_ROAD_TRACE:+-x} "$src/tests/e2e/extensions_road_test.sh" --group "$group" &
-    pids+=($!)
-done
-for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-        echo "FAIL: group ${groups[$i]} failed" >&2
-        failures=$((failures + 1))
-    fi
-done
-if [ $failures != 0 ]; then
-    echo "extensions road: $failures group(s) failed" >&2
-    exit 1
-fi
-echo "extensions road: all checks passed"
+        bash ${EXTENSIONS_ROAD_TRACE:+-x} "$src/tests/e2e/extensions_road_test.sh" --group "$1"
+}
+run_groups "extensions road" "$failures" start_group "${groups[@]}"

@@ -406,20 +406,8 @@ fi
 # The groups are independent sandboxes: run them side by side.
 # INSTALLATION_ROAD_GROUPS="plan xml" runs only those (while working on them).
 read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint patches demo}"
-pids=()
-for group in "${groups[@]}"; do
+start_group() {
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-        bash "$sandbox" bash ${INSTALLATION_ROAD_TRACE:+-x} "$src/tests/e2e/installation_road_test.sh" --group "$group" &
-    pids+=($!)
-done
-for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-        echo "FAIL: group ${groups[$i]} failed" >&2
-        failures=$((failures + 1))
-    fi
-done
-if [ $failures != 0 ]; then
-    echo "installation road: $failures group(s) failed" >&2
-    exit 1
-fi
-echo "installation road: all checks passed"
+        bash "$sandbox" bash ${INSTALLATION_ROAD_TRACE:+-x} "$src/tests/e2e/installation_road_test.sh" --group "$1"
+}
+run_groups "installation road" "$failures" start_group "${groups[@]}"

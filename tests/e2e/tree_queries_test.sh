@@ -276,20 +276,10 @@ gpgconf --kill gpg-agent >/dev/null 2>&1 || true
 unset GNUPGHOME
 
 # The groups are independent sandboxes: run them side by side.
-pids=()
-for group in clean current update old checks interrupts large-index; do
-    host_apt=()
-    [ $group = large-index ] && host_apt=(--host-apt)
+start_group() {
+    local host_apt=()
+    [ "$1" = large-index ] && host_apt=(--host-apt)
     TREE_QUERIES_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-        bash "$sandbox" "${host_apt[@]}" bash "$src/tests/e2e/tree_queries_test.sh" --group "$group" &
-    pids+=($!)
-done
-failures=0
-for pid in "${pids[@]}"; do
-    wait "$pid" || failures=$((failures + 1))
-done
-if [ $failures != 0 ]; then
-    echo "tree queries: $failures group(s) failed" >&2
-    exit 1
-fi
-echo "tree queries: all checks passed"
+        bash "$sandbox" "${host_apt[@]}" bash "$src/tests/e2e/tree_queries_test.sh" --group "$1"
+}
+run_groups "tree queries" 0 start_group clean current update old checks interrupts large-index
