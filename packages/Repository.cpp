@@ -1,6 +1,8 @@
 #include "packages/Repository.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -37,6 +39,38 @@ Repository::PackageRange Repository::Relation::get(const Package* p) const {
 void Repository::Relation::clear() {
     targets_.clear();
     pairs_.clear();
+}
+
+// ---- Repository::FrozenRelation ----
+
+void Repository::FrozenRelation::assign(std::vector<std::pair<const Package*, Package*>>& pairs) {
+    clear();
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const std::pair<const Package*, Package*>& a, const std::pair<const Package*, Package*>& b) {
+                         return std::less<const Package*>()(a.first, b.first);
+                     });
+    targets_.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        if (starts_.empty() || starts_.back().first != pair.first) starts_.emplace_back(pair.first, targets_.size());
+        targets_.push_back(pair.second);
+    }
+    starts_.shrink_to_fit();
+}
+
+Repository::PackageRange Repository::FrozenRelation::get(const Package* p) const {
+    auto it = std::lower_bound(starts_.begin(), starts_.end(), p,
+                               [](const std::pair<const Package*, std::size_t>& entry, const Package* key) {
+                                   return std::less<const Package*>()(entry.first, key);
+                               });
+    if (it == starts_.end() || it->first != p) return PackageRange();
+    const std::size_t end = it + 1 == starts_.end() ? targets_.size() : (it + 1)->second;
+    return PackageRange(targets_.begin() + static_cast<std::ptrdiff_t>(it->second),
+                        targets_.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void Repository::FrozenRelation::clear() {
+    std::vector<Package*>().swap(targets_);
+    std::vector<std::pair<const Package*, std::size_t>>().swap(starts_);
 }
 
 // ---- construction ----
@@ -410,51 +444,69 @@ int Repository::resolve() {
 
 void Repository::resolveRequires() {
     Log::Record(3, true) << "Resolve requires dependencies in repository.";
-    requiresResolved.clear();
     requiredBy.clear();
     requiresDirty = false;
 
+    // Who requires whom, gathered first and frozen into the index at the end
+    // (or at a cancellation, with what was found so far).
+    std::vector<std::pair<const Package*, Package*>> requirers;
+    std::vector<Package*> masters;  // the current package's providers
+    Package* p = nullptr;
+    // Each provider lists p once, whatever number of its requires it satisfies.
+    auto addRequirers = [&] {
+        std::sort(masters.begin(), masters.end(), std::less<Package*>());
+        masters.erase(std::unique(masters.begin(), masters.end()), masters.end());
+        for (Package* q : masters) requirers.emplace_back(q, p);
+        masters.clear();
+    };
     std::vector<DependencyPtr> found;
-    for (std::size_t i = 0; i < pkgList.size(); ++i) {
-        check_canceled();
-        Package* p = pkgList[i];
-        unsigned j = 0;
-        while (DependencyPtr require = p->getRequire(j)) {
-            require->clearResolvers();
-            found.clear();
-            bool satisfiedInside = false;
-            for (const DependencyPtr& provide : regenProvides(require)) {
-                if (!require->matches(provide)) continue;
-                Package* q = provide->master();
-                if (q == p) {
-                    satisfiedInside = true;
-                    break;
+    try {
+        for (std::size_t i = 0; i < pkgList.size(); ++i) {
+            check_canceled();
+            p = pkgList[i];
+            unsigned j = 0;
+            while (DependencyPtr require = p->getRequire(j)) {
+                require->clearResolvers();
+                found.clear();
+                bool satisfiedInside = false;
+                for (const DependencyPtr& provide : regenProvides(require)) {
+                    if (!require->matches(provide)) continue;
+                    Package* q = provide->master();
+                    if (q == p) {
+                        satisfiedInside = true;
+                        break;
+                    }
+                    if (q->name() == p->name()) continue;
+                    found.push_back(provide);
                 }
-                if (q->name() == p->name()) continue;
-                found.push_back(provide);
-            }
-            if (satisfiedInside) {
-                // The package needs nothing from outside for it; index j now
-                // holds the next require.
-                p->removeRequire(j);
-                continue;
-            }
-            if (found.empty()) {
-                std::ostringstream printed;
-                require->print(printed);
-                if (!isRpmlibCapability(printed.str())) {
-                    Log::Record(1, true) << "Warning: unresolved requires '" << printed.str() << "' from "
-                                         << p->fullName();
-                    if (p->type() != 's' && !unresolvedRequires.count(p)) unresolvedRequires[p] = require;
+                if (satisfiedInside) {
+                    // The package needs nothing from outside for it; index j now
+                    // holds the next require.
+                    p->removeRequire(j);
+                    continue;
                 }
-            } else {
-                for (const DependencyPtr& provide : found) {
-                    require->addResolver(provide);
-                    requiresResolved.add(p, provide->master());
-                    requiredBy.addOnce(provide->master(), p);
+                if (found.empty()) {
+                    std::ostringstream printed;
+                    require->print(printed);
+                    if (!isRpmlibCapability(printed.str())) {
+                        Log::Record(1, true) << "Warning: unresolved requires '" << printed.str() << "' from "
+                                             << p->fullName();
+                        if (p->type() != 's' && !unresolvedRequires.count(p)) unresolvedRequires[p] = require;
+                    }
+                } else {
+                    for (const DependencyPtr& provide : found) {
+                        require->addResolver(provide);
+                        masters.push_back(provide->master());
+                    }
                 }
+                ++j;
             }
-            ++j;
+            addRequirers();
         }
+    } catch (...) {
+        addRequirers();
+        requiredBy.assign(requirers);
+        throw;
     }
+    requiredBy.assign(requirers);
 }

@@ -107,6 +107,23 @@ public:
         std::unordered_set<std::pair<const Package*, const Package*>, PairHash> pairs_;
     };
 
+    // A relation made in one go and only read afterwards: all pairs in one
+    // array grouped by P, and a sorted table of where each P's group starts.
+    // Holds the requirers of every provider of a large index at a fraction
+    // of what a hash-based Relation would take.
+    class FrozenRelation {
+    public:
+        // The pairs P -> Q; each P's Qs stay in the order given. Replaces
+        // what was there.
+        void assign(std::vector<std::pair<const Package*, Package*>>& pairs);
+        PackageRange get(const Package* p) const;
+        void clear();
+
+    private:
+        std::vector<Package*> targets_;
+        std::vector<std::pair<const Package*, std::size_t>> starts_;  // by P's address
+    };
+
     // Empty, all indexes stale.
     Repository();
     ~Repository();
@@ -194,8 +211,7 @@ public:
     std::set<Source*> sources;
     std::set<Package*> removedPackages;
     std::map<std::string, Package*> removers;
-    Relation requiresResolved;  // requiring package -> master of each satisfying provide
-    Relation requiredBy;        // providing package -> each package it satisfies
+    FrozenRelation requiredBy;  // providing package -> each package it satisfies
     bool requiresDirty;
     Relation conflicts;    // P -> every Q that P conflicts with
     Relation conflictedBy; // Q -> every P that conflicts with Q
