@@ -351,7 +351,8 @@ void copy_file(const std::string& source, const std::string& destination) {
         from.st_ino == to.st_ino)
         return;
     remove(destination);
-    ::usleep(100000);
+    // The removal is complete when remove() returns; a destination that is
+    // there again was made anew by somebody else meanwhile.
     if (exists(destination)) throw error(4, 1, 1, 2) << msgf("err_copy3", source, destination);
     copyReplacing(source, destination, false);
 }
