@@ -243,8 +243,12 @@ void parseBestWith(TiXmlElement* element, Release& release) {
 }  // namespace
 
 void BuildManager::parseRelease(TiXmlElement* element, const ProductPtr& product, const std::string& directory) {
-    std::ostringstream position;
-    position << " (row " << element->Row() << ", col " << element->Column() << ")";
+    // Only a refusal names the position: a catalog holds thousands of releases.
+    auto position = [element] {
+        std::ostringstream text;
+        text << " (row " << element->Row() << ", col " << element->Column() << ")";
+        return text.str();
+    };
 
     static const struct {
         const char* attribute;
@@ -258,7 +262,7 @@ void BuildManager::parseRelease(TiXmlElement* element, const ProductPtr& product
     std::string values[4];
     for (int i = 0; i < 4; ++i) {
         const std::string* value = attributeIf(element, required[i].attribute);
-        if (!value) throw error(1, 1, 1, 3) << msgf(required[i].key, fileNameForMessages, position.str());
+        if (!value) throw error(1, 1, 1, 3) << msgf(required[i].key, fileNameForMessages, position());
         values[i] = *value;
     }
     ReleasePtr release;
@@ -267,7 +271,7 @@ void BuildManager::parseRelease(TiXmlElement* element, const ProductPtr& product
     } catch (error& e) {
         // The version's own complaint does not say where the version was.
         e.setCodes(1, 1, 1, 3) << "In release " << values[0] << " of file " << fileNameForMessages
-                               << position.str() << ":";
+                               << position() << ":";
         throw;
     }
 
@@ -289,11 +293,14 @@ void BuildManager::parseRelease(TiXmlElement* element, const ProductPtr& product
 }
 
 BuildPtr BuildManager::parseBuild(const ReleasePtr& release, TiXmlElement* element, const std::string& directory) {
-    std::ostringstream position;
-    position << " (" << fileNameForMessages << ": row " << element->Row() << ", col " << element->Column() << ")";
+    auto position = [this, element] {
+        std::ostringstream text;
+        text << " (" << fileNameForMessages << ": row " << element->Row() << ", col " << element->Column() << ")";
+        return text.str();
+    };
     auto required = [&](const char* attribute, const char* key) {
         const std::string* value = attributeIf(element, attribute);
-        if (!value) throw error(1, 1, 1, 3) << msgf(key, fileNameForMessages, position.str());
+        if (!value) throw error(1, 1, 1, 3) << msgf(key, fileNameForMessages, position());
         return *value;
     };
     const std::string osName = required("os_name", "err_inf3_osname");

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "common/fileops.h"
 #include "common/utf8_check.h"
 
@@ -15,6 +17,9 @@ namespace tinybind {
 namespace {
 
 const char kNoElement[] = "no element pointer";
+
+// NUL bytes after the end of every text the parser reads.
+constexpr std::size_t kPadding = 4;
 
 TiXmlElement* held(const ElementRef& ref) {
     if (!ref.element) throw err(0, kNoElement);
@@ -246,54 +251,67 @@ parse_err refusal(int code, const std::string& why, const std::string& text, std
     return parse_err(code, why, row, column);
 }
 
-// TinyXML's own file loading reads CR LF and a lone CR as LF.
-std::string normalizedLineEnds(const std::string& raw) {
-    std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\r') {
-            text += raw[i];
+// TinyXML's own file loading reads CR LF and a lone CR as LF. Done in place:
+// catalogs run to megabytes, and most hold no CR at all.
+void normalizeLineEnds(std::string& text) {
+    std::size_t out = text.find('\r');
+    if (out == std::string::npos) return;
+    for (std::size_t i = out; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            text[out++] = text[i];
             continue;
         }
-        text += '\n';
-        if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        text[out++] = '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
-    return text;
+    text.resize(out);
 }
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
-
-void parseText(TiXmlDocument& document, const std::string& text) {
+// Parses `text` as parseText does. The parser reads a copy that ends in
+// several NUL bytes (whatever step it takes from its last character lands on
+// one of them); this text becomes that copy, so it should have room for them.
+void parsePadded(TiXmlDocument& document, std::string& text) {
     document.Clear();
     document.ClearError();
 
+    auto checkUtf8 = [&text](const std::string& checked) {
+        const std::size_t fault = utf8_fault(checked);
+        if (fault != std::string::npos)
+            throw refusal(TiXmlBase::TIXML_ERROR, "Not a UTF-8 text: " + utf8_fault_reason(checked, fault), text,
+                          fault);
+    };
     const std::size_t nul = text.find('\0');
-    const std::string checked = nul == std::string::npos ? text : text.substr(0, nul);
-    const std::size_t fault = utf8_fault(checked);
-    if (fault != std::string::npos)
-        throw refusal(TiXmlBase::TIXML_ERROR, "Not a UTF-8 text: " + utf8_fault_reason(checked, fault), text, fault);
-    if (nul != std::string::npos)
+    if (nul != std::string::npos) {
+        checkUtf8(text.substr(0, nul));
         throw refusal(TiXmlBase::TIXML_ERROR_EMBEDDED_NULL, "The text holds a NUL byte", text, nul);
+    }
+    checkUtf8(text);
 
-    // The parser gets a copy that ends in several NUL bytes: whatever step it
-    // takes from its last character lands on one of them.
-    std::string padded = text;
-    padded.append(4, '\0');
-    const long deep = NestingScan(padded.c_str()).tooDeepAt();
+    text.append(kPadding, '\0');
+    const long deep = NestingScan(text.c_str()).tooDeepAt();
     if (deep >= 0)
         throw refusal(TiXmlBase::TIXML_ERROR,
                       "Elements are nested deeper than " + std::to_string(kMaxNesting) + " levels", text,
                       static_cast<std::size_t>(deep));
 
-    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     // TinyXML keeps locations from 0 internally; ErrorRow() and ErrorCol()
     // already add the 1 that our readers count from.
     if (document.Error())
         throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+}
+
+}  // namespace
+
+void parseText(TiXmlDocument& document, const std::string& text) {
+    std::string padded;
+    padded.reserve(text.size() + kPadding);
+    padded = text;
+    parsePadded(document, padded);
 }
 
 Document::Document(const std::string& path) : TiXmlDocument(path) {
@@ -302,12 +320,18 @@ Document::Document(const std::string& path) : TiXmlDocument(path) {
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
     if (!file) throw parse_err(TIXML_ERROR_OPENING_FILE, errorString[TIXML_ERROR_OPENING_FILE], 0, 0);
-    std::string raw;
+    // One buffer for the whole file and the parser's padding: no copy of a
+    // large catalog on the way to the parser.
+    std::string text;
+    struct stat st;
+    if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.reserve(static_cast<std::size_t>(st.st_size) + kPadding);
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) raw.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
     if (std::ferror(file.get())) throw parse_err(TIXML_ERROR_OPENING_FILE, std::strerror(errno), 0, 0);
-    parseText(*this, normalizedLineEnds(raw));
+    normalizeLineEnds(text);
+    parsePadded(*this, text);
 }
 
 Document::~Document() = default;

@@ -122,6 +122,45 @@ TEST_F(TinybindTest, DocumentWithoutElementHasNoRoot) {
     EXPECT_EQ(e.text, "no root element");
 }
 
+// A file's CR LF and lone CR read as LF, in the text and in the positions.
+TEST_F(TinybindTest, FileLineEndsReadAsLineFeeds) {
+    const struct {
+        const char* what;
+        std::string content;
+        std::string text;
+    } cases[] = {
+        {"CR LF", "<r><![CDATA[a\r\nb]]></r>\r\n", "a\nb"},
+        {"lone CR", "<r><![CDATA[a\rb]]></r>", "a\nb"},
+        {"CR CR LF, CR at the end", "<r><![CDATA[\r\r\na\r]]></r>\r", "\n\na\n"},
+        {"no CR", "<r><![CDATA[a\nb]]></r>", "a\nb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = load(c.content);
+        EXPECT_EQ(tinybind::textOf(tinybind::ElementRef(doc->rootElement()), false), c.text);
+    }
+
+    const struct {
+        const char* what;
+        std::string content;
+        int row;
+        int column;
+    } faults[] = {
+        {"parse error", "<r>\r\n\r<a></b>\r\n</r>", 3, 4},
+        {"refused text", "<r>\r\n\r\n  \x80</r>", 3, 3},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        try {
+            tinybind::Document d(write("bad.xml", f.content));
+            ADD_FAILURE() << "parsed";
+        } catch (const tinybind::parse_err& e) {
+            EXPECT_EQ(e.row, f.row);
+            EXPECT_EQ(e.column, f.column);
+        }
+    }
+}
+
 std::string repeated(const std::string& piece, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) text += piece;
