@@ -55,6 +55,7 @@ PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Opti
       listReads_(nullptr),
       readsAll_(false),
       generation_(nextGeneration()) {
+    deferredMemo_.reset(new DeferredMemo);
     startSet_.insert(startList_.begin(), startList_.end());
     // The repository's order is the creation order of its packages: the
     // identity order follows it for everything met so far.
@@ -85,6 +86,7 @@ PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const O
       listReads_(nullptr),
       readsAll_(false),
       generation_(nextGeneration()) {
+    deferredMemo_.reset(new DeferredMemo);
     if (start == StartOf::ParentList) {
         // The list is the parent's list and one more package: index only that.
         ListIndex& ix = *index_;
@@ -140,11 +142,19 @@ PkgManager::ListIndex& PkgManager::index() {
         Package* p = necessaryList[ix.indexed];
         ix.logPush(p);
         ix.byName[p->name()].push_back(ix.indexed);
+        const char* obsoleted = nullptr;
         if (p->type() == 'd') {
-            if (DependencyPtr o = p->getObsolete(0)) ++ix.removers[intern_string(o->name())];
+            if (DependencyPtr o = p->getObsolete(0)) {
+                obsoleted = intern_string(o->name());
+                ++ix.removers[obsoleted];
+            }
         }
         countInto(ix.sums, p, 1);
         ++ix.indexed;
+        if (deferredMemo_->valid) {
+            memoTouched(p->name());
+            if (obsoleted) memoTouched(obsoleted);
+        }
     }
     ix.last = ix.indexed ? necessaryList[ix.indexed - 1] : nullptr;
     return ix;
@@ -181,6 +191,7 @@ bool PkgManager::removerInNecessaryList(const char* internedName) {
 
 void PkgManager::noteListRead(const char* internedName) const {
     if (listReads_) listReads_->insert(internedName);
+    if (evalNames_) evalNames_->push_back(internedName);
 }
 
 void PkgManager::pushNecessary(Package* p) {
@@ -220,6 +231,7 @@ void PkgManager::truncateNecessary(std::size_t size) {
 void PkgManager::noteBlackQuery(const Package* p) {
     replay_->noteRead(replay_->blackReadIn, &Replay::Reads::black, p);
     if (queryCollector_) queryCollector_->insert(p);
+    if (evalBlack_) evalBlack_->push_back(p);
     if (parent_) parent_->noteBlackQuery(p);
 }
 
@@ -233,13 +245,26 @@ std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {
 }
 
 void PkgManager::noteResolved(const DependencyPtr& d) {
-    if (resolvedDependencies.insert(d).second && replay_->active) replay_->resolvedLog.push_back(d);
+    if (!resolvedDependencies.insert(d).second) return;
+    if (replay_->active) replay_->resolvedLog.push_back(d);
+    // A deferred entry equal to it counts as settled from now on.
+    DeferredMemo& memo = *deferredMemo_;
+    if (!memo.valid) return;
+    const auto equal = memo.byValue.equal_range(d);
+    for (auto it = equal.first; it != equal.second; ++it)
+        for (int lvl = 1; lvl < DeferredMemo::levels; ++lvl) memo.forget(it->second, lvl, *replay_);
 }
 
 void PkgManager::pushDeferred(const DependencyPtr& d) {
     defferedList_.push_back(d);
     deferredNames_.insert(d);
     if (replay_->active) replay_->deferredOps.push_back({true, defferedList_.size() - 1, d});
+    DeferredMemo& memo = *deferredMemo_;
+    if (memo.valid) {
+        memo.pool.emplace_back();
+        memo.slots.push_back(&memo.pool.back());
+        memo.byValue.emplace(d, &memo.pool.back());
+    }
 }
 
 void PkgManager::eraseDeferred(std::size_t position) {
@@ -247,6 +272,70 @@ void PkgManager::eraseDeferred(std::size_t position) {
     defferedList_.erase(defferedList_.begin() + static_cast<std::ptrdiff_t>(position));
     deferredNames_.erase(d);
     if (replay_->active) replay_->deferredOps.push_back({false, position, d});
+    DeferredMemo& memo = *deferredMemo_;
+    if (memo.valid) {
+        DeferredMemo::Entry* e = memo.slots[position];
+        for (int lvl = 1; lvl < DeferredMemo::levels; ++lvl) memo.forget(e, lvl, *replay_);
+        memo.slots.erase(memo.slots.begin() + static_cast<std::ptrdiff_t>(position));
+        const auto equal = memo.byValue.equal_range(d);
+        for (auto it = equal.first; it != equal.second; ++it) {
+            if (it->second == e) {
+                memo.byValue.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+// ---- the deferred walk's memory ----
+
+void PkgManager::memoTouched(const char* internedName) {
+    DeferredMemo& memo = *deferredMemo_;
+    if (!memo.anyChange.empty()) memo.fire(memo.anyChange, *replay_);
+    auto it = memo.byName.find(internedName);
+    if (it != memo.byName.end()) memo.fire(it->second, *replay_);
+}
+
+// Ends every record still in use with step `last`.
+void PkgManager::closeMemoRecords(std::size_t last) {
+    for (Replay::MemoRecord& r : replay_->memoRecords) {
+        if (!r.open) continue;
+        r.to = std::max(r.from, last);
+        r.open = false;
+    }
+}
+
+// While the previous pass was followed up to step `last`, the steps applied
+// from it went by the answers it had remembered: those records hold for this
+// pass too, as far as it followed.
+void PkgManager::inheritMemoRecords(std::size_t last) {
+    Replay& r = *replay_;
+    const Replay::Previous& was = r.previous;
+    if (!was.following) return;
+    for (const Replay::MemoRecord& m : was.memoRecords) {
+        if (m.to < was.resumedAt || m.from > last) continue;
+        Replay::MemoRecord kept = m;
+        kept.from = std::max(m.from, was.resumedAt);
+        kept.to = std::min(m.to, last);
+        kept.open = false;
+        r.memoRecords.push_back(std::move(kept));
+    }
+}
+
+// Forgets every remembered answer and starts anew from the deferred list as
+// it is.
+void PkgManager::memoReset() {
+    DeferredMemo& memo = *deferredMemo_;
+    if (replay_->active) closeMemoRecords(replay_->step());
+    memo.clear();
+    memo.valid = true;
+    memo.generation = generation_;
+    memo.removers = view_.removerCount();
+    for (const DependencyPtr& d : defferedList_) {
+        memo.pool.emplace_back();
+        memo.slots.push_back(&memo.pool.back());
+        memo.byValue.emplace(d, &memo.pool.back());
+    }
 }
 
 // ---- shared operations ----
@@ -325,7 +414,7 @@ void PkgManager::findNecessaryPackages(bool incremental) {
         }
     } activation(*replay_);
     generation_ = nextGeneration();
-    falseAt_.clear();
+    deferredMemo_->clear();
 
     // Steps of a pass can be kept for the next one only when the pass began
     // where every later pass begins: the start list, nothing deferred or
@@ -418,6 +507,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     const std::size_t k = r.checkpoints.size();
     if (was.following && r.lastStepRan && !sameAsPrevious(k, i, resolvePhase)) {
         RLOG(3) << "findNecessaryPackages(): step " << k - 1 << " came out differently, the rest runs anew";
+        inheritMemoRecords(k - 1);
         was = Replay::Previous();
     }
     r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase,
@@ -427,6 +517,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     if (!was.following) return false;
     // The last recorded step is the one that threw: it has no end to apply.
     if (k + 1 >= was.checkpoints.size()) {
+        inheritMemoRecords(k);
         was = Replay::Previous();
         return false;
     }
@@ -505,6 +596,26 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     const std::size_t removers = view_.removerCount();
     for (const auto& trial : r.trials)
         if (trial.second < removers && trial.first < steps) marked[trial.first] = 1;
+    // The deferred walks that went by a remembered answer depend on what it
+    // read.
+    if (steps) {
+        inheritMemoRecords(steps - 1);
+        closeMemoRecords(steps - 1);
+    }
+    std::vector<long> depth(steps + 1, 0);
+    for (const Replay::MemoRecord& m : r.memoRecords) {
+        if (m.from >= steps) continue;
+        bool touched = m.trial && m.removers < removers;
+        for (std::size_t at = 0; !touched && at < m.black->size(); ++at) touched = black.count((*m.black)[at]) != 0;
+        if (!touched) continue;
+        ++depth[m.from];
+        --depth[std::min(m.to, steps - 1) + 1];
+    }
+    long open = 0;
+    for (std::size_t k = 0; k < steps; ++k) {
+        open += depth[k];
+        if (open > 0 && r.checkpoints[k].resolvePhase) marked[k] = 1;
+    }
     const std::size_t first =
         static_cast<std::size_t>(std::find(marked.begin(), marked.end(), 1) - marked.begin());
 
@@ -517,6 +628,8 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     was.deferredOps = r.deferredOps;
     was.resolvedLog = r.resolvedLog;
     was.trials = r.trials;
+    was.memoRecords = r.memoRecords;
+    was.resumedAt = first;
     restoreTo(first, i, resolvePhase);
     r.previous = std::move(was);
     RLOG(3) << "findNecessaryPackages(): the next pass keeps " << first << " steps of this one and follows the "
@@ -545,12 +658,21 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
     r.checkpoints.resize(index);
     r.reads.resize(index);
     while (!r.trials.empty() && r.trials.back().first >= index) r.trials.pop_back();
+    // Remembered answers: the kept steps keep theirs, the rest go.
+    std::vector<Replay::MemoRecord> kept;
+    for (Replay::MemoRecord& m : r.memoRecords) {
+        if (m.from >= index) continue;
+        if (m.open || m.to >= index) m.to = index - 1;
+        m.open = false;
+        kept.push_back(std::move(m));
+    }
+    r.memoRecords = std::move(kept);
+    deferredMemo_->clear();
     r.newBlack.clear();
     r.newRemovers.clear();
     r.lastStepRan = false;
     r.previous = Replay::Previous();
     generation_ = nextGeneration();
-    falseAt_.clear();
     i = cp.i;
     resolvePhase = cp.resolvePhase;
 }
@@ -571,8 +693,8 @@ void PkgManager::resetToStart(Package* lastStart) {
     deferredNames_.clear();
     resolvedDependencies.clear();
     replay_->reset();
+    deferredMemo_->clear();
     generation_ = nextGeneration();
-    falseAt_.clear();
 }
 
 void PkgManager::findRequiredFor(Package* pkg) {
@@ -626,45 +748,84 @@ void PkgManager::resolveDefferedDependencies() {
     TraceScope trace("resolveDefferedDependencies");
     RLOG(3) << "Resolve deffered dependencies.";
     if (defferedList_.empty()) return;
+    index();
+    DeferredMemo& memo = *deferredMemo_;
+    if (!memo.valid || memo.generation != generation_ || memo.removers != view_.removerCount()) memoReset();
     for (int lvl = 1; lvl <= 5; ++lvl) {
         for (std::size_t k = 0; k < defferedList_.size(); ++k) {
-            const DependencyPtr entry = defferedList_[k];
-            if (selectBestResolversMemo(entry, lvl)) {
+            if (selectDeferred(k, lvl)) {
                 eraseDeferred(k);
                 return;
             }
-            if (lvl == 5) blackListMasterAndThrowUnhappy(entry);
+            if (lvl == 5) blackListMasterAndThrowUnhappy(defferedList_[k]);
         }
     }
 }
 
-// selectBestResolvers for a deferred entry. An entry left undecided keeps
-// failing at that level while nothing it can see has changed: within a pass
-// the black list is fixed and the necessary list only grows, so the same list
-// length, the same removers and the same pass generation mean the same state,
-// and the answer (false, with no other effect) is given without comparing
-// the providers again.
-bool PkgManager::selectBestResolversMemo(const DependencyPtr& d, int lvl) {
-    const std::size_t slot = static_cast<std::size_t>(lvl);
-    index();
-    if (!resolvedDependencies.count(d)) {
-        auto it = falseAt_.find(d);
-        if (it != falseAt_.end() && it->second.size() > slot) {
-            const FalseStamp& s = it->second[slot];
-            if (s.generation == generation_ && s.listSize == necessaryList.size() &&
-                s.removers == view_.removerCount()) {
-                RLOG(3) << "selectBestResolvers: '" << *d << "' is still undecided on level " << lvl;
-                return false;
-            }
+// selectBestResolvers for the deferred entry at `position`, or its remembered
+// answer when it was found undecided at this level and nothing it read has
+// changed since (DeferredMemo). An undecided answer has no effect besides its
+// reads, so giving it again without the comparisons changes nothing else.
+bool PkgManager::selectDeferred(std::size_t position, int lvl) {
+    DeferredMemo& memo = *deferredMemo_;
+    const DependencyPtr d = defferedList_[position];
+    DeferredMemo::Entry* e = memo.slots[position];
+    const bool remembered = lvl < DeferredMemo::levels;
+    if (remembered && (e->undecided & (1u << lvl))) {
+        RLOG(3) << "selectBestResolvers: '" << *d << "' is still undecided on level " << lvl;
+        return false;
+    }
+
+    std::vector<const Package*> black;
+    std::vector<const char*> names;
+    struct Collect {
+        PkgManager& m;
+        std::vector<const Package*>* black;
+        std::vector<const char*>* names;
+        bool all;
+        Collect(PkgManager& manager, std::vector<const Package*>* b, std::vector<const char*>* n)
+            : m(manager), black(manager.evalBlack_), names(manager.evalNames_), all(manager.evalReadsAll_) {
+            m.evalBlack_ = b;
+            m.evalNames_ = n;
+            m.evalReadsAll_ = false;
         }
+        ~Collect() {
+            m.evalBlack_ = black;
+            m.evalNames_ = names;
+            m.evalReadsAll_ = all;
+        }
+    };
+    const std::size_t trialsBefore = replay_->trials.size();
+    bool settled;
+    bool readsAll;
+    {
+        Collect collect(*this, &black, &names);
+        settled = selectBestResolvers(d, lvl, false);
+        readsAll = evalReadsAll_;
     }
-    const bool settled = selectBestResolvers(d, lvl, false);
-    if (!settled) {
-        std::vector<FalseStamp>& stamps = falseAt_[d];
-        if (stamps.size() <= slot) stamps.resize(slot + 1);
-        stamps[slot] = FalseStamp{generation_, necessaryList.size(), view_.removerCount()};
+    if (settled || !remembered) return settled;
+
+    e->undecided |= 1u << lvl;
+    e->serial[lvl] = ++memo.serial;
+    const DeferredMemo::Watch watch{e, lvl, e->serial[lvl]};
+    if (readsAll) {
+        memo.anyChange.push_back(watch);
+    } else {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (const char* name : names) memo.byName[name].push_back(watch);
     }
-    return settled;
+    if (replay_->active) {
+        Replay::MemoRecord m;
+        m.from = m.to = replay_->step();
+        m.open = true;
+        m.trial = replay_->trials.size() > trialsBefore;
+        m.removers = view_.removerCount();
+        m.black = std::make_shared<const std::vector<const Package*>>(std::move(black));
+        replay_->memoRecords.push_back(std::move(m));
+        e->record[lvl] = replay_->memoRecords.size();
+    }
+    return false;
 }
 
 bool PkgManager::appendNecessaryPackage(Package* pkg) {

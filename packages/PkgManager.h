@@ -215,6 +215,7 @@ private:
     struct BlackSnapshot;
     struct Replay;
     struct ListIndex;
+    struct DeferredMemo;
     // What smartGravity asks about a provider, kept while the list is unchanged.
     struct Facts {
         bool conflictsKnown = false;
@@ -249,7 +250,12 @@ private:
     void resetToStart(Package* lastStart);
     std::vector<Package*> startWithoutBlack() const;
 
-    bool selectBestResolversMemo(const DependencyPtr& d, int level);
+    // The deferred walk's memory of undecided entries.
+    bool selectDeferred(std::size_t position, int level);
+    void memoReset();
+    void memoTouched(const char* internedName);
+    void closeMemoRecords(std::size_t last);
+    void inheritMemoRecords(std::size_t last);
     bool completeSolution(const DependencyPtr& s, bool added);
     // A trial on the necessary list plus `appended` (incremental), or, when
     // appended is null, on the start list with extraBlack black-listed.
@@ -313,7 +319,11 @@ private:
     std::unordered_set<const char*>* listReads_;
     bool readsAll_;
     std::uint64_t generation_;
-    std::unordered_map<DependencyPtr, std::vector<FalseStamp>> falseAt_;
+    std::unique_ptr<DeferredMemo> deferredMemo_;
+    // While a deferred entry is asked: what it reads, for its memo.
+    std::vector<const Package*>* evalBlack_ = nullptr;
+    std::vector<const char*>* evalNames_ = nullptr;
+    bool evalReadsAll_ = false;
     std::unordered_map<const Package*, Facts> facts_;
     FalseStamp factsStamp_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_set>
 #include <sstream>
@@ -151,6 +152,18 @@ struct PkgManager::Replay {
         std::vector<const Package*> black;
         std::vector<const Package*> obsoleters;
     };
+    // A deferred requirement found undecided at some level, and the steps
+    // [from, to] that went by that answer without asking again (see
+    // DeferredMemo). Those steps depend on what the answer read as much as
+    // the step that asked.
+    struct MemoRecord {
+        std::size_t from;
+        std::size_t to;
+        bool open;      // still in use: `to` grows with the pass
+        bool trial;     // a trial resolution took part (it sees the removers)
+        std::size_t removers;
+        std::shared_ptr<const std::vector<const Package*>> black;
+    };
     // The previous pass, as far as it went.
     struct Previous {
         bool following = false;
@@ -161,6 +174,8 @@ struct PkgManager::Replay {
         std::vector<DeferredOp> deferredOps;
         std::vector<DependencyPtr> resolvedLog;
         std::vector<std::pair<std::size_t, std::size_t>> trials;
+        std::vector<MemoRecord> memoRecords;
+        std::size_t resumedAt = 0;  // the first step of the pass that follows this one
     };
 
     bool active = false;
@@ -173,6 +188,7 @@ struct PkgManager::Replay {
     std::vector<Package*> newBlack;
     std::vector<DeferredOp> deferredOps;
     std::vector<DependencyPtr> resolvedLog;
+    std::vector<MemoRecord> memoRecords;
     bool lastStepRan = false;  // the step before the newest checkpoint was run, not applied
     std::uint64_t nextId = 0;
     Previous previous;
@@ -198,8 +214,72 @@ struct PkgManager::Replay {
         newBlack.clear();
         deferredOps.clear();
         resolvedLog.clear();
+        memoRecords.clear();
         lastStepRan = false;
         previous = Previous();
+    }
+};
+
+// What the deferred walk knows about its entries. resolveDefferedDependencies
+// asks every deferred requirement, level by level, until one is settled, and
+// each call settles at most one; asking all of them again at every call would
+// cost the length of the list each time. An entry found undecided at a level
+// stays undecided while nothing it read changes: within a pass the black list
+// is fixed and the necessary list only grows, so it is asked again only when
+// a package of a name it looked up joins the list (or, for an answer that
+// went over the whole list, when any package does), when a requirement equal
+// to it is settled, or when a remover is made.
+struct PkgManager::DeferredMemo {
+    static const int levels = 5;  // levels 1 to 4 are remembered
+    struct Entry {
+        unsigned undecided = 0;                 // bit per level
+        std::uint64_t serial[levels] = {};      // of the answer now held at each level
+        std::size_t record[levels] = {};        // its MemoRecord + 1, 0 when none
+    };
+    struct Watch {
+        Entry* entry;
+        int level;
+        std::uint64_t serial;
+    };
+
+    bool valid = false;
+    std::uint64_t generation = 0;
+    std::size_t removers = 0;
+    std::uint64_t serial = 0;
+    std::deque<Entry> pool;      // stable addresses for the watches
+    std::vector<Entry*> slots;   // one per deferred entry, in its order
+    std::unordered_map<const char*, std::vector<Watch>> byName;
+    std::vector<Watch> anyChange;
+    std::unordered_multimap<DependencyPtr, Entry*, DependencyHash, PkgManager::DependencyEquals> byValue;
+
+    // The answer at this level no longer holds: the entry is asked again, and
+    // the steps that went by it end with the current one.
+    void forget(Entry* e, int level, Replay& replay) {
+        const unsigned bit = 1u << level;
+        if (!(e->undecided & bit)) return;
+        e->undecided &= ~bit;
+        if (e->record[level] && replay.active) {
+            Replay::MemoRecord& r = replay.memoRecords[e->record[level] - 1];
+            if (r.open) {
+                r.to = replay.step();
+                r.open = false;
+            }
+        }
+        e->record[level] = 0;
+    }
+    void fire(std::vector<Watch>& watches, Replay& replay) {
+        for (const Watch& w : watches)
+            if (w.entry->serial[w.level] == w.serial) forget(w.entry, w.level, replay);
+        watches.clear();
+    }
+
+    void clear() {
+        valid = false;
+        pool.clear();
+        slots.clear();
+        byName.clear();
+        anyChange.clear();
+        byValue.clear();
     }
 };
 

@@ -437,8 +437,10 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
         // A trial on the start list depends on all of this resolver's list.
         if (o.readsAll || !appended) {
             readsAll_ = true;
-        } else if (listReads_ && o.reads) {
-            listReads_->insert(o.reads->begin(), o.reads->end());
+            evalReadsAll_ = true;
+        } else if (o.reads) {
+            if (listReads_) listReads_->insert(o.reads->begin(), o.reads->end());
+            if (evalNames_) evalNames_->insert(evalNames_->end(), o.reads->begin(), o.reads->end());
         }
     };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,128 @@ TEST(ResolverRandomTest, SameUniverseResolvesTheSameWay) {
         EXPECT_EQ(a.errorText, b.errorText) << "seed " << seed;
         EXPECT_EQ(a.report, b.report) << "seed " << seed;
     }
+}
+
+// Late breakage on top of a generated universe: a share of the packages
+// (one in `every`) also requires one of a few extra packages, some of which
+// require something that does not exist. Such providers are found broken
+// only while resolving, so resolutions restart again and again.
+void addLateBreakage(Universe& u, unsigned seed, unsigned every) {
+    std::mt19937 rng(seed);
+    const std::vector<Package*> existing = u.repo.pkgList;
+    for (std::size_t i = 0; i < existing.size(); ++i)
+        if (existing[i]->type() != 's' && rng() % every == 0) existing[i]->addRequire("brk" + std::to_string(i % 7));
+    for (int b = 0; b < 7; ++b) {
+        Spec extra = u.add("brk" + std::to_string(b), "1.0");
+        extra.req(rng() % 2 ? std::string("nowhere") : "p" + std::to_string(rng() % 20));
+    }
+}
+
+// A resolution that restarted ends with a pass from the start list under the
+// black list it had gathered by then; a fresh resolver handed that black list
+// up front makes that same pass at once. Whatever the restarts kept from one
+// pass for the next must not show in the result. True when the resolution
+// restarted and could be compared.
+bool restartsEndWithTheFreshPass(Universe& u, const std::vector<Package*>& start, const Settings& s,
+                                 const std::string& what) {
+    u.repo.resolve();
+    std::vector<Package*> list = start;
+    PkgManager resolver(u.repo, list, s.options);
+    resolver.os_arch = s.arch;
+    resolver.setPreferredPackageNames(s.preferred);
+    try {
+        if (s.blackListUnresolved) resolver.blackListUnresolved();
+        resolver.findNecessaryPackages(false);
+    } catch (const error&) {
+        return false;
+    }
+    if (resolver.blackList().empty()) return false;
+    // A black-listed start package leaves the later passes' start list; a
+    // fresh resolver would still count it as requested.
+    for (Package* p : start)
+        if (resolver.blackList().count(p)) return false;
+
+    std::vector<Package*> again = start;
+    PkgManager fresh(u.repo, again, s.options);
+    fresh.os_arch = s.arch;
+    fresh.setPreferredPackageNames(s.preferred);
+    for (const auto& entry : resolver.blackList()) fresh.addBlackPackage(entry.first, entry.second);
+    EXPECT_NO_THROW(fresh.findNecessaryPackages(false)) << what;
+    EXPECT_EQ(list, again) << what;
+    EXPECT_EQ(resolver.blackList().size(), fresh.blackList().size()) << what;
+    return true;
+}
+
+// Layers of packages where each capability has k providers told apart at
+// different levels of the choice, and one in three providers (and some other
+// packages) requires a package that is broken deep down: black-listings come
+// late, while undecided requirements wait in the deferred list.
+void layeredBreaking(Universe& u, int width, int layers, int k, unsigned seed, std::vector<Package*>& start,
+                     Settings& s) {
+    std::mt19937 rng(seed);
+    for (int c = 0; c < width; ++c) {
+        for (int j = 0; j < k; ++j) {
+            const std::string name = "prov" + std::to_string(c) + "_" + std::to_string(j);
+            Spec p = u.add(name, "1.0");
+            switch ((static_cast<unsigned>(c) + seed) % 4) {
+            case 0:  // missing requirements decide
+                for (int m = 0; m < j; ++m) p.req("leaf" + std::to_string((c + m) % width));
+                p.prov("cap" + std::to_string(c));
+                break;
+            case 1:  // a preferred name decides
+                if (j == k - 1) s.preferred.insert(name);
+                p.prov("cap" + std::to_string(c));
+                break;
+            case 2:  // equal up to the trials; the requirement count decides
+                if (j > 0) p.req("n" + std::to_string(layers - 1) + "_" + std::to_string((c + j) % width));
+                p.prov("cap" + std::to_string(c));
+                break;
+            default:  // the version of the capability decides
+                p.prov("cap" + std::to_string(c) + " = " + std::to_string(j + 1));
+                break;
+            }
+            if (rng() % 3 == 0) p.req("deep" + std::to_string(c) + "_" + std::to_string(j));
+            if (rng() % 11 == 0) p.conf("prov" + std::to_string(rng() % width) + "_" + std::to_string(rng() % k));
+        }
+        for (int j = 0; j < k; ++j)
+            u.add("deep" + std::to_string(c) + "_" + std::to_string(j), "1.0").req(rng() % 4 ? "nowhere" : "leaf0");
+    }
+    for (int w = 0; w < width; ++w) u.add("leaf" + std::to_string(w), "1.0");
+    for (int l = layers - 1; l >= 0; --l) {
+        for (int w = 0; w < width; ++w) {
+            Spec p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
+            if (l + 1 < layers) {
+                p.req("n" + std::to_string(l + 1) + "_" + std::to_string(w));
+                p.req("n" + std::to_string(l + 1) + "_" + std::to_string((w + 1) % width));
+            }
+            p.req("cap" + std::to_string((l * 7 + w) % width));
+            if (l == 0) start.push_back(p);
+        }
+    }
+}
+
+TEST(ResolverRandomTest, RestartsEndWithTheFreshPassOfTheirBlackList) {
+    int restarted = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        Universe u;
+        Generated g = generate(u, seed, 30 + static_cast<int>(seed % 5) * 15, 2 + static_cast<int>(seed % 3));
+        addLateBreakage(u, seed, 3 + seed % 4);
+        g.settings.blackListUnresolved = seed % 3 == 0;
+        if (g.start.empty()) continue;
+        if (restartsEndWithTheFreshPass(u, g.start, g.settings, "generated, seed " + std::to_string(seed))) ++restarted;
+    }
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        Universe u;
+        std::vector<Package*> start;
+        Settings s;
+        s.blackListUnresolved = seed % 2 == 0;
+        layeredBreaking(u, 4 + static_cast<int>(seed % 4), 4 + static_cast<int>(seed % 3), 3 + static_cast<int>(seed % 3),
+                        seed, start, s);
+        if (restartsEndWithTheFreshPass(u, start, s, "layered, seed " + std::to_string(seed))) ++restarted;
+    }
+    // Both kinds must restart often enough to mean something.
+    RecordProperty("restarted", restarted);
+    EXPECT_GT(restarted, 50);
 }
 
 // Layers of packages: every package requires two of the next layer (chains
