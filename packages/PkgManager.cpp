@@ -307,16 +307,26 @@ void PkgManager::closeMemoRecords(std::size_t last) {
 
 // While the previous pass was followed up to step `last`, the steps applied
 // from it went by the answers it had remembered: those records hold for this
-// pass too, as far as it followed.
+// pass too, as far as it followed. (A step that was run made records of its
+// own.)
 void PkgManager::inheritMemoRecords(std::size_t last) {
     Replay& r = *replay_;
     const Replay::Previous& was = r.previous;
-    if (!was.following) return;
+    if (!was.following || r.applied.empty()) return;
+    last = std::min(last, r.applied.size() - 1);
+    // appliedBefore[k]: how many of the deferred walks before step k were
+    // applied (only walks go by remembered answers).
+    std::vector<std::size_t> appliedBefore(r.applied.size() + 1, 0);
+    for (std::size_t k = 0; k < r.applied.size(); ++k)
+        appliedBefore[k + 1] = appliedBefore[k] + (r.applied[k] && r.checkpoints[k].resolvePhase ? 1 : 0);
     for (const Replay::MemoRecord& m : was.memoRecords) {
         if (m.to < was.resumedAt || m.from > last) continue;
+        const std::size_t from = std::max(m.from, was.resumedAt);
+        const std::size_t to = std::min(m.to, last);
+        if (appliedBefore[to + 1] == appliedBefore[from]) continue;
         Replay::MemoRecord kept = m;
-        kept.from = std::max(m.from, was.resumedAt);
-        kept.to = std::min(m.to, last);
+        kept.from = from;
+        kept.to = to;
         kept.open = false;
         r.memoRecords.push_back(std::move(kept));
     }
@@ -513,6 +523,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase,
                              ++r.nextId});
     r.reads.emplace_back();
+    r.applied.push_back(0);
     r.lastStepRan = true;
     if (!was.following) return false;
     // The last recorded step is the one that threw: it has no end to apply.
@@ -522,6 +533,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
         return false;
     }
     if (was.marked[k]) return false;
+    r.applied.back() = 1;
     applyPrevious(k, i, resolvePhase);
     r.lastStepRan = false;
     return true;
@@ -552,8 +564,15 @@ void PkgManager::applyPrevious(std::size_t k, std::size_t& i, bool& resolvePhase
     const Replay::Previous& was = r.previous;
     const Replay::Checkpoint& from = was.checkpoints[k];
     const Replay::Checkpoint& to = was.checkpoints[k + 1];
-    for (const Package* p : was.reads[k].black) noteBlackQuery(p);
-    for (const Package* q : was.reads[k].obsoleters) noteObsoletersQuery(q);
+    if (!queryCollector_ && !parent_ && !evalBlack_ && !r.reads.empty() && r.reads.back().black.empty() &&
+        r.reads.back().obsoleters.empty()) {
+        // Nobody else hears of these reads: the step's own list, already
+        // without repeats, is what noting them one by one would make.
+        r.reads.back() = was.reads[k];
+    } else {
+        for (const Package* p : was.reads[k].black) noteBlackQuery(p);
+        for (const Package* q : was.reads[k].obsoleters) noteObsoletersQuery(q);
+    }
     // Trials are recorded in step order.
     auto trial = std::lower_bound(was.trials.begin(), was.trials.end(), std::make_pair(k, std::size_t(0)));
     for (; trial != was.trials.end() && trial->first == k; ++trial) r.trials.push_back(*trial);
@@ -622,7 +641,10 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     Replay::Previous was;
     was.following = true;
     was.checkpoints = r.checkpoints;
-    was.reads = r.reads;
+    // Only the steps from `first` on are followed; this pass's records of them
+    // are cut off below anyway.
+    was.reads.resize(steps);
+    for (std::size_t k = first; k < steps; ++k) was.reads[k] = std::move(r.reads[k]);
     was.marked = std::move(marked);
     was.list = necessaryList;
     was.deferredOps = r.deferredOps;
@@ -657,6 +679,7 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
     }
     r.checkpoints.resize(index);
     r.reads.resize(index);
+    r.applied.resize(index);
     while (!r.trials.empty() && r.trials.back().first >= index) r.trials.pop_back();
     // Remembered answers: the kept steps keep theirs, the rest go.
     std::vector<Replay::MemoRecord> kept;

@@ -181,6 +181,7 @@ struct PkgManager::Replay {
     bool active = false;
     std::vector<Checkpoint> checkpoints;
     std::vector<Reads> reads;  // one per checkpoint
+    std::vector<char> applied;  // one per checkpoint: applied from the previous pass, not run
     std::unordered_map<const Package*, std::uint64_t> blackReadIn;  // last step (id) that recorded it
     std::unordered_map<const Package*, std::uint64_t> obsoletersReadIn;
     std::vector<std::pair<std::size_t, std::size_t>> trials;    // step, removers seen
@@ -207,6 +208,7 @@ struct PkgManager::Replay {
     void reset() {
         checkpoints.clear();
         reads.clear();
+        applied.clear();
         blackReadIn.clear();
         obsoletersReadIn.clear();
         trials.clear();
