@@ -6,6 +6,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -28,6 +29,20 @@ bool hasGreater(DependencyLogical::relation_t r) {
 }
 bool hasEqual(DependencyLogical::relation_t r) {
     return r == DependencyLogical::EQ || r == DependencyLogical::LE || r == DependencyLogical::GE;
+}
+
+// The one plain Version of each dependency version text. A text that does not
+// parse throws and is not kept.
+std::mutex versionsMutex;
+
+const Version* sharedVersion(const std::string& text) {
+    static auto* const versions = new std::unordered_map<std::string, const Version*>();
+    std::lock_guard<std::mutex> lock(versionsMutex);
+    auto known = versions->find(text);
+    if (known != versions->end()) return known->second;
+    std::unique_ptr<const Version> made(new Version(text));
+    versions->emplace(text, made.get());
+    return made.release();
 }
 
 }  // namespace
@@ -79,7 +94,7 @@ bool isRpmlibCapability(const std::string& name) { return name.compare(0, 7, "rp
 // --------------------------------------------------------- DependencyLogical
 
 DependencyLogical::DependencyLogical(const std::string& text, Package* master)
-    : Dependency(master), name_(nullptr), relation_(NONE) {
+    : Dependency(master), version_(nullptr), name_(nullptr), relation_(NONE), ownsVersion_(false) {
     if (text.empty()) {
         {
             Log::Record record(0, true);
@@ -98,16 +113,22 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* master)
 }
 
 DependencyLogical::DependencyLogical(Package* master, const char* name, relation_t relation, const Version* version)
-    : Dependency(master), version_(version ? new Version(*version) : nullptr), name_(name), relation_(relation) {}
+    : Dependency(master),
+      version_(version ? new Version(*version) : nullptr),
+      name_(name),
+      relation_(relation),
+      ownsVersion_(version != nullptr) {}
 
-DependencyLogical::~DependencyLogical() = default;
+DependencyLogical::~DependencyLogical() {
+    if (ownsVersion_) delete version_;
+}
 
 void DependencyLogical::parse(const std::string& text) {
     const std::size_t n = text.size();
     auto wholeTextIsName = [&] {
         name_ = intern_string(text);
         relation_ = NONE;
-        version_.reset();
+        version_ = nullptr;
     };
     if (n <= 1) return wholeTextIsName();
     const std::size_t blank = text.rfind(' ');
@@ -146,12 +167,10 @@ void DependencyLogical::parse(const std::string& text) {
     }
 
     const char* name = intern_string(text.substr(0, nameEnd + 1));
-    version_.reset(makeVersion(versionText));
+    version_ = sharedVersion(versionText);
     name_ = name;
     relation_ = relation;
 }
-
-Version* DependencyLogical::makeVersion(const std::string& text) const { return new Version(text); }
 
 std::string DependencyLogical::name() const { return name_ ? std::string(name_) : std::string(); }
 
@@ -198,7 +217,7 @@ bool DependencyLogical::equals(const DependencyPtr& other) const {
 }
 
 DependencyPtr DependencyLogical::clone() const {
-    return DependencyPtr(new DependencyLogical(master_, name_, relation_, version_.get()));
+    return DependencyPtr(new DependencyLogical(master_, name_, relation_, version_));
 }
 
 void DependencyLogical::print(std::ostream& out) const {

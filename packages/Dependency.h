@@ -114,22 +114,24 @@ public:
     // "name", or "name OP version" with OP one of " = ", " < ", " <= ",
     // " >= ", " > ". The cache records store this form and read it back.
     void print(std::ostream& out) const override;
-    // A new plain Version of the text: dependency versions always compare by
-    // the segment rule, also for Debian packages.
-    virtual Version* makeVersion(const std::string& text) const;
 
     const char* internedName() const { return name_; }
     relation_t relation() const { return relation_; }
-    // Null for an unversioned dependency.
-    const Version* version() const { return version_.get(); }
+    // A plain Version (dependency versions always compare by the segment
+    // rule, also for Debian packages); null for an unversioned dependency.
+    // Versions parsed from texts are shared: equal texts give one object that
+    // lives as long as the process, since a large index repeats the same few
+    // thousand versions many times. A clone has a copy of its own.
+    const Version* version() const { return version_; }
 
 private:
     DependencyLogical(Package* master, const char* name, relation_t relation, const Version* version);
     void parse(const std::string& text);
 
-    std::unique_ptr<Version> version_;
+    const Version* version_;
     const char* name_;
     relation_t relation_;
+    bool ownsVersion_;  // a copy's own version rather than a shared one
 };
 
 class DependencyFile : public Dependency {

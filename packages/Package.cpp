@@ -1,6 +1,7 @@
 #include "packages/Package.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -133,7 +134,9 @@ void Package::readInfo() { throw error(0, 1, 1, 3) << Messages::get("err_basepkg
 
 DependencyPtr Package::makeDependency(const std::string& text) {
     if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, std::string(), this));
-    return DependencyPtr(new DependencyLogical(text, this));
+    // One allocation for the object and its shared count: packages of a
+    // large index hold hundreds of thousands of these.
+    return std::make_shared<DependencyLogical>(text, this);
 }
 
 void Package::setName(const std::string& name) { name_ = intern_string(name); }

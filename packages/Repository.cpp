@@ -43,18 +43,28 @@ void Repository::Relation::clear() {
 
 // ---- Repository::FrozenRelation ----
 
-void Repository::FrozenRelation::assign(std::vector<std::pair<const Package*, Package*>>& pairs) {
+void Repository::FrozenRelation::assign(const std::vector<const Package*>& keys, const std::vector<Package*>& values,
+                                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
     clear();
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const std::pair<const Package*, Package*>& a, const std::pair<const Package*, Package*>& b) {
-                         return std::less<const Package*>()(a.first, b.first);
-                     });
-    targets_.reserve(pairs.size());
-    for (const auto& pair : pairs) {
-        if (starts_.empty() || starts_.back().first != pair.first) starts_.emplace_back(pair.first, targets_.size());
-        targets_.push_back(pair.second);
+    // The keys by address, then each key's group where its rank puts it,
+    // filled in the order of the pairs.
+    std::vector<std::uint32_t> byAddress(keys.size());
+    for (std::uint32_t k = 0; k < byAddress.size(); ++k) byAddress[k] = k;
+    std::sort(byAddress.begin(), byAddress.end(),
+              [&keys](std::uint32_t a, std::uint32_t b) { return std::less<const Package*>()(keys[a], keys[b]); });
+    std::vector<std::size_t> next(keys.size(), 0);  // by key: where its next value goes
+    for (const auto& pair : pairs) ++next[pair.first];
+    starts_.reserve(keys.size());
+    std::size_t start = 0;
+    for (std::uint32_t k : byAddress) {
+        const std::size_t count = next[k];
+        if (count == 0) continue;
+        starts_.emplace_back(keys[k], start);
+        next[k] = start;
+        start += count;
     }
-    starts_.shrink_to_fit();
+    targets_.resize(pairs.size());
+    for (const auto& pair : pairs) targets_[next[pair.first]++] = values[pair.second];
 }
 
 Repository::PackageRange Repository::FrozenRelation::get(const Package* p) const {
@@ -447,23 +457,32 @@ void Repository::resolveRequires() {
     requiredBy.clear();
     requiresDirty = false;
 
-    // Who requires whom, gathered first and frozen into the index at the end
-    // (or at a cancellation, with what was found so far).
-    std::vector<std::pair<const Package*, Package*>> requirers;
+    // Who requires whom, gathered first as pairs of numbers (provider, index
+    // of the requirer in the list) and frozen into the index at the end (or
+    // at a cancellation, with what was found so far).
+    std::vector<const Package*> providers;
+    std::unordered_map<const Package*, std::uint32_t> providerNumbers;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> requirers;
     std::vector<Package*> masters;  // the current package's providers
-    Package* p = nullptr;
-    // Each provider lists p once, whatever number of its requires it satisfies.
+    std::size_t i = 0;
+    // Each provider lists a package once, whatever number of its requires it
+    // satisfies.
     auto addRequirers = [&] {
         std::sort(masters.begin(), masters.end(), std::less<Package*>());
         masters.erase(std::unique(masters.begin(), masters.end()), masters.end());
-        for (Package* q : masters) requirers.emplace_back(q, p);
+        for (Package* q : masters) {
+            auto number = providerNumbers.emplace(q, static_cast<std::uint32_t>(providers.size()));
+            if (number.second) providers.push_back(q);
+            requirers.emplace_back(number.first->second, static_cast<std::uint32_t>(i));
+        }
         masters.clear();
     };
+    auto freeze = [&] { requiredBy.assign(providers, pkgList, requirers); };
     std::vector<DependencyPtr> found;
     try {
-        for (std::size_t i = 0; i < pkgList.size(); ++i) {
+        for (i = 0; i < pkgList.size(); ++i) {
             check_canceled();
-            p = pkgList[i];
+            Package* p = pkgList[i];
             unsigned j = 0;
             while (DependencyPtr require = p->getRequire(j)) {
                 require->clearResolvers();
@@ -504,9 +523,9 @@ void Repository::resolveRequires() {
             addRequirers();
         }
     } catch (...) {
-        addRequirers();
-        requiredBy.assign(requirers);
+        if (i < pkgList.size()) addRequirers();
+        freeze();
         throw;
     }
-    requiredBy.assign(requirers);
+    freeze();
 }

@@ -22,6 +22,7 @@
 // and reads poll the cancellation checkpoint.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -113,9 +114,10 @@ public:
     // of what a hash-based Relation would take.
     class FrozenRelation {
     public:
-        // The pairs P -> Q; each P's Qs stay in the order given. Replaces
-        // what was there.
-        void assign(std::vector<std::pair<const Package*, Package*>>& pairs);
+        // The pairs keys[k] -> values[v] for each (k, v) of `pairs`; each
+        // key's values stay in the order given. Replaces what was there.
+        void assign(const std::vector<const Package*>& keys, const std::vector<Package*>& values,
+                    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs);
         PackageRange get(const Package* p) const;
         void clear();
 
