@@ -1122,7 +1122,15 @@ void PkgManager::blackListMasterAndThrowUnhappy(const DependencyPtr& d) {
 
 void PkgManager::blackListUnresolved() {
     RLOG(2) << "Add packages with unresolved deps to blacklist";
-    const std::map<Package*, DependencyPtr> unresolved = repository.unresolvedRequires;
+    // In the repository's order, not the map's (addresses): the first requested
+    // package black-listed is the one the error names, and that must not change
+    // from one run to the next.
+    std::vector<std::pair<Package*, DependencyPtr>> unresolved(repository.unresolvedRequires.begin(),
+                                                               repository.unresolvedRequires.end());
+    std::stable_sort(unresolved.begin(), unresolved.end(),
+                     [](const std::pair<Package*, DependencyPtr>& a, const std::pair<Package*, DependencyPtr>& b) {
+                         return PackageIdentityLess()(a.first, b.first);
+                     });
     for (const auto& entry : unresolved) addBlackPackage(entry.first, std::make_shared<ReasonUnresolved>(entry.second));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -202,6 +204,31 @@ TEST(ResolverExplainTest, RequestedPackageFailsAfterTheExplanation) {
     EXPECT_LT(log.at("---- start dependency problems explanation -----"), log.at("Searching problems for"));
     EXPECT_LT(log.at("Searching problems for"), log.at("---- end dependency problems explanation -----"));
     EXPECT_EQ(1u, e.resolver->blackList().count(a));
+}
+
+TEST(ResolverExplainTest, TheFirstUnresolvedPackageOfTheListIsNamed) {
+    // Two requested packages that both need something missing: the error names
+    // the one the repository lists first, whatever their places in memory.
+    Explaining e;
+    std::vector<Package*> made;
+    for (int i = 0; i < 8; ++i) made.push_back(new Package("p" + std::to_string(i), "1.0"));
+    std::sort(made.begin(), made.end(), std::greater<Package*>());  // highest address first
+    for (Package* p : made) {
+        p->setType('u');
+        p->setArchExact("x86_64");
+        p->addProvide(std::string(p->name()) + " = 1.0");
+        p->addRequire(std::string("gone-") + p->name());
+        e.u.repo.addPackage(p, nullptr);
+    }
+    const std::vector<Package*> requested(made.rbegin(), made.rend());
+    e.start(requested);
+    LogCapture log;
+    try {
+        e.resolver->blackListUnresolved();
+        FAIL() << "no error";
+    } catch (const error& err) {
+        EXPECT_EQ("Unable to install the \"" + std::string(made.front()->fullName()) + "\" package.\n", err.text());
+    }
 }
 
 }  // namespace
