@@ -104,6 +104,23 @@ bool restartsEndWithTheFreshPass(Universe& u, const std::vector<Package*>& start
     return true;
 }
 
+// The layers themselves, deepest first: every package requires two of the
+// next layer (chains and diamonds) and one of the capabilities cap0..cap<width-1>;
+// the top layer is the start list.
+void addLayers(Universe& u, int layers, int width, std::vector<Package*>& start) {
+    for (int l = layers - 1; l >= 0; --l) {
+        for (int w = 0; w < width; ++w) {
+            Spec p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
+            if (l + 1 < layers) {
+                p.req("n" + std::to_string(l + 1) + "_" + std::to_string(w));
+                p.req("n" + std::to_string(l + 1) + "_" + std::to_string((w + 1) % width));
+            }
+            p.req("cap" + std::to_string((l * 7 + w) % width));
+            if (l == 0) start.push_back(p);
+        }
+    }
+}
+
 // Layers of packages where each capability has k providers told apart at
 // different levels of the choice, and one in three providers (and some other
 // packages) requires a package that is broken deep down: black-listings come
@@ -139,17 +156,7 @@ void layeredBreaking(Universe& u, int width, int layers, int k, unsigned seed, s
             u.add("deep" + std::to_string(c) + "_" + std::to_string(j), "1.0").req(rng() % 4 ? "nowhere" : "leaf0");
     }
     for (int w = 0; w < width; ++w) u.add("leaf" + std::to_string(w), "1.0");
-    for (int l = layers - 1; l >= 0; --l) {
-        for (int w = 0; w < width; ++w) {
-            Spec p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
-            if (l + 1 < layers) {
-                p.req("n" + std::to_string(l + 1) + "_" + std::to_string(w));
-                p.req("n" + std::to_string(l + 1) + "_" + std::to_string((w + 1) % width));
-            }
-            p.req("cap" + std::to_string((l * 7 + w) % width));
-            if (l == 0) start.push_back(p);
-        }
-    }
+    addLayers(u, layers, width, start);
 }
 
 TEST(ResolverRandomTest, RestartsEndWithTheFreshPassOfTheirBlackList) {
@@ -187,17 +194,7 @@ void layered(Universe& u, int layers, int width, int k, std::vector<Package*>& s
             if (j == k - 1) s.preferred.insert(name);
         }
     }
-    for (int l = layers - 1; l >= 0; --l) {
-        for (int w = 0; w < width; ++w) {
-            Spec p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
-            if (l + 1 < layers) {
-                p.req("n" + std::to_string(l + 1) + "_" + std::to_string(w));
-                p.req("n" + std::to_string(l + 1) + "_" + std::to_string((w + 1) % width));
-            }
-            p.req("cap" + std::to_string((l * 7 + w) % width));
-            if (l == 0) start.push_back(p);
-        }
-    }
+    addLayers(u, layers, width, start);
 }
 
 TEST(ResolverScaleTest, ThousandsOfPackagesResolveFast) {
