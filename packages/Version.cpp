@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <typeinfo>
 
 #include "common/Messages.h"
 #include "common/error.h"
@@ -101,15 +102,21 @@ int segmentRule(const char* a, const char* b, bool ordered) {
 // The weight of one character of a Debian version part: "~" below the end of
 // the part, the end (and a digit) below letters, letters below everything
 // else. Bytes above 0x7F count as negative characters, as dpkg reads them.
-int debWeight(const char* p, const char* end) {
-    if (p >= end) return 0;
-    int c = static_cast<signed char>(*p);
-    if (isDigit(*p)) return 0;
-    if (isAlpha(*p)) return c;
-    if (c == '~') return -1;
-    if (c) return c + 256;
-    return 0;
-}
+// Indexed by the byte as unsigned char.
+struct DebWeights {
+    short w[256];
+    constexpr DebWeights() : w() {
+        for (int i = 0; i < 256; ++i) {
+            const int c = i < 128 ? i : i - 256;
+            if (c >= '0' && c <= '9') w[i] = 0;
+            else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) w[i] = static_cast<short>(c);
+            else if (c == '~') w[i] = -1;
+            else if (c) w[i] = static_cast<short>(c + 256);
+            else w[i] = 0;
+        }
+    }
+};
+constexpr DebWeights debWeights;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -212,6 +219,7 @@ DebVersion::DebVersion(const DebVersion& other) : Version(other) { split(); }
 void DebVersion::split() {
     whole_ = toString();
     parts_ = parse(whole_);
+    ordered_ = !parts_.reason && !noninformative(parts_);
 }
 
 DebVersion::~DebVersion() = default;
@@ -291,17 +299,27 @@ int DebVersion::compareString(const char* a, const char* b) {
     return compareString(a, a + std::strlen(a), b, b + std::strlen(b));
 }
 
-int DebVersion::compareString(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+namespace {
+
+// The Debian rule on two parts, from the start of both. Each round takes a
+// run of non-digits character by character, then a run of digits as a
+// number (leading zeros skipped, a longer number is greater, else the first
+// differing digit decides).
+int debianParts(const char* a, const char* aEnd, const char* b, const char* bEnd) {
     while (a < aEnd || b < bEnd) {
-        int firstDiff = 0;
-        while ((a < aEnd && !isDigit(*a)) || (b < bEnd && !isDigit(*b))) {
-            int wa = debWeight(a, aEnd), wb = debWeight(b, bEnd);
+        for (;;) {
+            const bool letterA = a < aEnd && !isDigit(*a), letterB = b < bEnd && !isDigit(*b);
+            if (!letterA && !letterB) break;
+            const int wa = letterA ? debWeights.w[static_cast<unsigned char>(*a)] : 0;
+            const int wb = letterB ? debWeights.w[static_cast<unsigned char>(*b)] : 0;
             if (wa != wb) return wa - wb;
-            ++a;
-            ++b;
+            // Both sides move on, even one that stands on a digit.
+            if (a < aEnd) ++a;
+            if (b < bEnd) ++b;
         }
         while (a < aEnd && *a == '0') ++a;
         while (b < bEnd && *b == '0') ++b;
+        int firstDiff = 0;
         while (a < aEnd && b < bEnd && isDigit(*a) && isDigit(*b)) {
             if (!firstDiff) firstDiff = *a - *b;
             ++a;
@@ -314,11 +332,41 @@ int DebVersion::compareString(const char* a, const char* aEnd, const char* b, co
     return 0;
 }
 
+}  // namespace
+
+// Over a beginning the two parts share, the rule walks both sides in step and
+// finds no difference; each run of digits in it ends a round with both sides
+// at the same offset. So the answer is the rule's answer from the end of the
+// last run of digits that is complete before the first differing byte, and 0
+// when the parts are the same bytes.
+int DebVersion::compareString(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+    const std::size_t la = static_cast<std::size_t>(aEnd - a), lb = static_cast<std::size_t>(bEnd - b);
+    const std::size_t shorter = la < lb ? la : lb;
+    std::size_t same = 0;
+    while (same < shorter && a[same] == b[same]) ++same;
+    if (same == la && same == lb) return 0;
+    std::size_t from = same;
+    while (from > 0 && !(isDigit(a[from - 1]) && from < same && !isDigit(a[from]))) --from;
+    return debianParts(a + from, aEnd, b + from, bEnd);
+}
+
 int DebVersion::compare(const Version& other) const {
+    if (typeid(other) == typeid(DebVersion)) {
+        const DebVersion& deb = static_cast<const DebVersion&>(other);
+        if (ordered_ && deb.ordered_) return compareOrdered(parts_, deb.parts_);
+        return compareParts(parts_, deb.parts_);
+    }
     const DebVersion* deb = dynamic_cast<const DebVersion*>(&other);
     if (deb) return compareParts(parts_, deb->parts_);
     const std::string text = other.toString();
     return compareParts(parts_, parse(text));
+}
+
+int DebVersion::compareOrdered(const Parts& pa, const Parts& pb) {
+    if (pa.epoch != pb.epoch) return pa.epoch < pb.epoch ? -1 : 1;
+    int r = compareString(pa.upstream, pa.upstreamEnd, pb.upstream, pb.upstreamEnd);
+    if (r) return r;
+    return compareString(pa.revision, pa.revisionEnd, pb.revision, pb.revisionEnd);
 }
 
 int DebVersion::compareParts(const Parts& pa, const Parts& pb) {
@@ -338,10 +386,7 @@ int DebVersion::compareParts(const Parts& pa, const Parts& pb) {
         std::fputs("version b is noninformative\n", stderr);
         return -255;
     }
-    if (pa.epoch != pb.epoch) return pa.epoch < pb.epoch ? -1 : 1;
-    int r = compareString(pa.upstream, pa.upstreamEnd, pb.upstream, pb.upstreamEnd);
-    if (r) return r;
-    return compareString(pa.revision, pa.revisionEnd, pb.revision, pb.revisionEnd);
+    return compareOrdered(pa, pb);
 }
 
 bool version_equal(const Version& a, const Version& b) { return a.compare(b) == 0; }

@@ -103,10 +103,14 @@ public:
 
 private:
     void split();
+    // Reports a side the rule cannot order and yields -255 for it.
     static int compareParts(const Parts& a, const Parts& b);
+    // Both sides parsed and informative.
+    static int compareOrdered(const Parts& a, const Parts& b);
 
     std::string whole_;  // toString()
     Parts parts_;        // points into whole_
+    bool ordered_;       // parts_ parsed and not blank: the rule can order it
 };
 
 std::ostream& operator<<(std::ostream& out, const Version& v);

@@ -199,6 +199,39 @@ TEST(VersionTest, DebianRuleOnTextsItCannotOrder) {
     EXPECT_EQ(DebVersion::parse("  1.0  ").reason, nullptr);  // blanks around are no embedded spaces
 }
 
+TEST(VersionTest, DebianRuleNamesTheSideItCannotOrder) {
+    // One line on standard error, about the left side first; a copy and a
+    // plain version on the right are judged like any DebVersion.
+    const DebVersion spaced("1.0 beta"), badEpoch("x1:1.0"), blank("<unknown>"), blanks("  "), good("1.0");
+    const DebVersion spacedCopy(spaced), goodCopy(good);
+    const Version plainBlank("<unknown>");
+    struct Case {
+        const DebVersion& left;
+        const Version& right;
+        int expected;
+        const char* line;
+    } cases[] = {
+        {spaced, good, -255, "version a has bad syntax: version string has embedded spaces\n"},
+        {good, badEpoch, -255, "version b has bad syntax: epoch in version is not number\n"},
+        {badEpoch, spaced, -255, "version a has bad syntax: epoch in version is not number\n"},
+        {blank, spaced, -255, "version b has bad syntax: version string has embedded spaces\n"},
+        {blank, good, -255, "version a is noninformative\n"},
+        {good, blanks, -255, "version b is noninformative\n"},
+        {blanks, blank, -255, "version a is noninformative\n"},
+        {spacedCopy, goodCopy, -255, "version a has bad syntax: version string has embedded spaces\n"},
+        {good, plainBlank, -255, "version b is noninformative\n"},
+        {goodCopy, good, 0, ""},
+        {good, Version("1.0"), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left.toString() + " against " + c.right.toString());
+        testing::internal::CaptureStderr();
+        const int result = c.left.compare(c.right);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
 TEST(VersionTest, DebianCompareString) {
     struct Case {
         const char* a;
@@ -209,6 +242,10 @@ TEST(VersionTest, DebianCompareString) {
         {"0", "", 0},     {"00", "0", 0},    {"1.00", "1.0", 0}, {"+", "a", 1},     {"a", "B", 1},
         {".", "+", 1},    {"1", "1a", -1},   {"9", "10", -1},    {"1.2", "1.10", -1}, {"\xc3", "a", 1},
         {"\xc3", "+", -1},
+        // long shared beginnings: the difference still weighs whole numbers
+        {"1.2.19", "1.2.100", -1}, {"1.2.010", "1.2.10", 0}, {"1.00019", "1.0002", 1}, {"1.2.3a", "1.2.34", -1},
+        {"1ubuntu1", "1ubuntu10", -1}, {"1.0~rc1", "1.0~rc1+b1", -1}, {"1.0~rc", "1.0~rc~", 1},
+        {"2.4.59", "2.4.59", 0}, {"12a", "12", 1}, {"1.20", "1.2", 1}, {"1.2a", "1.20", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " against " + c.b);
