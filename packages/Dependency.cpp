@@ -45,25 +45,143 @@ const Version* sharedVersion(const std::string& text) {
     return made.release();
 }
 
+// Equal slots of `Size` bytes, carved from blocks of 4096 that are never
+// given back; a released slot goes to a free list and is handed out again.
+template <std::size_t Size>
+class SlotPool {
+public:
+    static void* take() {
+        std::lock_guard<std::mutex> lock(mutex());
+        State& s = state();
+        if (s.free) {
+            void* slot = s.free;
+            s.free = *static_cast<void**>(slot);
+            return slot;
+        }
+        if (s.left == 0) {
+            s.block = static_cast<char*>(::operator new(blockSlots * Size));
+            s.left = blockSlots;
+        }
+        void* slot = s.block;
+        s.block += Size;
+        --s.left;
+        return slot;
+    }
+    static void give(void* slot) {
+        std::lock_guard<std::mutex> lock(mutex());
+        State& s = state();
+        *static_cast<void**>(slot) = s.free;
+        s.free = slot;
+    }
+
+private:
+    static_assert(Size >= sizeof(void*), "a free slot holds the link to the next one");
+    static const std::size_t blockSlots = 4096;
+    struct State {
+        void* free = nullptr;
+        char* block = nullptr;
+        std::size_t left = 0;
+    };
+    // Made on first use and never destroyed: dependencies may be released
+    // by other static objects at exit.
+    static State& state() {
+        static State* const s = new State();
+        return *s;
+    }
+    static std::mutex& mutex() {
+        static std::mutex* const m = new std::mutex();
+        return *m;
+    }
+};
+
+// Single objects come from the pool of their size, arrays from the heap.
+template <class T>
+struct PoolAllocator {
+    typedef T value_type;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n == 1) return static_cast<T*>(SlotPool<slotSize>::take());
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n == 1)
+            SlotPool<slotSize>::give(p);
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const PoolAllocator<U>&) const { return false; }
+
+private:
+    static_assert(alignof(T) <= alignof(std::max_align_t), "slots are aligned for any ordinary type");
+    // Slots keep the alignment of the type when laid one after another.
+    static const std::size_t slotSize = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- Dependency
 
-Dependency::Dependency(Package* master) : master_(master ? master : dummyMaster()) {}
+// The header of a resolvers block; `capacity` weak pointers follow it, the
+// first `size` of them made.
+struct Dependency::Resolvers {
+    std::uint32_t size;
+    std::uint32_t capacity;
 
-Dependency::~Dependency() = default;
+    std::weak_ptr<Dependency>* items() { return reinterpret_cast<std::weak_ptr<Dependency>*>(this + 1); }
+
+    static Resolvers* make(std::uint32_t capacity) {
+        void* memory = ::operator new(sizeof(Resolvers) + capacity * sizeof(std::weak_ptr<Dependency>));
+        Resolvers* r = static_cast<Resolvers*>(memory);
+        r->size = 0;
+        r->capacity = capacity;
+        return r;
+    }
+    static void destroy(Resolvers* r) {
+        if (!r) return;
+        for (std::uint32_t i = 0; i < r->size; ++i) r->items()[i].~weak_ptr();
+        ::operator delete(r);
+    }
+};
+
+static_assert(alignof(std::weak_ptr<Dependency>) <= 8 && sizeof(std::uint32_t) * 2 == 8,
+              "the weak pointers follow the 8-byte header without a gap");
+
+Dependency::Dependency(Package* master) : resolvers_(nullptr), master_(master ? master : dummyMaster()) {}
+
+Dependency::~Dependency() { Resolvers::destroy(resolvers_); }
 
 bool Dependency::matches(const DependencyPtr& other) const { return matches(other.get()); }
 
 bool Dependency::sameName(const DependencyPtr& other) const { return sameName(other.get()); }
 
-void Dependency::addResolver(const DependencyPtr& provide) { resolvers_.push_back(provide); }
+void Dependency::addResolver(const DependencyPtr& provide) {
+    if (!resolvers_) {
+        resolvers_ = Resolvers::make(1);
+    } else if (resolvers_->size == resolvers_->capacity) {
+        Resolvers* grown = Resolvers::make(resolvers_->capacity * 2);
+        for (std::uint32_t i = 0; i < resolvers_->size; ++i)
+            new (grown->items() + i) std::weak_ptr<Dependency>(std::move(resolvers_->items()[i]));
+        grown->size = resolvers_->size;
+        Resolvers::destroy(resolvers_);
+        resolvers_ = grown;
+    }
+    new (resolvers_->items() + resolvers_->size) std::weak_ptr<Dependency>(provide);
+    ++resolvers_->size;
+}
 
-void Dependency::clearResolvers() { resolvers_.clear(); }
+void Dependency::clearResolvers() {
+    Resolvers::destroy(resolvers_);
+    resolvers_ = nullptr;
+}
 
 DependencyPtr Dependency::getResolver(unsigned i) const {
-    if (i >= resolvers_.size()) return DependencyPtr();
-    return resolvers_[i].lock();
+    if (!resolvers_ || i >= resolvers_->size) return DependencyPtr();
+    return resolvers_->items()[i].lock();
 }
 
 bool Dependency::isSatisfiedBy(const Package& p) const {
@@ -121,6 +239,10 @@ DependencyLogical::DependencyLogical(Package* master, const char* name, relation
 
 DependencyLogical::~DependencyLogical() {
     if (ownsVersion_) delete version_;
+}
+
+DependencyPtr DependencyLogical::make(const std::string& text, Package* master) {
+    return std::allocate_shared<DependencyLogical>(PoolAllocator<DependencyLogical>(), text, master);
 }
 
 void DependencyLogical::parse(const std::string& text) {

@@ -77,7 +77,11 @@ public:
     static Package* dummyMaster();
 
 protected:
-    std::vector<std::weak_ptr<Dependency>> resolvers_;
+    // The resolvers: null while there are none, else one block with their
+    // count and room (most requires have one or two resolvers, provides,
+    // conflicts and obsoletes none).
+    struct Resolvers;
+    Resolvers* resolvers_;
     Package* master_;
 };
 
@@ -102,6 +106,12 @@ public:
     // an empty version throws "err_empty_version".
     DependencyLogical(const std::string& text, Package* master);
     ~DependencyLogical() override;
+
+    // The same, made together with its shared count in one slot of a pool
+    // of equal slots (packages of a large index hold hundreds of thousands
+    // of these; a slot costs no allocator overhead and is reused once the
+    // last pointer to it is gone).
+    static DependencyPtr make(const std::string& text, Package* master);
 
     std::string name() const override;
     using Dependency::matches;

@@ -134,9 +134,7 @@ void Package::readInfo() { throw error(0, 1, 1, 3) << Messages::get("err_basepkg
 
 DependencyPtr Package::makeDependency(const std::string& text) {
     if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, std::string(), this));
-    // One allocation for the object and its shared count: packages of a
-    // large index hold hundreds of thousands of these.
-    return std::make_shared<DependencyLogical>(text, this);
+    return DependencyLogical::make(text, this);
 }
 
 void Package::setName(const std::string& name) { name_ = intern_string(name); }
