@@ -353,7 +353,12 @@ int DebVersion::compareString(const char* a, const char* aEnd, const char* b, co
 int DebVersion::compare(const Version& other) const {
     if (typeid(other) == typeid(DebVersion)) {
         const DebVersion& deb = static_cast<const DebVersion&>(other);
-        if (ordered_ && deb.ordered_) return compareOrdered(parts_, deb.parts_);
+        if (ordered_ && deb.ordered_) {
+            // The same text splits the same way and compares equal.
+            if (whole_.size() == deb.whole_.size() && std::memcmp(whole_.data(), deb.whole_.data(), whole_.size()) == 0)
+                return 0;
+            return compareOrdered(parts_, deb.parts_);
+        }
         return compareParts(parts_, deb.parts_);
     }
     const DebVersion* deb = dynamic_cast<const DebVersion*>(&other);

@@ -219,6 +219,8 @@ TEST(VersionTest, DebianRuleNamesTheSideItCannotOrder) {
         {good, blanks, -255, "version b is noninformative\n"},
         {blanks, blank, -255, "version a is noninformative\n"},
         {spacedCopy, goodCopy, -255, "version a has bad syntax: version string has embedded spaces\n"},
+        {spaced, spacedCopy, -255, "version a has bad syntax: version string has embedded spaces\n"},
+        {blank, blank, -255, "version a is noninformative\n"},
         {good, plainBlank, -255, "version b is noninformative\n"},
         {goodCopy, good, 0, ""},
         {good, Version("1.0"), 0, ""},
