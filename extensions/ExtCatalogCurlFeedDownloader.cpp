@@ -1,9 +1,8 @@
 #include <cstring>
 #include <memory>
 
-#include <curl/curl.h>
-
 #include "common/Log.h"
+#include "common/curl_library.h"
 #include "common/error.h"
 #include "extensions/ExtCatalogFeed.h"
 #include "messages/format.h"
@@ -36,20 +35,26 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-struct HandleCloser {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
+// libcurl, or the error of a transfer that cannot start without it.
+const CurlFunctions& curlLibrary() {
+    std::string failure;
+    const CurlFunctions* curl = curl_library::get(failure);
+    if (!curl) throw error(4, 1, 1, 2) << failure;
+    return *curl;
+}
+
+using Handle = std::unique_ptr<CURL, void (*)(CURL*)>;
 
 // A query value as the URL syntax wants it: everything but the unreserved
 // characters percent-encoded, so a version text cannot add parameters.
 std::string escaped(const std::string& value) {
-    curl_support::globalInit();
-    std::unique_ptr<CURL, HandleCloser> handle(curl_easy_init());
+    const CurlFunctions& curl = curlLibrary();
+    Handle handle(curl.easy_init(), curl.easy_cleanup);
     if (!handle) throw error(4, 1, 1, 2) << "curl_easy_init failed";
-    char* text = curl_easy_escape(handle.get(), value.data(), static_cast<int>(value.size()));
+    char* text = curl.easy_escape(handle.get(), value.data(), static_cast<int>(value.size()));
     if (!text) throw error(4, 1, 1, 2) << "curl_easy_escape failed";
     std::string result(text);
-    curl_free(text);
+    curl.free(text);
     return result;
 }
 
@@ -79,36 +84,36 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
     Body body;
     char errorText[CURL_ERROR_SIZE];
     errorText[0] = '\0';
-    curl_support::globalInit();
+    const CurlFunctions& curl = curlLibrary();
     CURLcode result;
     {
-        std::unique_ptr<CURL, HandleCloser> handle(curl_easy_init());
+        Handle handle(curl.easy_init(), curl.easy_cleanup);
         if (!handle) throw error(4, 1, 1, 2) << "curl_easy_init failed";
         CURL* h = handle.get();
         // The feed decides which packages we offer: the server must prove who
         // it is, and a redirect may only lead to another web address, a few
         // times at most. A server that keeps the transfer going must still
         // let the build go on in the end.
-        result = curl_support::setSafetyOptions(h, limits);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_TIMEOUT, timeLimit);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_URL, request.c_str());
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-        if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+        result = curl_support::setSafetyOptions(curl, h, limits);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_TIMEOUT, timeLimit);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_URL, request.c_str());
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
         // The installer's proxy, as for every other transfer.
         const Downloader::Proxy proxy = Downloader::proxy();
         const std::string proxyCredentials = proxy.user + ":" + proxy.password;
         if (result == CURLE_OK && !proxy.host.empty()) {
-            result = curl_easy_setopt(h, CURLOPT_PROXY, proxy.host.c_str());
-            if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+            result = curl.easy_setopt(h, CURLOPT_PROXY, proxy.host.c_str());
+            if (result == CURLE_OK) result = curl.easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
             if (result == CURLE_OK && !proxy.user.empty())
-                result = curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str());
+                result = curl.easy_setopt(h, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str());
         }
-        if (result == CURLE_OK) result = curl_easy_perform(h);
+        if (result == CURLE_OK) result = curl.easy_perform(h);
     }
     if (result == CURLE_OK) return body.text;
     if (body.tooLarge)

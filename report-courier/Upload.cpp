@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "common/curl_library.h"
 #include "report-courier/Endpoint.h"
 
 namespace {
@@ -35,11 +36,10 @@ bool isAsciiAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 
 void printLine(std::ostream& stream, const std::string& line) { stream << line << std::endl; }
 
-void printCurlFailure(CURLcode code) { printLine(std::cerr, std::string("Curl failed: ") + curl_easy_strerror(code)); }
+void printCurlFailure(const CurlFunctions& curl, CURLcode code) {
+    printLine(std::cerr, std::string("Curl failed: ") + curl.easy_strerror(code));
+}
 
-struct CurlRelease {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct BioRelease {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -119,52 +119,67 @@ int FeedbackSender::send(const std::string& content) {
         return 0;
     }
 
-    const std::unique_ptr<CURL, CurlRelease> curl(curl_easy_init());
-    if (!curl) {
+    std::string loadFailure;
+    const CurlFunctions* library = curl_library::get(loadFailure);
+    if (!library) {
+        printLine(std::cerr, "Unable to initialize CURL. " + loadFailure);
+        return 1;
+    }
+    const CurlFunctions& curl = *library;
+    const std::unique_ptr<CURL, void (*)(CURL*)> transfer(curl.easy_init(), curl.easy_cleanup);
+    if (!transfer) {
         printLine(std::cerr, "Unable to initialize CURL.");
         return 1;
     }
-    CURL* handle = curl.get();
+    CURL* handle = transfer.get();
 
-    CURLcode code = curl_easy_setopt(handle, CURLOPT_URL, feedbackEndpointUrl);
+    CURLcode code = curl.easy_setopt(handle, CURLOPT_URL, feedbackEndpointUrl);
     if (code != CURLE_OK) {
-        printCurlFailure(code);
+        printCurlFailure(curl, code);
         return 1;
     }
 
     // A setting that does not take would send the report another way than
     // meant (unverified, unbounded): each one is checked.
-    using Setter = CURLcode (*)(CURL*, const std::string&);
+    using Setter = CURLcode (*)(const CurlFunctions&, CURL*, const std::string&);
     const Setter settings[] = {
-        [](CURL* h, const std::string&) { return curl_easy_setopt(h, CURLOPT_POST, 1L); },
-        [](CURL* h, const std::string& r) { return curl_easy_setopt(h, CURLOPT_POSTFIELDS, r.data()); },
-        [](CURL* h, const std::string& r) {
-            return curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.size()));
+        [](const CurlFunctions& c, CURL* h, const std::string&) { return c.easy_setopt(h, CURLOPT_POST, 1L); },
+        [](const CurlFunctions& c, CURL* h, const std::string& r) {
+            return c.easy_setopt(h, CURLOPT_POSTFIELDS, r.data());
         },
-        [](CURL* h, const std::string&) { return curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L); },
-        [](CURL* h, const std::string&) { return curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L); },
-        [](CURL* h, const std::string&) {
-            return curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &add_trusted_certificate);
+        [](const CurlFunctions& c, CURL* h, const std::string& r) {
+            return c.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.size()));
         },
-        [](CURL* h, const std::string&) { return curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L); },
-        [](CURL* h, const std::string&) { return curl_easy_setopt(h, CURLOPT_TIMEOUT, 60L); },
+        [](const CurlFunctions& c, CURL* h, const std::string&) {
+            return c.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        },
+        [](const CurlFunctions& c, CURL* h, const std::string&) {
+            return c.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        },
+        [](const CurlFunctions& c, CURL* h, const std::string&) {
+            return c.easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &add_trusted_certificate);
+        },
+        [](const CurlFunctions& c, CURL* h, const std::string&) {
+            return c.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+        },
+        [](const CurlFunctions& c, CURL* h, const std::string&) { return c.easy_setopt(h, CURLOPT_TIMEOUT, 60L); },
     };
     for (Setter set : settings) {
-        code = set(handle, request);
+        code = set(curl, handle, request);
         if (code != CURLE_OK) {
-            printCurlFailure(code);
+            printCurlFailure(curl, code);
             return 1;
         }
     }
 
-    code = curl_easy_perform(handle);
+    code = curl.easy_perform(handle);
     if (code != CURLE_OK) {
-        printCurlFailure(code);
+        printCurlFailure(curl, code);
         return 1;
     }
 
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (status == 200)
         printLine(std::cout, "Error report was sent successfully");
     else

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs every Debian package that the build and the tests need.
 # Safe to run again: packages already present are left alone.
+# libcurl4 is named on its own: the programs open libcurl.so.4 when they
+# first transfer something instead of linking it.
 set -eu
 
 PACKAGES="
@@ -8,6 +10,7 @@ build-essential cmake ninja-build pkg-config
 libboost-dev libboost-regex-dev libboost-date-time-dev libboost-system-dev
 libboost-filesystem-dev libboost-thread-dev libboost-random-dev
 libcurl4-openssl-dev libtinyxml-dev libssl-dev libpam0g-dev
+libcurl4
 libgtest-dev libgmock-dev googletest
 util-linux iproute2 coreutils procps
 python3 dpkg-dev apt gnupg locales rpm

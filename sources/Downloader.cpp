@@ -117,14 +117,16 @@ int Downloader::onProgress(std::int32_t total, std::int32_t received) {
 CurlDownloader::CurlDownloader(const std::string& localFile_, const std::string& remotePath_)
     : Downloader(localFile_, remotePath_), state(NoHandle), handle(nullptr) {
     errorText_[0] = '\0';
-    curl_support::globalInit();
-    handle = curl_easy_init();
+    std::string loadFailure;
+    curl_ = curl_library::get(loadFailure);
+    if (!curl_) throw error(4, 1, 1, 2) << Messages::get("err_curl_init") << "\n" << loadFailure;
+    handle = curl_->easy_init();
     if (!handle) throw error(4, 1, 1, 2) << Messages::get("err_curl_init");
     state = Ready;
 }
 
 CurlDownloader::~CurlDownloader() {
-    if (handle) curl_easy_cleanup(handle);
+    if (handle) curl_->easy_cleanup(handle);
 }
 
 int CurlDownloader::progress(void* clientData, curl_off_t totalToDownload, curl_off_t downloaded, curl_off_t,
@@ -148,7 +150,7 @@ int CurlDownloader::progress(void* clientData, curl_off_t totalToDownload, curl_
 int CurlDownloader::setupOptions(FILE* stream, const std::string& url) {
     CURLcode rc;
 #define MORDIVAL_SETOPT(option, value) \
-    if ((rc = curl_easy_setopt(handle, option, value)) != CURLE_OK) return rc
+    if ((rc = curl_->easy_setopt(handle, option, value)) != CURLE_OK) return rc
     MORDIVAL_SETOPT(CURLOPT_URL, url.c_str());
     MORDIVAL_SETOPT(CURLOPT_WRITEDATA, stream);
     MORDIVAL_SETOPT(CURLOPT_ERRORBUFFER, errorText_);
@@ -158,7 +160,7 @@ int CurlDownloader::setupOptions(FILE* stream, const std::string& url) {
     MORDIVAL_SETOPT(CURLOPT_FOLLOWLOCATION, 1L);
     MORDIVAL_SETOPT(CURLOPT_MAXREDIRS, 1L);
     MORDIVAL_SETOPT(CURLOPT_FAILONERROR, 1L);
-    if ((rc = curl_support::setSafetyOptions(handle, limits)) != CURLE_OK) return rc;
+    if ((rc = curl_support::setSafetyOptions(*curl_, handle, limits)) != CURLE_OK) return rc;
     if (!user.empty()) {
         credentials_ = user + ":" + password;
         MORDIVAL_SETOPT(CURLOPT_USERPWD, credentials_.c_str());
@@ -196,7 +198,7 @@ void CurlDownloader::download() {
     CURLcode result = CURLE_OK;
     for (;;) {
         errorText_[0] = '\0';
-        result = curl_easy_perform(handle);
+        result = curl_->easy_perform(handle);
         check_canceled();
         if (result == CURLE_OK) {
             state = Done;
@@ -206,19 +208,19 @@ void CurlDownloader::download() {
         state = Failed;
         if (result == CURLE_WRITE_ERROR) throw error(4, 1, 1, 2) << Messages::get("err_no_space2");
         if (isHttp) {
-            responseCodeUnreadable = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK;
+            responseCodeUnreadable = curl_->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK;
             if (!responseCodeUnreadable && isFinalResponse(responseCode)) break;
         }
         if (retries <= 0) break;
-        Log::Record(0, true) << "Error: " << maskUrlUserInfo(curl_support::describe(errorText_, result))
+        Log::Record(0, true) << "Error: " << maskUrlUserInfo(curl_support::describe(*curl_, errorText_, result))
                              << ", retry...";
         sleep_seconds(static_cast<int>(retryPause));
         restartOutput(out);
-        curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
+        curl_->easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
         --retries;
     }
 
-    const std::string reason = curl_support::describe(errorText_, result);
+    const std::string reason = curl_support::describe(*curl_, errorText_, result);
     if (responseCodeUnreadable)
         throw error(4, 1, 1, 2) << msgf("err_pkg_dwnld", shownUrl, maskUrlUserInfo(reason));
     throw http_error(url, static_cast<std::int32_t>(responseCode), reason);

@@ -16,12 +16,12 @@
 // proxy pages apply it with setProxy/setProxyAuth, and every later transfer of
 // any thread uses it.
 
-#include <curl/curl.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "common/curl_library.h"
 
 // Limits of one transfer. A stalled server or a dead link must not hang a run:
 // a connection that is not up within connectTimeout seconds fails, and so does
@@ -101,7 +101,7 @@ public:
     std::int32_t state;
     CURL* handle;  // released by the destructor
 
-    // Throws "err_curl_init" when libcurl gives no handle.
+    // Throws "err_curl_init" when libcurl cannot be loaded or gives no handle.
     CurlDownloader(const std::string& localFile, const std::string& remotePath);
     ~CurlDownloader() override;
 
@@ -120,6 +120,7 @@ private:
     // "user:password" texts handed to it: per transfer, so that transfers of
     // two threads never share them.
     char errorText_[CURL_ERROR_SIZE];
+    const CurlFunctions* curl_ = nullptr;
     std::string credentials_;
     std::string proxyCredentials_;
 };

@@ -2,8 +2,6 @@
 
 #include <sys/socket.h>
 
-#include <mutex>
-
 namespace curl_support {
 
 namespace {
@@ -17,24 +15,19 @@ curl_socket_t openSocket(void*, curlsocktype, struct curl_sockaddr* address) {
 
 }  // namespace
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
-
-CURLcode setSafetyOptions(CURL* handle, const TransferLimits& limits) {
+CURLcode setSafetyOptions(const CurlFunctions& curl, CURL* handle, const TransferLimits& limits) {
     CURLcode rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket)) != CURLE_OK) return rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) != CURLE_OK) return rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) != CURLE_OK) return rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) != CURLE_OK) return rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)) != CURLE_OK) return rc;
-    if ((rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimit)) != CURLE_OK) return rc;
-    return curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
+    if ((rc = curl.easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket)) != CURLE_OK) return rc;
+    if ((rc = curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) != CURLE_OK) return rc;
+    if ((rc = curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) != CURLE_OK) return rc;
+    if ((rc = curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) != CURLE_OK) return rc;
+    if ((rc = curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)) != CURLE_OK) return rc;
+    if ((rc = curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimit)) != CURLE_OK) return rc;
+    return curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
 }
 
-const char* describe(const char* errorBuffer, CURLcode result) {
-    return errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+const char* describe(const CurlFunctions& curl, const char* errorBuffer, CURLcode result) {
+    return errorBuffer && errorBuffer[0] ? errorBuffer : curl.easy_strerror(result);
 }
 
 }  // namespace curl_support

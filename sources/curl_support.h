@@ -4,24 +4,19 @@
 // What every libcurl transfer of the installer has in common, whichever
 // class runs it.
 
-#include <curl/curl.h>
-
+#include "common/curl_library.h"
 #include "sources/Downloader.h"
 
 namespace curl_support {
-
-// libcurl's process-wide set-up, done once before the first handle whatever
-// thread asks first.
-void globalInit();
 
 // The options that keep a transfer safe: sockets close-on-exec (the commands
 // we run must not inherit a connection), TLS peer and host verification on,
 // no signals (transfers run in more than one thread), the connect time-out
 // and the low-speed limit. The first result that is not CURLE_OK, or CURLE_OK.
-CURLcode setSafetyOptions(CURL* handle, const TransferLimits& limits);
+CURLcode setSafetyOptions(const CurlFunctions& curl, CURL* handle, const TransferLimits& limits);
 
 // libcurl's own text for a failure when its error buffer stayed empty.
-const char* describe(const char* errorBuffer, CURLcode result);
+const char* describe(const CurlFunctions& curl, const char* errorBuffer, CURLcode result);
 
 }  // namespace curl_support
 

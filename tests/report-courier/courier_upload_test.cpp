@@ -133,5 +133,24 @@ TEST_F(CourierUploadTest, FailureBeforeTheUploadExitsWithOne) {
     }
 }
 
+// libcurl is opened only for the upload: without it the dry run still
+// answers, and the upload fails naming the library and the loader's reason.
+TEST_F(CourierUploadTest, WithoutLibcurlNothingIsSent) {
+    ASSERT_TRUE(startEndpoint(serverCertificate(COURIER_TEST_CA, "localhost"), 200));
+    ASSERT_EQ(std::system("rm -f /usr/lib/*/libcurl.so.4*"), 0);
+
+    const Outcome dry = runCourier(loopbackCourier(), {"-n", "install"}, "report");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out.compare(0, 19, "Will send request: "), 0) << dry.out;
+
+    const Outcome run = runCourier(loopbackCourier(), {"install"}, "report");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "Unable to initialize CURL. Cannot load libcurl.so.4: "
+              "libcurl.so.4: cannot open shared object file: No such file or directory\n");
+    EXPECT_FALSE(requested());
+}
+
 }  // namespace
 }  // namespace courier_test
