@@ -561,14 +561,15 @@ bool PkgManager::sameAsPrevious(std::size_t k, std::size_t i, bool resolvePhase)
 // Does again what step k of the previous pass did, from its records.
 void PkgManager::applyPrevious(std::size_t k, std::size_t& i, bool& resolvePhase) {
     Replay& r = *replay_;
-    const Replay::Previous& was = r.previous;
+    Replay::Previous& was = r.previous;
     const Replay::Checkpoint& from = was.checkpoints[k];
     const Replay::Checkpoint& to = was.checkpoints[k + 1];
     if (!queryCollector_ && !parent_ && !evalBlack_ && !r.reads.empty() && r.reads.back().black.empty() &&
         r.reads.back().obsoleters.empty()) {
         // Nobody else hears of these reads: the step's own list, already
-        // without repeats, is what noting them one by one would make.
-        r.reads.back() = was.reads[k];
+        // without repeats, is what noting them one by one would make. The
+        // previous pass needs it no more (each step is applied once).
+        r.reads.back() = std::move(was.reads[k]);
     } else {
         for (const Package* p : was.reads[k].black) noteBlackQuery(p);
         for (const Package* q : was.reads[k].obsoleters) noteObsoletersQuery(q);
@@ -648,17 +649,23 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     was.marked = std::move(marked);
     was.list = necessaryList;
     was.deferredOps = r.deferredOps;
-    was.resolvedLog = r.resolvedLog;
+    // The settled requirements go over whole; restoreTo puts the kept ones
+    // back.
+    was.resolvedLog = std::move(r.resolvedLog);
+    r.resolvedLog.clear();
     was.trials = r.trials;
     was.memoRecords = r.memoRecords;
     was.resumedAt = first;
-    restoreTo(first, i, resolvePhase);
+    restoreTo(first, i, resolvePhase, was.resolvedLog);
     r.previous = std::move(was);
     RLOG(3) << "findNecessaryPackages(): the next pass keeps " << first << " steps of this one and follows the "
             << steps - first << " after them";
 }
 
-void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase) {
+// `settled` is the pass's log of settled requirements, taken out of the
+// replay records (which hold none meanwhile).
+void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase,
+                           const std::vector<DependencyPtr>& settled) {
     Replay& r = *replay_;
     const Replay::Checkpoint cp = r.checkpoints[index];
     truncateNecessary(cp.listSize);
@@ -673,10 +680,17 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
             deferredNames_.insert(op.dependency);
         }
     }
-    while (r.resolvedLog.size() > cp.resolvedLog) {
-        resolvedDependencies.erase(r.resolvedLog.back());
-        r.resolvedLog.pop_back();
+    // The set holds exactly the logged requirements (each was logged when it
+    // joined): when most of them go, making it anew from the kept ones costs
+    // less than taking out the rest one by one.
+    const std::size_t keep = cp.resolvedLog;
+    if (resolvedDependencies.size() == settled.size() && keep < settled.size() - keep) {
+        resolvedDependencies.clear();
+        for (std::size_t at = 0; at < keep; ++at) resolvedDependencies.insert(settled[at]);
+    } else {
+        for (std::size_t at = settled.size(); at-- > keep;) resolvedDependencies.erase(settled[at]);
     }
+    r.resolvedLog.assign(settled.begin(), settled.begin() + static_cast<std::ptrdiff_t>(keep));
     r.checkpoints.resize(index);
     r.reads.resize(index);
     r.applied.resize(index);
@@ -791,7 +805,8 @@ void PkgManager::resolveDefferedDependencies() {
 // reads, so giving it again without the comparisons changes nothing else.
 bool PkgManager::selectDeferred(std::size_t position, int lvl) {
     DeferredMemo& memo = *deferredMemo_;
-    const DependencyPtr d = defferedList_[position];
+    // The deferred list does not change while its entry is asked.
+    const DependencyPtr& d = defferedList_[position];
     DeferredMemo::Entry* e = memo.slots[position];
     const bool remembered = lvl < DeferredMemo::levels;
     if (remembered && (e->undecided & (1u << lvl))) {

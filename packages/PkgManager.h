@@ -246,7 +246,7 @@ private:
     bool sameAsPrevious(std::size_t k, std::size_t i, bool resolvePhase) const;
     void applyPrevious(std::size_t k, std::size_t& i, bool& resolvePhase);
     void resumeNextPass(std::size_t& i, bool& resolvePhase);
-    void restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase);
+    void restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase, const std::vector<DependencyPtr>& settled);
     void resetToStart(Package* lastStart);
     std::vector<Package*> startWithoutBlack() const;
 
