@@ -160,10 +160,11 @@ PkgManager::ListIndex& PkgManager::index() {
     return ix;
 }
 
-std::shared_ptr<const std::vector<Package*>> PkgManager::listLog() {
+std::shared_ptr<const PkgManager::ListLog> PkgManager::listLog() {
     ListIndex& ix = index();
     if (!ix.log) {
-        ix.log = std::make_shared<std::vector<Package*>>(necessaryList);
+        ix.log = std::make_shared<ListLog>();
+        ix.log->list = necessaryList;
         ix.logLen = necessaryList.size();
     }
     return ix.log;
@@ -360,7 +361,8 @@ bool PkgManager::isBlack(Package* pkg, bool quiet) {
         if (!quiet) RLOG(3) << " [black REMOVED] " << *pkg;
         return true;
     }
-    if (repository.unresolvedRequires.count(pkg)) RLOG(3) << " [error: non black but unresolved] " << *pkg;
+    if (resolver_log_enabled(resolver_log_level(3)) && repository.unresolvedRequires.count(pkg))
+        RLOG(3) << " [error: non black but unresolved] " << *pkg;
     return false;
 }
 

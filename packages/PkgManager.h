@@ -215,6 +215,7 @@ private:
     struct BlackSnapshot;
     struct Replay;
     struct ListIndex;
+    struct ListLog;
     struct DeferredMemo;
     // What smartGravity asks about a provider, kept while the list is unchanged.
     struct Facts {
@@ -282,7 +283,7 @@ private:
     ListIndex& index();
     bool inNecessaryList(const Package* p);
     bool inFrozenList(const Package* p) const;  // without bringing the index up to date
-    std::shared_ptr<const std::vector<Package*>> listLog();
+    std::shared_ptr<const ListLog> listLog();
     bool nameInNecessaryList(const char* internedName);
     bool removerInNecessaryList(const char* internedName);
     void pushNecessary(Package* p);

@@ -3,6 +3,8 @@
 
 // The resolver's private bookkeeping, shared by its .cpp files only.
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +19,40 @@
 #include "common/Log.h"
 #include "packages/PkgManager.h"
 #include "packages/resolver_log.h"
+
+// A copy of the necessary list that trial outcomes refer to (ListIndex::log).
+// A log made from the first entries of another one knows it, and of the logs
+// before that, so that a list can be known to begin as an older log does
+// without comparing the entries.
+struct PkgManager::ListLog {
+    static const std::size_t maxAncestors = 64;
+    std::vector<Package*> list;
+    std::uint64_t id = nextId();
+    // Nearest first: the id of an older log and how many first entries this
+    // one has in common with it.
+    std::vector<std::pair<std::uint64_t, std::size_t>> ancestors;
+
+    static std::uint64_t nextId() {
+        static std::atomic<std::uint64_t> counter{0};
+        return ++counter;
+    }
+    // This log was made from the first `common` entries of `parent`.
+    void descend(const ListLog& parent, std::size_t common) {
+        ancestors.reserve(std::min(parent.ancestors.size() + 1, maxAncestors));
+        ancestors.emplace_back(parent.id, common);
+        for (const auto& a : parent.ancestors) {
+            if (ancestors.size() >= maxAncestors) break;
+            ancestors.emplace_back(a.first, std::min(a.second, common));
+        }
+    }
+    // Whether this log's first n entries are known to be those of `older`.
+    bool beginsAs(const ListLog& older, std::size_t n) const {
+        if (&older == this) return n <= list.size();
+        for (const auto& a : ancestors)
+            if (a.first == older.id) return a.second >= n;
+        return false;
+    }
+};
 
 // The necessary list by name: positions of each name, and how many removers
 // of each obsoleted name it holds. Kept in step with the list by the
@@ -41,20 +77,21 @@ struct PkgManager::ListIndex {
     // shortens logLen; when the list grows again with the same packages (as a
     // pass that follows the previous one does) the log needs no change, and
     // only a different package makes a new log from the kept part.
-    std::shared_ptr<std::vector<Package*>> log;
+    std::shared_ptr<ListLog> log;
     std::size_t logLen = 0;
 
     void logPush(Package* p) {
         if (!log) return;
-        if (logLen < log->size()) {
-            if ((*log)[logLen] != p) {
-                auto fresh = std::make_shared<std::vector<Package*>>(log->begin(),
-                                                                     log->begin() + static_cast<std::ptrdiff_t>(logLen));
+        if (logLen < log->list.size()) {
+            if (log->list[logLen] != p) {
+                auto fresh = std::make_shared<ListLog>();
+                fresh->list.assign(log->list.begin(), log->list.begin() + static_cast<std::ptrdiff_t>(logLen));
+                fresh->list.push_back(p);
+                fresh->descend(*log, logLen);
                 log = std::move(fresh);
-                log->push_back(p);
             }
         } else {
-            log->push_back(p);
+            log->list.push_back(p);
         }
         ++logLen;
     }
@@ -309,7 +346,7 @@ struct PkgManager::BlackSnapshot {
 // looked up (a trial that went over the whole list needs the very same list),
 // and no package whose black status it asked about has changed status.
 struct PkgManager::GrowingEntry {
-    std::shared_ptr<const std::vector<Package*>> log;
+    std::shared_ptr<const ListLog> log;
     std::size_t listSize = 0;
     Statistics listStats;                 // the statistics of that list
     std::shared_ptr<const BlackSnapshot> black;  // the black list

@@ -458,10 +458,11 @@ PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraB
                 if (e->repositoryRemovers != repositoryRemovers || e->layerRemovers != layerRemovers) continue;
                 if (necessaryList.size() < e->listSize) continue;
                 if (e->outcome.readsAll && necessaryList.size() != e->listSize) continue;
-                const bool sameLog = e->log == ix.log && ix.logLen >= e->listSize;
-                if (!sameLog &&
-                    !std::equal(e->log->begin(), e->log->begin() + static_cast<std::ptrdiff_t>(e->listSize),
-                                necessaryList.begin()))
+                // The list is the first logLen entries of its log.
+                const bool sameLog = ix.log && ix.logLen >= e->listSize && ix.log->beginsAs(*e->log, e->listSize);
+                if (!sameLog && !std::equal(e->log->list.begin(),
+                                            e->log->list.begin() + static_cast<std::ptrdiff_t>(e->listSize),
+                                            necessaryList.begin()))
                     continue;
                 bool same = true;
                 for (std::size_t i = e->listSize; i < necessaryList.size() && same; ++i) {
