@@ -27,6 +27,10 @@ namespace {
 // Guards the lazily made self provide, which const packages hand out.
 std::mutex selfProvideMutex;
 
+const std::vector<DependencyPtr> noDependencies;
+const std::map<std::string, std::string> noProperties;
+const std::list<ActionsSequence*> noActions;
+
 DependencyPtr entryAt(const std::vector<DependencyPtr>& list, unsigned i) {
     return i < list.size() ? list[i] : DependencyPtr();
 }
@@ -44,6 +48,19 @@ std::uint32_t toUint32(const std::string& text) {
 
 // ------------------------------------------------------------------ Package
 
+struct Package::Extras {
+    TiXmlElement* xmlElement = nullptr;
+    std::map<std::string, std::string> properties;
+    std::list<ActionsSequence*> actions;
+    std::vector<DependencyPtr> conflicts;
+    std::vector<DependencyPtr> obsoletes;
+};
+
+Package::Extras& Package::extras() {
+    if (!extras_) extras_.reset(new Extras());
+    return *extras_;
+}
+
 Package::Predicate::~Predicate() = default;
 
 bool Package::Predicate::accept(const Package*) const { return true; }
@@ -53,13 +70,12 @@ Package::Package(const std::string& name, const std::string& versionText) : Pack
 Package::Package(const std::string& name, Version* version)
     : name_(nullptr),
       version_(version),
-      type_('n'),
       arch_(nullptr),
+      type_('n'),
       buildTime_(0),
       md5_(),
       fileTime_(0),
       fileSize_(0),
-      xmlElement_(nullptr),
       source_(nullptr) {
     name_ = intern_string(name);
     arch_ = intern_string("");
@@ -160,23 +176,47 @@ const std::string& Package::nameVersion() {
 }
 
 TiXmlElement* Package::xmlElement() const {
-    if (!xmlElement_) checked_pointer_detail::throwNullPointer(checked_pointer_detail::pointeeLine);
-    return xmlElement_;
+    TiXmlElement* element = extras_ ? extras_->xmlElement : nullptr;
+    if (!element) checked_pointer_detail::throwNullPointer(checked_pointer_detail::pointeeLine);
+    return element;
 }
 
-void Package::setProperty(const std::string& name, const std::string& value) { properties_[name] = value; }
+void Package::setXmlElement(TiXmlElement* element) {
+    if (element || extras_) extras().xmlElement = element;
+}
+
+std::map<std::string, std::string>& Package::properties() { return extras().properties; }
+
+const std::map<std::string, std::string>& Package::properties() const {
+    return extras_ ? extras_->properties : noProperties;
+}
+
+void Package::setProperty(const std::string& name, const std::string& value) { extras().properties[name] = value; }
 
 std::string Package::getProperty(const std::string& name) const {
-    auto it = properties_.find(name);
-    return it == properties_.end() ? std::string() : it->second;
+    const std::map<std::string, std::string>& all = properties();
+    auto it = all.find(name);
+    return it == all.end() ? std::string() : it->second;
 }
 
-void Package::addActions(ActionsSequence* sequence) { actions_.push_back(sequence); }
+std::list<ActionsSequence*>& Package::actions() { return extras().actions; }
+
+const std::list<ActionsSequence*>& Package::actions() const { return extras_ ? extras_->actions : noActions; }
+
+void Package::addActions(ActionsSequence* sequence) { extras().actions.push_back(sequence); }
+
+const std::vector<DependencyPtr>& Package::conflictsList() const {
+    return extras_ ? extras_->conflicts : noDependencies;
+}
+
+const std::vector<DependencyPtr>& Package::obsoletesList() const {
+    return extras_ ? extras_->obsoletes : noDependencies;
+}
 
 DependencyPtr Package::getRequire(unsigned i) const { return entryAt(requires_, i); }
 DependencyPtr Package::getProvide(unsigned i) const { return entryAt(provides_, i); }
-DependencyPtr Package::getConflict(unsigned i) const { return entryAt(conflicts_, i); }
-DependencyPtr Package::getObsolete(unsigned i) const { return entryAt(obsoletes_, i); }
+DependencyPtr Package::getConflict(unsigned i) const { return entryAt(conflictsList(), i); }
+DependencyPtr Package::getObsolete(unsigned i) const { return entryAt(obsoletesList(), i); }
 
 void Package::addRequire(const std::string& text) {
     if (text.empty() || isRpmlibCapability(text)) return;
@@ -190,12 +230,14 @@ void Package::addProvide(const std::string& text) {
 
 void Package::addConflict(const std::string& text) {
     if (text.empty()) return;
-    conflicts_.push_back(makeDependency(text));
+    DependencyPtr conflict = makeDependency(text);
+    extras().conflicts.push_back(std::move(conflict));
 }
 
 void Package::addObsolete(const std::string& text) {
     if (text.empty()) return;
-    obsoletes_.push_back(makeDependency(text));
+    DependencyPtr obsolete = makeDependency(text);
+    extras().obsoletes.push_back(std::move(obsolete));
 }
 
 void Package::addProvide(const DependencyPtr& provide) { provides_.push_back(provide); }
@@ -207,8 +249,10 @@ void Package::removeRequire(unsigned i) {
 void Package::clearDependencies() {
     requires_.clear();
     provides_.clear();
-    conflicts_.clear();
-    obsoletes_.clear();
+    if (extras_) {
+        extras_->conflicts.clear();
+        extras_->obsoletes.clear();
+    }
 }
 
 void Package::copyDependenciesFrom(const Package& other) {
@@ -216,8 +260,10 @@ void Package::copyDependenciesFrom(const Package& other) {
     clearDependencies();
     requires_ = other.requires_;
     provides_ = other.provides_;
-    conflicts_ = other.conflicts_;
-    obsoletes_ = other.obsoletes_;
+    if (!other.conflictsList().empty() || !other.obsoletesList().empty()) {
+        extras().conflicts = other.conflictsList();
+        extras().obsoletes = other.obsoletesList();
+    }
 }
 
 std::ostream& Package::fullName(std::ostream& out) const {
@@ -265,8 +311,9 @@ std::string Package::evaluateString(std::string expression) const {
         const std::string::size_type close = expression.find(']', open + 1);
         if (close == std::string::npos) break;
         const std::string property = expression.substr(open + 1, close - open - 1);
-        auto it = properties_.find(property);
-        if (it == properties_.end()) {
+        const std::map<std::string, std::string>& all = properties();
+        auto it = all.find(property);
+        if (it == all.end()) {
             Log::Record(3, true) << "debug: Package::evaluateString: undefined property " << property
                                  << " in expression " << expression;
             from = close;
@@ -285,10 +332,11 @@ std::string Package::evaluateString(std::string expression) const {
 }
 
 void Package::parseRequires() {
-    if (!xmlElement_) throw internalError("Package", 572);
+    TiXmlElement* const element = extras_ ? extras_->xmlElement : nullptr;
+    if (!element) throw internalError("Package", 572);
     Log::Record(3, true) << "debug: Package::parseRequires " << name_ << " filename " << fileName_;
     bool hasFile = !fileName_.empty();
-    for (TiXmlElement* child = xmlElement_->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string tag = child->ValueStr();
         if (tag == "requires")
             addRequire(tinybind::textOf(tinybind::ElementRef(child), false));

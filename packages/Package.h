@@ -131,17 +131,17 @@ public:
     // The description element (not owned); reading a missing one throws the
     // checked-pointer error.
     TiXmlElement* xmlElement() const;
-    void setXmlElement(TiXmlElement* element) { xmlElement_ = element; }
+    void setXmlElement(TiXmlElement* element);
 
-    std::map<std::string, std::string>& properties() { return properties_; }
-    const std::map<std::string, std::string>& properties() const { return properties_; }
+    std::map<std::string, std::string>& properties();
+    const std::map<std::string, std::string>& properties() const;
     void setProperty(const std::string& name, const std::string& value);
     // "" when absent.
     std::string getProperty(const std::string& name) const;
 
     // Action sequences of extension packages (not owned).
-    std::list<ActionsSequence*>& actions() { return actions_; }
-    const std::list<ActionsSequence*>& actions() const { return actions_; }
+    std::list<ActionsSequence*>& actions();
+    const std::list<ActionsSequence*>& actions() const;
     void addActions(ActionsSequence* sequence);
 
     // The i-th entry from 0, an empty pointer past the end.
@@ -152,8 +152,8 @@ public:
     // The lists themselves, in the order added.
     const std::vector<DependencyPtr>& requiresList() const { return requires_; }
     const std::vector<DependencyPtr>& providesList() const { return provides_; }
-    const std::vector<DependencyPtr>& conflictsList() const { return conflicts_; }
-    const std::vector<DependencyPtr>& obsoletesList() const { return obsoletes_; }
+    const std::vector<DependencyPtr>& conflictsList() const;
+    const std::vector<DependencyPtr>& obsoletesList() const;
 
     // Ignores an empty text and any text beginning with "rpmlib(".
     void addRequire(const std::string& text);
@@ -205,24 +205,26 @@ protected:
     void setName(const std::string& name);
 
 private:
+    // What most packages of a large index lack: the extension catalog's
+    // element, properties and actions, conflicts and obsoletes. Made when
+    // first written.
+    struct Extras;
+    Extras& extras();
+
     const char* name_;
     std::unique_ptr<Version> version_;
-    type_t type_;
     const char* arch_;
+    type_t type_;
     std::uint32_t buildTime_;
     unsigned char md5_[16];
     std::string fileName_;
     std::int64_t fileTime_;
     std::int64_t fileSize_;
-    TiXmlElement* xmlElement_;
-    std::map<std::string, std::string> properties_;
-    std::list<ActionsSequence*> actions_;
     std::vector<DependencyPtr> requires_;
     std::vector<DependencyPtr> provides_;
-    std::vector<DependencyPtr> conflicts_;
-    std::vector<DependencyPtr> obsoletes_;
     Source* source_;
     mutable DependencyPtr selfProvide_;
+    std::unique_ptr<Extras> extras_;
 };
 
 // Writes Package::fullName.
