@@ -24,8 +24,13 @@
 // A log made from the first entries of another one knows it, and of the logs
 // before that, so that a list can be known to begin as an older log does
 // without comparing the entries.
+//
+// Every restart of a long resolution makes one such log, and a trial
+// remembered in an early pass may still be asked about in the last one: the
+// chain is kept as long as the list itself (each link costs about what two
+// entries of the copied list do), with at least `minAncestors` for short lists.
 struct PkgManager::ListLog {
-    static const std::size_t maxAncestors = 64;
+    static const std::size_t minAncestors = 64;
     std::vector<Package*> list;
     std::uint64_t id = nextId();
     // Nearest first: the id of an older log and how many first entries this
@@ -36,12 +41,14 @@ struct PkgManager::ListLog {
         static std::atomic<std::uint64_t> counter{0};
         return ++counter;
     }
-    // This log was made from the first `common` entries of `parent`.
+    // This log was made from the first `common` entries of `parent`; its own
+    // list is filled in already.
     void descend(const ListLog& parent, std::size_t common) {
-        ancestors.reserve(std::min(parent.ancestors.size() + 1, maxAncestors));
+        const std::size_t most = std::max(minAncestors, list.size() / 2);
+        ancestors.reserve(std::min(parent.ancestors.size() + 1, most));
         ancestors.emplace_back(parent.id, common);
         for (const auto& a : parent.ancestors) {
-            if (ancestors.size() >= maxAncestors) break;
+            if (ancestors.size() >= most) break;
             ancestors.emplace_back(a.first, std::min(a.second, common));
         }
     }
