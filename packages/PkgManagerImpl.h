@@ -176,6 +176,46 @@ struct PkgManager::ListIndex {
 // every step runs. So every step either runs or is known to do exactly what
 // it did, and the pass ends as one from the start list would.
 struct PkgManager::Replay {
+    // The last step (by checkpoint id) that recorded a read of each package:
+    // asked for nearly every black-status read of a pass, so an open-address
+    // table of pointers rather than a node per package. Ids start at 1, so
+    // 0 means "never".
+    class StepStamps {
+    public:
+        std::uint64_t& operator[](const Package* p) {
+            if (2 * (used_ + 1) > slots_.size()) grow();
+            Slot& s = find(p);
+            if (!s.package) {
+                s.package = p;
+                ++used_;
+            }
+            return s.step;
+        }
+        void clear() {
+            slots_.clear();
+            used_ = 0;
+        }
+
+    private:
+        struct Slot {
+            const Package* package = nullptr;
+            std::uint64_t step = 0;
+        };
+        Slot& find(const Package* p) {
+            const std::size_t mask = slots_.size() - 1;
+            std::size_t at = (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9e3779b97f4a7c15ull >> 20 & mask;
+            while (slots_[at].package && slots_[at].package != p) at = (at + 1) & mask;
+            return slots_[at];
+        }
+        void grow() {
+            std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+            old.swap(slots_);
+            for (const Slot& s : old)
+                if (s.package) find(s.package) = s;
+        }
+        std::vector<Slot> slots_;  // a power of two in size, at most half full
+        std::size_t used_ = 0;
+    };
     struct Checkpoint {
         std::size_t i;
         std::size_t listSize;
@@ -226,8 +266,8 @@ struct PkgManager::Replay {
     std::vector<Checkpoint> checkpoints;
     std::vector<Reads> reads;  // one per checkpoint
     std::vector<char> applied;  // one per checkpoint: applied from the previous pass, not run
-    std::unordered_map<const Package*, std::uint64_t> blackReadIn;  // last step (id) that recorded it
-    std::unordered_map<const Package*, std::uint64_t> obsoletersReadIn;
+    StepStamps blackReadIn;  // last step (id) that recorded it
+    StepStamps obsoletersReadIn;
     std::vector<std::pair<std::size_t, std::size_t>> trials;    // step, removers seen
     std::vector<std::pair<Package*, std::size_t>> newRemovers;  // remover, step
     std::vector<Package*> newBlack;
@@ -241,7 +281,7 @@ struct PkgManager::Replay {
     std::size_t step() const { return checkpoints.empty() ? 0 : checkpoints.size() - 1; }
     // While recording, adds the package to the current step's list of such
     // reads, once per step (readIn remembers the step that has it).
-    void noteRead(std::unordered_map<const Package*, std::uint64_t>& readIn,
+    void noteRead(StepStamps& readIn,
                   std::vector<const Package*> Reads::*list, const Package* p) {
         if (!active || checkpoints.empty()) return;
         std::uint64_t& in = readIn[p];
