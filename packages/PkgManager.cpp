@@ -645,9 +645,11 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     was.following = true;
     was.checkpoints = r.checkpoints;
     // Only the steps from `first` on are followed; this pass's records of them
-    // are cut off below anyway.
-    was.reads.resize(steps);
-    for (std::size_t k = first; k < steps; ++k) was.reads[k] = std::move(r.reads[k]);
+    // are cut off below anyway. The kept steps' reads go back into the pass.
+    was.reads = std::move(r.reads);
+    r.reads.clear();
+    r.reads.reserve(steps);
+    for (std::size_t k = 0; k < first; ++k) r.reads.push_back(std::move(was.reads[k]));
     was.marked = std::move(marked);
     was.list = necessaryList;
     was.deferredOps = r.deferredOps;
