@@ -1,10 +1,8 @@
 #include "common/md5rep.h"
 
 #include "common/Log.h"
+#include "common/crypto_library.h"
 #include "common/error.h"
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,43 +10,52 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace {
 
-[[noreturn]] void digestFailure(const char* step) {
+[[noreturn]] void digestFailure(const CryptoFunctions& crypto, const char* step) {
     char reason[256] = "";
-    ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+    crypto.errorText(crypto.lastError(), reason, sizeof reason);
     throw error(4, 1, 1, 3) << "MD5 digest " << step << " failed: " << reason;
+}
+
+const CryptoFunctions* cryptoLibrary() {
+    std::string failure;
+    const CryptoFunctions* crypto = crypto_library::get(failure);
+    if (!crypto) throw error(4, 1, 1, 3) << "MD5 digest start failed: " << failure;
+    return crypto;
 }
 
 }  // namespace
 
-Md5Context::Md5Context() : evp(EVP_MD_CTX_new()) {
+Md5Context::Md5Context() : crypto(cryptoLibrary()), evp(crypto->newContext()) {
     if (!evp) throw std::bad_alloc();
     try {
         md5_init(*this);
     } catch (...) {
-        EVP_MD_CTX_free(evp);
+        crypto->freeContext(evp);
         throw;
     }
 }
 
-Md5Context::~Md5Context() { EVP_MD_CTX_free(evp); }
+Md5Context::~Md5Context() { crypto->freeContext(evp); }
 
 void md5_init(Md5Context& context) {
-    if (EVP_DigestInit_ex(context.evp, EVP_md5(), nullptr) != 1) digestFailure("start");
+    const CryptoFunctions& crypto = *context.crypto;
+    if (crypto.digestInit(context.evp, crypto.md5(), nullptr) != 1) digestFailure(crypto, "start");
 }
 
 void md5_update(Md5Context& context, const void* data, std::size_t length) {
-    if (EVP_DigestUpdate(context.evp, data, length) != 1) digestFailure("update");
+    if (context.crypto->digestUpdate(context.evp, data, length) != 1) digestFailure(*context.crypto, "update");
 }
 
 void md5_final(unsigned char* digest, Md5Context& context) {
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.evp, digest, &length) != 1 || length != md5_digest_length)
-        digestFailure("completion");
+    if (context.crypto->digestFinal(context.evp, digest, &length) != 1 || length != md5_digest_length)
+        digestFailure(*context.crypto, "completion");
     // Leave nothing of the message behind; md5_init makes the context usable again.
-    EVP_MD_CTX_reset(context.evp);
+    context.crypto->resetContext(context.evp);
 }
 
 char* md5_hex_end(Md5Context& context, char* text) {

@@ -7,15 +7,18 @@
 #include <cstddef>
 
 struct evp_md_ctx_st;
+struct CryptoFunctions;
 
 // The running state of one digest. A fresh context is ready for md5_update;
-// md5_init starts it over.
+// md5_init starts it over. The first context opens libcrypto; a library that
+// cannot be used is an `error` that tells why.
 struct Md5Context {
     Md5Context();
     ~Md5Context();
     Md5Context(const Md5Context&) = delete;
     Md5Context& operator=(const Md5Context&) = delete;
 
+    const CryptoFunctions* crypto;
     evp_md_ctx_st* evp;
 };
 

@@ -1,7 +1,5 @@
 #include "sources/Mirror.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/Opsys.h"
+#include "common/crypto_library.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/md5rep.h"
@@ -27,30 +26,31 @@ namespace {
 
 // ------------------------------------------------------------ digests
 
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
 // The digest of the file as lower-case hexadecimal digits, by the name a
 // repository index gives its algorithm ("sha256", "sha" for SHA-1, "md5");
-// "" when the algorithm is unknown or the file cannot be read.
+// "" when the algorithm is unknown or the file cannot be read. Without
+// libcrypto nothing could be checked: that is an error, never an unknown
+// algorithm.
 std::string fileDigest(const std::string& path, std::string type) {
+    std::string failure;
+    const CryptoFunctions* crypto = crypto_library::get(failure);
+    if (!crypto) throw error(4, 1, 1, 2) << failure;
     to_lower(type);
     if (type == "sha") type = "sha1";
-    const EVP_MD* md = EVP_get_digestbyname(type.c_str());
+    const EVP_MD* md = crypto->digestByName(type.c_str());
     if (!md) return std::string();
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
     if (!in) return std::string();
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) return std::string();
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto->newContext(), crypto->freeContext);
+    if (!context || crypto->digestInit(context.get(), md, nullptr) != 1) return std::string();
     char buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        if (EVP_DigestUpdate(context.get(), buffer, n) != 1) return std::string();
+        if (crypto->digestUpdate(context.get(), buffer, n) != 1) return std::string();
     if (std::ferror(in.get())) return std::string();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::string();
+    if (crypto->digestFinal(context.get(), digest, &length) != 1) return std::string();
     static const char hex[] = "0123456789abcdef";
     std::string text;
     for (unsigned int i = 0; i < length; ++i) {

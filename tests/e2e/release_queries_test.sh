@@ -27,10 +27,11 @@ expected=$src/tests/fixtures/expected/release_queries
 # ---- The cases ---------------------------------------------------------------
 # Each line: group, expected file (its name in $expected), exit status, the
 # options after --source. Groups: clean (quarn-core not installed),
-# installed-VERSION (that quarn-core installed by dpkg -i), and no-libcurl
-# (libcurl.so.4 absent: the programs open it only to transfer something).
-# Every case runs from the local directory and, but for no-libcurl, from the
-# HTTP server.
+# installed-VERSION (that quarn-core installed by dpkg -i), and
+# no-libcurl-libcrypto (libcurl.so.4 and libcrypto.so.3 absent: the programs
+# open them only to transfer something or to take a digest). Every case runs
+# from the local directory and, but for no-libcurl-libcrypto, from the HTTP
+# server.
 cases='
 clean       all.txt                  0 --show-all-releases
 clean       all.xml                  0 --show-all-releases --enable-xml-output
@@ -62,9 +63,9 @@ installed-11.8.0-1 releases.txt      0 --show-releases --select-release-id QUARN
 installed-11.8.0-1 releases-update.xml 0 --show-releases --select-release-id QUARN_9 --enable-xml-output
 installed-11.8.0-1 oslist-nocurrent.txt 1 --show-os-list --select-release-current
 installed-10.5.0-1 releases-empty.txt 1 --show-releases
-no-libcurl  all.txt                  0 --show-all-releases
-no-libcurl  all.xml                  0 --show-all-releases --enable-xml-output
-no-libcurl  releases.txt             0 --show-releases
+no-libcurl-libcrypto all.txt         0 --show-all-releases
+no-libcurl-libcrypto all.xml         0 --show-all-releases --enable-xml-output
+no-libcurl-libcrypto releases.txt    0 --show-releases
 '
 
 # Broken catalogs, from the local directory: directory, expected file, exit
@@ -111,7 +112,7 @@ if [ "${1:-}" = "--group" ]; then
 </patches>
 EOF
             ;;
-        no-libcurl) rm -f /usr/lib/*/libcurl.so.4* ;;
+        no-libcurl-libcrypto) rm -f /usr/lib/*/libcurl.so.4* /usr/lib/*/libcrypto.so.3 ;;
         clean | broken) ;;
         *) fail "unknown group $group" ;;
     esac
@@ -126,7 +127,7 @@ EOF
             sleep 0.1
         done
         sources=(local http)
-        [ "$group" = no-libcurl ] && sources=(local)
+        [ "$group" = no-libcurl-libcrypto ] && sources=(local)
         list=$(echo "$cases" | awk -v g="$group" '$1 == g')
     fi
 
@@ -158,7 +159,7 @@ EOF
         done
     done <<< "$list"
 
-    if [ "$group" = no-libcurl ]; then
+    if [ "$group" = no-libcurl-libcrypto ]; then
         # A transfer without the library ends with the loader's reason, as
         # an error of the run, not a crash.
         rc=0
@@ -225,7 +226,7 @@ EOF
 mkdir -p "$work/broken/missing"
 
 failures=0
-for group in clean installed-12.0.18-1 installed-11.8.0-1 installed-10.5.0-1 broken no-libcurl; do
+for group in clean installed-12.0.18-1 installed-11.8.0-1 installed-10.5.0-1 broken no-libcurl-libcrypto; do
     RELEASE_QUERIES_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 bash "$sandbox" bash "$src/tests/e2e/release_queries_test.sh" --group "$group" ||
         failures=$((failures + 1))
 done
