@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "catalog/Addon.h"
@@ -10,7 +9,6 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/Opsys.h"
-#include "common/crypto_library.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/md5rep.h"
@@ -19,6 +17,7 @@
 #include "common/tinybind.h"
 #include "packages/Package.h"
 #include "packages/pkgtext.h"
+#include "sources/file_digest.h"
 #include "sources/gunzip.h"
 #include "sources/xml_helpers.h"
 
@@ -26,43 +25,10 @@ namespace {
 
 // ------------------------------------------------------------ digests
 
-// The digest of the file as lower-case hexadecimal digits, by the name a
-// repository index gives its algorithm ("sha256", "sha" for SHA-1, "md5");
-// "" when the algorithm is unknown or the file cannot be read. Without
-// libcrypto nothing could be checked: that is an error, never an unknown
-// algorithm.
-std::string fileDigest(const std::string& path, std::string type) {
-    std::string failure;
-    const CryptoFunctions* crypto = crypto_library::get(failure);
-    if (!crypto) throw error(4, 1, 1, 2) << failure;
-    to_lower(type);
-    if (type == "sha") type = "sha1";
-    const EVP_MD* md = crypto->digestByName(type.c_str());
-    if (!md) return std::string();
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
-    if (!in) return std::string();
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto->newContext(), crypto->freeContext);
-    if (!context || crypto->digestInit(context.get(), md, nullptr) != 1) return std::string();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        if (crypto->digestUpdate(context.get(), buffer, n) != 1) return std::string();
-    if (std::ferror(in.get())) return std::string();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (crypto->digestFinal(context.get(), digest, &length) != 1) return std::string();
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0x0F];
-    }
-    return text;
-}
-
 // Fetches `path` and checks it against a digest of any algorithm a
 // repository index uses; a copy already there with that digest is kept and
-// nothing is transferred. An unknown algorithm only skips the check.
+// nothing is transferred. An unknown algorithm only skips the check; a
+// fetched file whose digest cannot be taken is refused like a wrong one.
 void fetchWithDigest(const FileFetcher& fetcher, const std::string& path, const std::string& type,
                      std::string expected) {
     to_lower(expected);
@@ -73,14 +39,29 @@ void fetchWithDigest(const FileFetcher& fetcher, const std::string& path, const 
         return;
     }
     const std::string local = fetcher.localPathOf(path);
-    if (fileDigest(local, type) == expected) {
+    std::string digest;
+    bool copyMatches = false;
+    try {
+        copyMatches = file_digest(local, type, digest) && digest == expected;
+    } catch (const error&) {
+        // A copy that cannot be read is fetched again like one that differs.
+    }
+    if (copyMatches) {
         Log::Record(0, false) << Messages::get("download_file") << fetcher.subdirOffset << path << ": ";
         Log::Record(0, true) << Messages::get("download_completed");
         return;
     }
     const std::string fetched = FileFetcher(fetcher).getFile(path, std::string());
-    const std::string digest = fileDigest(fetched, type);
-    if (!digest.empty() && digest != expected) {
+    bool known = false;
+    try {
+        known = file_digest(fetched, type, digest);
+    } catch (const error& e) {
+        // A file whose digest cannot be taken is not kept unchecked.
+        std::remove(fetched.c_str());
+        throw error(4, 1, 1, 2) << "The " << type << " checksum of the file " << fetched
+                                << " cannot be computed: " << e.messages.back();
+    }
+    if (known && digest != expected) {
         // A copy that contradicts its index would only mislead the package tool.
         std::remove(fetched.c_str());
         throw error(4, 1, 1, 2) << "The " << type << " checksum of the file " << fetched
