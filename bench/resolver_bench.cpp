@@ -31,16 +31,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/intern_string.h"
 #include "packages/Package.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
@@ -186,19 +189,26 @@ Result debian(const std::string& file, int count, const std::vector<std::string>
     std::ifstream in(file);
     std::map<std::string, std::string> stanza;
     std::string line, key;
-    std::map<std::string, Package*> byName;
+    // The names read so far (interned), only while reading: afterwards the
+    // repository's own list is all the bench needs, as in the installer.
+    std::unordered_set<const char*> read;
+    // Listed packages whose stanza failed half-way: not chosen from.
+    std::set<const Package*> incomplete;
     auto flush = [&]() {
         if (stanza.count("Package") && stanza.count("Version")) {
             const std::string name = stanza["Package"];
-            if (!byName.count(name)) {  // the first (newest listed) version of each name
+            const char* interned = intern_string(name);
+            if (!read.count(interned)) {  // the first (newest listed) version of each name
+                Package* p = nullptr;
                 try {
-                    Package* p = add(repo, name, stanza["Version"], stanza.count("Architecture") ? stanza["Architecture"] : "");
+                    p = add(repo, name, stanza["Version"], stanza.count("Architecture") ? stanza["Architecture"] : "");
                     for (const char* field : {"Pre-Depends", "Depends"})
                         for (const std::string& d : firstAlternatives(stanza[field])) p->addRequire(d);
                     for (const std::string& d : firstAlternatives(stanza["Provides"])) p->addProvide(d);
                     for (const std::string& d : firstAlternatives(stanza["Conflicts"])) p->addConflict(d);
-                    byName[name] = p;
+                    read.insert(interned);
                 } catch (const error&) {
+                    if (p) incomplete.insert(p);
                 }
             }
         }
@@ -221,6 +231,7 @@ Result debian(const std::string& file, int count, const std::vector<std::string>
         stanza[key] = line.substr(value);
     }
     flush();
+    std::unordered_set<const char*>().swap(read);
 
     // The selection: names spread evenly over the index, each kept when it
     // resolves on its own (the conversion keeps only first alternatives, and
@@ -231,14 +242,25 @@ Result debian(const std::string& file, int count, const std::vector<std::string>
     const double indexSeconds = since(indexing);
     std::vector<Package*> start;
     if (!names.empty()) {
+        // Found by a walk over the list rather than the repository's names
+        // index, whose making belongs to the resolution measured.
+        std::map<const char*, Package*> named;
+        for (const std::string& name : names) named.emplace(intern_string(name), nullptr);
+        for (Package* p : repo.pkgList) {
+            if (incomplete.count(p)) continue;
+            auto wanted = named.find(p->name());
+            if (wanted != named.end() && !wanted->second) wanted->second = p;
+        }
         for (const std::string& name : names)
-            if (byName.count(name)) start.push_back(byName[name]);
+            if (Package* p = named[intern_string(name)]) start.push_back(p);
         Result r = resolveIn(repo, start, std::set<std::string>(), true, true);
         r.indexSeconds = indexSeconds;
         return r;
     }
     std::vector<Package*> all;
-    for (const auto& entry : byName) all.push_back(entry.second);
+    for (Package* p : repo.pkgList)
+        if (!incomplete.count(p)) all.push_back(p);
+    std::sort(all.begin(), all.end(), [](const Package* a, const Package* b) { return std::strcmp(a->name(), b->name()) < 0; });
     const std::size_t step = std::max<std::size_t>(1, all.size() / (static_cast<std::size_t>(count) * 4));
     for (std::size_t i = 0; i < all.size() && static_cast<int>(start.size()) < count; i += step) {
         if (!resolveIn(repo, {all[i]}, std::set<std::string>(), true, true).ok) continue;
