@@ -83,13 +83,95 @@ void Repository::FrozenRelation::clear() {
     std::vector<std::pair<const Package*, std::size_t>>().swap(starts_);
 }
 
+// ---- Repository::ProvidesIndex ----
+
+namespace {
+
+// The key of a file provide: its interned directory and base name.
+typedef std::pair<const char*, const char*> PathKey;
+
+bool pathLess(const PathKey& a, const PathKey& b) {
+    std::less<const char*> less;
+    if (a.first != b.first) return less(a.first, b.first);
+    return less(a.second, b.second);
+}
+
+}  // namespace
+
+void Repository::ProvidesIndex::assign(const std::vector<Package*>& packages) {
+    clear();
+    // Gathered from the last package's last provide back to the first one,
+    // numbered in that order; sorting by key and number then leaves each
+    // group newest first.
+    std::vector<DependencyPtr> named, files;
+    std::vector<std::pair<const char*, std::uint32_t>> nameOrder;
+    std::vector<std::pair<PathKey, std::uint32_t>> pathOrder;
+    for (auto p = packages.rbegin(); p != packages.rend(); ++p) {
+        check_canceled();
+        const std::vector<DependencyPtr>& provides = (*p)->providesList();
+        for (auto provide = provides.rbegin(); provide != provides.rend(); ++provide) {
+            if (const auto* logical = dynamic_cast<const DependencyLogical*>(provide->get())) {
+                nameOrder.emplace_back(logical->internedName(), static_cast<std::uint32_t>(named.size()));
+                named.push_back(*provide);
+            } else if (const auto* file = dynamic_cast<const DependencyFile*>(provide->get())) {
+                pathOrder.emplace_back(PathKey(file->directory(), file->baseName()),
+                                       static_cast<std::uint32_t>(files.size()));
+                files.push_back(*provide);
+            }
+        }
+    }
+    std::sort(nameOrder.begin(), nameOrder.end(),
+              [](const std::pair<const char*, std::uint32_t>& a, const std::pair<const char*, std::uint32_t>& b) {
+                  if (a.first != b.first) return std::less<const char*>()(a.first, b.first);
+                  return a.second < b.second;
+              });
+    std::sort(pathOrder.begin(), pathOrder.end(),
+              [](const std::pair<PathKey, std::uint32_t>& a, const std::pair<PathKey, std::uint32_t>& b) {
+                  if (a.first != b.first) return pathLess(a.first, b.first);
+                  return a.second < b.second;
+              });
+    provides_.reserve(named.size() + files.size());
+    names_.reserve(nameOrder.size());
+    for (const auto& entry : nameOrder) {
+        names_.push_back(entry.first);
+        provides_.push_back(std::move(named[entry.second]));
+    }
+    paths_.reserve(pathOrder.size());
+    for (const auto& entry : pathOrder) {
+        paths_.push_back(entry.first);
+        provides_.push_back(std::move(files[entry.second]));
+    }
+}
+
+Repository::ProvideRange Repository::ProvidesIndex::find(const Dependency& dependency) const {
+    if (const auto* logical = dynamic_cast<const DependencyLogical*>(&dependency)) {
+        const auto group = std::equal_range(names_.begin(), names_.end(), logical->internedName(),
+                                            std::less<const char*>());
+        return ProvideRange(provides_.begin() + (group.first - names_.begin()),
+                            provides_.begin() + (group.second - names_.begin()));
+    }
+    if (const auto* file = dynamic_cast<const DependencyFile*>(&dependency)) {
+        const auto group =
+            std::equal_range(paths_.begin(), paths_.end(), PathKey(file->directory(), file->baseName()), pathLess);
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(names_.size());
+        return ProvideRange(provides_.begin() + offset + (group.first - paths_.begin()),
+                            provides_.begin() + offset + (group.second - paths_.begin()));
+    }
+    return ProvideRange();
+}
+
+void Repository::ProvidesIndex::clear() {
+    std::vector<DependencyPtr>().swap(provides_);
+    std::vector<const char*>().swap(names_);
+    std::vector<PathKey>().swap(paths_);
+}
+
 // ---- construction ----
 
 Repository::Repository()
     : requiresDirty(true),
       conflictsDirty(true),
       obsoletesDirty(true),
-      namesCache(100),
       namesDirty(true),
       providesDirty(true) {}
 
@@ -170,14 +252,11 @@ void Repository::addFromCache(FILE* in, Package::type_t kind, dups_mode_t mode, 
 
         Package* duplicate = nullptr;
         if (mode == dups_replace) {
-            auto names = namesCache.find(p->name());
-            if (names != namesCache.end()) {
-                for (Package* e : names->second) {
-                    if (e->source() != source || std::strcmp(e->arch(), p->arch()) != 0) continue;
-                    if (!version_equal(e->version(), p->version())) continue;
-                    duplicate = e;
-                    break;
-                }
+            for (Package* e : cachedByName(p->name())) {
+                if (e->source() != source || std::strcmp(e->arch(), p->arch()) != 0) continue;
+                if (!version_equal(e->version(), p->version())) continue;
+                duplicate = e;
+                break;
             }
             // Follow earlier replacements to the package now listed.
             while (duplicate) {
@@ -255,18 +334,32 @@ Package* Repository::addRemoverFor(const std::string& name) {
 
 // ---- lookups by name ----
 
+namespace {
+
+bool nameAddressLess(const Package* a, const Package* b) { return std::less<const char*>()(a->name(), b->name()); }
+
+}  // namespace
+
 void Repository::updateNamesCache() {
     Log::Record(2, true) << " (update package names cache) ";
-    namesCache.clear();
-    for (Package* p : pkgList) namesCache[p->name()].push_back(p);
+    // Exactly the list's size: the cache lives as long as the repository.
+    std::vector<Package*>(pkgList).swap(namesCache);
+    std::stable_sort(namesCache.begin(), namesCache.end(), nameAddressLess);
     namesDirty = false;
+}
+
+Repository::PackageRange Repository::cachedByName(const char* internedName) const {
+    struct NameLess {
+        bool operator()(const Package* p, const char* name) const { return std::less<const char*>()(p->name(), name); }
+        bool operator()(const char* name, const Package* p) const { return std::less<const char*>()(name, p->name()); }
+    };
+    const auto group = std::equal_range(namesCache.begin(), namesCache.end(), internedName, NameLess());
+    return PackageRange(group.first, group.second);
 }
 
 Repository::PackageRange Repository::findByName(const char* internedName) {
     if (namesDirty) updateNamesCache();
-    auto it = namesCache.find(internedName);
-    if (it == namesCache.end()) return PackageRange();
-    return PackageRange(it->second.begin(), it->second.end());
+    return cachedByName(internedName);
 }
 
 Package* Repository::findExact(const char* internedName, const Version& version, const std::string& arch) {
@@ -311,21 +404,11 @@ Package* Repository::findNewest(const char* internedName) {
 Repository::ProvideRange Repository::regenProvides(const DependencyPtr& dependency) {
     if (providesDirty) {
         Log::Record(2, true) << "Regenerate packages provides cache.";
-        // Sized to what it will hold: a fixed large table costs more to make,
-        // zero and copy (the resolver copies repositories) than the lookups
-        // gain. Equal keys keep their order whatever the size.
-        std::size_t count = 0;
-        for (const Package* p : pkgList) count += p->providesList().size();
-        providesCache.clear();
-        providesCache.reserve(count);
-        for (Package* p : pkgList) {
-            check_canceled();
-            for (const DependencyPtr& provide : p->providesList()) providesCache.insert(provide);
-        }
+        providesCache.assign(pkgList);
         providesDirty = false;
     }
     if (!dependency) return ProvideRange();
-    return ProvideRange(providesCache.equal_range(dependency));
+    return providesCache.find(*dependency);
 }
 
 Package* Repository::findNewestProvider(const std::string& text) {

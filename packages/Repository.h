@@ -5,12 +5,12 @@
 // the update and repository-metadata ones, extension catalog items and the
 // dummies the system makes itself, each brought in by a Source.
 //
-// On top of the package list the repository keeps lazily rebuilt hash
-// indexes: packages by name, all provides of all packages (keyed by
-// capability name or file path), who conflicts with and who obsoletes whom,
-// and every package's requires resolved against the provides. Changing the
-// list only marks the indexes stale; the next lookup rebuilds what it needs,
-// so a burst of additions costs one rebuild.
+// On top of the package list the repository keeps lazily rebuilt indexes:
+// packages by name and all provides of all packages (keyed by capability
+// name or file path), both sorted arrays searched by halving; who conflicts
+// with and who obsoletes whom; and every package's requires resolved against
+// the provides. Changing the list only marks the indexes stale; the next
+// lookup rebuilds what it needs, so a burst of additions costs one rebuild.
 //
 // The repository holds packages and sources by plain pointer and destroys
 // neither: packages dropped from the list stay alive because the resolver's
@@ -67,15 +67,14 @@ public:
         const_iterator end_{};
     };
 
-    typedef std::unordered_multiset<DependencyPtr, DependencyHash, DependencySameName> ProvidesCache;
-
-    // The provides that share one key (capability name or file path). Callers
-    // still test each with Dependency::matches for versions.
+    // The provides that share one key (capability name or file path), the
+    // last added first. Callers still test each with Dependency::matches for
+    // versions.
     class ProvideRange {
     public:
-        typedef ProvidesCache::const_iterator const_iterator;
+        typedef std::vector<DependencyPtr>::const_iterator const_iterator;
         ProvideRange() = default;
-        explicit ProvideRange(std::pair<const_iterator, const_iterator> r) : begin_(r.first), end_(r.second) {}
+        ProvideRange(const_iterator b, const_iterator e) : begin_(b), end_(e) {}
         const_iterator begin() const { return begin_; }
         const_iterator end() const { return end_; }
         bool empty() const { return begin_ == end_; }
@@ -83,6 +82,26 @@ public:
     private:
         const_iterator begin_{};
         const_iterator end_{};
+    };
+
+    // All provides of a package list, grouped by key: capability names
+    // first, each group in the reverse of the order the packages and their
+    // provides were added, then file paths the same way. Each group is found
+    // by halving over a parallel array of keys (the interned name, or the
+    // interned directory and base name).
+    class ProvidesIndex {
+    public:
+        // Replaces what was there by the provides of the packages; polls the
+        // cancellation checkpoint between packages.
+        void assign(const std::vector<Package*>& packages);
+        // The group sharing the dependency's key; empty for none.
+        ProvideRange find(const Dependency& dependency) const;
+        void clear();
+
+    private:
+        std::vector<DependencyPtr> provides_;  // the named ones, then the files
+        std::vector<const char*> names_;       // the key of each named one
+        std::vector<std::pair<const char*, const char*>> paths_;  // of each file, after the named ones
     };
 
     // One relation between packages (P conflicts with Q, P obsoletes Q, ...):
@@ -221,9 +240,11 @@ public:
     Relation obsoletes;    // P -> every Q that P obsoletes
     Relation obsoletedBy;  // Q -> every P that obsoletes Q
     bool obsoletesDirty;
-    std::unordered_map<const char*, std::vector<Package*>> namesCache;
+    // The listed packages (removers aside) by the address of their interned
+    // name, each name's packages in list order.
+    std::vector<Package*> namesCache;
     bool namesDirty;
-    ProvidesCache providesCache;
+    ProvidesIndex providesCache;
     bool providesDirty;
 
 private:
@@ -233,6 +254,8 @@ private:
     void markAllDirty();
     void appendPackage(Package* p);
     void updateNamesCache();
+    // The packages of the name in the names cache as it stands, fresh or not.
+    PackageRange cachedByName(const char* internedName) const;
     void regenConflicts();
     void regenObsoletes();
     void regenRequires();

@@ -285,6 +285,38 @@ TEST(RepositoryLookups, ByName) {
     (void)installed1;
 }
 
+// The resolver's choices and its log follow the order of these answers: a
+// name's packages in list order, the provides of one key newest first (the
+// last package's last provide leads).
+TEST(RepositoryLookups, OrderOfSharedNamesAndProvides) {
+    Repository repo;
+    const std::string file = "P:/usr/bin/tool\nm:33261\n5:" + digestA + "\n";
+    load(repo, record("foo", "1.0", "P:cap = 1\n" + file) + record("bar", "1.0", "P:cap\nP:other\n") +
+                   record("foo", "2.0", "P:cap = 2\nP:cap = 3\n") + record("baz", "1.0", file + "P:cap = 4\n") +
+                   record("foo", "0.5"));
+    auto versionsOf = [](const Repository::PackageRange& range) {
+        std::vector<std::string> versions;
+        for (const Package* p : range) versions.push_back(p->version().toString());
+        return versions;
+    };
+    EXPECT_EQ((std::vector<std::string>{"1.0", "2.0", "0.5"}), versionsOf(repo.findByName(intern_string("foo"))));
+    EXPECT_EQ(std::vector<std::string>{"baz"}, namesOf(repo.findByName(intern_string("baz"))));
+
+    auto providesOf = [&repo](const std::string& text) {
+        std::vector<std::string> found;
+        Package asking("asking", "1");
+        for (const DependencyPtr& d : repo.regenProvides(asking.makeDependency(text)))
+            found.push_back(std::string(d->master()->name()) + ": " + printed(d));
+        return found;
+    };
+    EXPECT_EQ((std::vector<std::string>{"baz: cap = 4", "foo: cap = 3", "foo: cap = 2", "bar: cap", "foo: cap = 1"}),
+              providesOf("cap > 1"));
+    EXPECT_EQ((std::vector<std::string>{"baz: /usr/bin/tool", "foo: /usr/bin/tool"}), providesOf("/usr/bin/tool"));
+    EXPECT_EQ(std::vector<std::string>{"bar: other"}, providesOf("other"));
+    EXPECT_TRUE(providesOf("/usr/bin/other").empty());
+    EXPECT_TRUE(providesOf("tool").empty());
+}
+
 TEST(RepositoryLookups, NewestProviderNeedsBareName) {
     Repository repo;
     load(repo, record("a", "1.0", "P:mta\n") + record("b", "3.0", "P:mta = 1\n") + record("c", "2.0", "P:mta\n"));
