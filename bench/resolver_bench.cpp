@@ -206,6 +206,7 @@ Result debian(const std::string& file, int count, const std::vector<std::string>
                         for (const std::string& d : firstAlternatives(stanza[field])) p->addRequire(d);
                     for (const std::string& d : firstAlternatives(stanza["Provides"])) p->addProvide(d);
                     for (const std::string& d : firstAlternatives(stanza["Conflicts"])) p->addConflict(d);
+                    p->trimDependencies();  // as the package cache reader does at a record's end
                     read.insert(interned);
                 } catch (const error&) {
                     if (p) incomplete.insert(p);

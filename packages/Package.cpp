@@ -266,6 +266,15 @@ void Package::copyDependenciesFrom(const Package& other) {
     }
 }
 
+void Package::trimDependencies() {
+    requires_.shrink_to_fit();
+    provides_.shrink_to_fit();
+    if (extras_) {
+        extras_->conflicts.shrink_to_fit();
+        extras_->obsoletes.shrink_to_fit();
+    }
+}
+
 std::ostream& Package::fullName(std::ostream& out) const {
     if (!name_ || !*name_) {
         out.setstate(std::ios::badbit);

@@ -168,6 +168,10 @@ public:
     void clearDependencies();
     // Empties the four lists, then shares the other package's entries.
     void copyDependenciesFrom(const Package& other);
+    // Gives each list exactly the room it fills: for readers, once a
+    // package's record is complete (a large index holds hundreds of thousands
+    // of entries, and lists grown one entry at a time keep up to half again).
+    void trimDependencies();
 
     // The source that supplied the package (not owned); set by the repository.
     Source* source() const { return source_; }

@@ -207,6 +207,7 @@ Package* Package::createFromCache(FILE* in, int& lineCounter) {
                 }
                 case 'X':
                     ensurePackage();
+                    p->trimDependencies();
                     return p.release();
                 default:
                     Log::Record(0, true) << "Warning: unknow tag in cache, whole line is: " << line << "'";
