@@ -126,6 +126,20 @@ private:
 
 // ---------------------------------------------------------------- Dependency
 
+namespace {
+
+// A resolvers block of that capacity: the 8-byte header, then the weak pointers.
+constexpr std::size_t resolverBlockBytes(std::uint32_t capacity) {
+    return sizeof(std::uint32_t) * 2 + capacity * sizeof(std::weak_ptr<Dependency>);
+}
+// Blocks of one and two resolvers, by far the most (the requires of a large
+// index have hundreds of thousands of them), come from pools of equal slots:
+// no allocator overhead each.
+typedef SlotPool<resolverBlockBytes(1)> OneSlots;
+typedef SlotPool<resolverBlockBytes(2)> TwoSlots;
+
+}  // namespace
+
 // The header of a resolvers block; `capacity` weak pointers follow it, the
 // first `size` of them made.
 struct Dependency::Resolvers {
@@ -135,7 +149,13 @@ struct Dependency::Resolvers {
     std::weak_ptr<Dependency>* items() { return reinterpret_cast<std::weak_ptr<Dependency>*>(this + 1); }
 
     static Resolvers* make(std::uint32_t capacity) {
-        void* memory = ::operator new(sizeof(Resolvers) + capacity * sizeof(std::weak_ptr<Dependency>));
+        void* memory;
+        if (capacity == 1)
+            memory = OneSlots::take();
+        else if (capacity == 2)
+            memory = TwoSlots::take();
+        else
+            memory = ::operator new(resolverBlockBytes(capacity));
         Resolvers* r = static_cast<Resolvers*>(memory);
         r->size = 0;
         r->capacity = capacity;
@@ -144,7 +164,12 @@ struct Dependency::Resolvers {
     static void destroy(Resolvers* r) {
         if (!r) return;
         for (std::uint32_t i = 0; i < r->size; ++i) r->items()[i].~weak_ptr();
-        ::operator delete(r);
+        if (r->capacity == 1)
+            OneSlots::give(r);
+        else if (r->capacity == 2)
+            TwoSlots::give(r);
+        else
+            ::operator delete(r);
     }
 };
 
