@@ -44,7 +44,7 @@ void Repository::Relation::clear() {
 // ---- Repository::FrozenRelation ----
 
 void Repository::FrozenRelation::assign(const std::vector<const Package*>& keys, const std::vector<Package*>& values,
-                                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
+                                       const std::deque<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
     clear();
     // The keys by address, then each key's group where its rank puts it,
     // filled in the order of the pairs.
@@ -545,7 +545,9 @@ void Repository::resolveRequires() {
     // at a cancellation, with what was found so far).
     std::vector<const Package*> providers;
     std::unordered_map<const Package*, std::uint32_t> providerNumbers;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> requirers;
+    // A deque: hundreds of thousands of pairs, gathered without a doubling
+    // array's spare room or copies.
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> requirers;
     std::vector<Package*> masters;  // the current package's providers
     std::size_t i = 0;
     // Each provider lists a package once, whatever number of its requires it
@@ -560,7 +562,11 @@ void Repository::resolveRequires() {
         }
         masters.clear();
     };
-    auto freeze = [&] { requiredBy.assign(providers, pkgList, requirers); };
+    auto freeze = [&] {
+        // The numbering is done with; its room goes before the index is made.
+        std::unordered_map<const Package*, std::uint32_t>().swap(providerNumbers);
+        requiredBy.assign(providers, pkgList, requirers);
+    };
     std::vector<DependencyPtr> found;
     try {
         for (i = 0; i < pkgList.size(); ++i) {

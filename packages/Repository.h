@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -136,7 +137,7 @@ public:
         // The pairs keys[k] -> values[v] for each (k, v) of `pairs`; each
         // key's values stay in the order given. Replaces what was there.
         void assign(const std::vector<const Package*>& keys, const std::vector<Package*>& values,
-                    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs);
+                    const std::deque<std::pair<std::uint32_t, std::uint32_t>>& pairs);
         PackageRange get(const Package* p) const;
         void clear();
 
