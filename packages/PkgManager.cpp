@@ -520,7 +520,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     if (was.following && r.lastStepRan && !sameAsPrevious(k, i, resolvePhase)) {
         RLOG(3) << "findNecessaryPackages(): step " << k - 1 << " came out differently, the rest runs anew";
         inheritMemoRecords(k - 1);
-        was = Replay::Previous();
+        r.dropPrevious();
     }
     r.checkpoints.push_back({i, necessaryList.size(), r.deferredOps.size(), r.resolvedLog.size(), resolvePhase,
                              ++r.nextId});
@@ -531,7 +531,7 @@ bool PkgManager::checkpoint(std::size_t& i, bool& resolvePhase) {
     // The last recorded step is the one that threw: it has no end to apply.
     if (k + 1 >= was.checkpoints.size()) {
         inheritMemoRecords(k);
-        was = Replay::Previous();
+        r.dropPrevious();
         return false;
     }
     if (was.marked[k]) return false;
@@ -641,12 +641,16 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     const std::size_t first =
         static_cast<std::size_t>(std::find(marked.begin(), marked.end(), 1) - marked.begin());
 
-    Replay::Previous was;
+    // The records of an earlier pass that is followed no more: their buffers
+    // take this pass's records without being allocated (and their memory
+    // touched for the first time) again.
+    Replay::Previous was = std::move(r.spare);
+    r.spare = Replay::Previous();
     was.following = true;
     was.checkpoints = r.checkpoints;
     // Only the steps from `first` on are followed; this pass's records of them
     // are cut off below anyway. The kept steps' reads go back into the pass.
-    was.reads = std::move(r.reads);
+    std::swap(was.reads, r.reads);
     r.reads.clear();
     r.reads.reserve(steps);
     for (std::size_t k = 0; k < first; ++k) r.reads.push_back(std::move(was.reads[k]));
@@ -655,7 +659,7 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     was.deferredOps = r.deferredOps;
     // The settled requirements go over whole; restoreTo puts the kept ones
     // back.
-    was.resolvedLog = std::move(r.resolvedLog);
+    std::swap(was.resolvedLog, r.resolvedLog);
     r.resolvedLog.clear();
     was.trials = r.trials;
     was.memoRecords = r.memoRecords;
@@ -712,7 +716,7 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
     r.newBlack.clear();
     r.newRemovers.clear();
     r.lastStepRan = false;
-    r.previous = Replay::Previous();
+    r.dropPrevious();
     generation_ = nextGeneration();
     i = cp.i;
     resolvePhase = cp.resolvePhase;

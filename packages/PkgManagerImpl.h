@@ -277,7 +277,13 @@ struct PkgManager::Replay {
     bool lastStepRan = false;  // the step before the newest checkpoint was run, not applied
     std::uint64_t nextId = 0;
     Previous previous;
+    Previous spare;  // a dropped previous pass, for its buffers
 
+    // Follows the previous pass no more.
+    void dropPrevious() {
+        spare = std::move(previous);
+        previous = Previous();
+    }
     std::size_t step() const { return checkpoints.empty() ? 0 : checkpoints.size() - 1; }
     // While recording, adds the package to the current step's list of such
     // reads, once per step (readIn remembers the step that has it).
@@ -303,6 +309,7 @@ struct PkgManager::Replay {
         memoRecords.clear();
         lastStepRan = false;
         previous = Previous();
+        spare = Previous();
     }
 };
 
