@@ -246,7 +246,21 @@ std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {
 }
 
 void PkgManager::noteResolved(const DependencyPtr& d) {
-    if (!resolvedDependencies.insert(d).second) return;
+    // A restart takes the settled requirements of the cut steps out and the
+    // followed steps put them back: their nodes are used again.
+    std::vector<DependencySet::node_type>& spare = replay_->settledNodes;
+    if (spare.empty()) {
+        if (!resolvedDependencies.insert(d).second) return;
+    } else {
+        DependencySet::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.value() = d;
+        DependencySet::insert_return_type put = resolvedDependencies.insert(std::move(node));
+        if (!put.inserted) {
+            spare.push_back(std::move(put.node));
+            return;
+        }
+    }
     if (replay_->active) replay_->resolvedLog.push_back(d);
     // A deferred entry equal to it counts as settled from now on.
     DeferredMemo& memo = *deferredMemo_;
@@ -692,11 +706,21 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
     // joined): when most of them go, making it anew from the kept ones costs
     // less than taking out the rest one by one.
     const std::size_t keep = cp.resolvedLog;
+    std::vector<DependencySet::node_type>& spare = r.settledNodes;
     if (resolvedDependencies.size() == settled.size() && keep < settled.size() - keep) {
-        resolvedDependencies.clear();
-        for (std::size_t at = 0; at < keep; ++at) resolvedDependencies.insert(settled[at]);
+        spare.reserve(spare.size() + resolvedDependencies.size());
+        while (!resolvedDependencies.empty()) spare.push_back(resolvedDependencies.extract(resolvedDependencies.begin()));
+        for (std::size_t at = 0; at < keep; ++at) {
+            DependencySet::node_type node = std::move(spare.back());
+            spare.pop_back();
+            node.value() = settled[at];
+            resolvedDependencies.insert(std::move(node));
+        }
     } else {
-        for (std::size_t at = settled.size(); at-- > keep;) resolvedDependencies.erase(settled[at]);
+        for (std::size_t at = settled.size(); at-- > keep;) {
+            DependencySet::node_type node = resolvedDependencies.extract(settled[at]);
+            if (node) spare.push_back(std::move(node));
+        }
     }
     r.resolvedLog.assign(settled.begin(), settled.begin() + static_cast<std::ptrdiff_t>(keep));
     r.checkpoints.resize(index);
