@@ -212,6 +212,9 @@ void PkgManager::truncateNecessary(std::size_t size) {
         index();
         return;
     }
+    // The statistics of what stays are counted anew when that is less work
+    // than taking away what goes (a restart usually keeps a short beginning).
+    const bool recount = size - ix.baseLen < necessaryList.size() - size;
     while (necessaryList.size() > size) {
         Package* p = necessaryList.back();
         // Positions grow along the list, so the last one of each name is the
@@ -220,8 +223,12 @@ void PkgManager::truncateNecessary(std::size_t size) {
         if (p->type() == 'd') {
             if (DependencyPtr o = p->getObsolete(0)) --ix.removers[intern_string(o->name())];
         }
-        countInto(ix.sums, p, -1);
+        if (!recount) countInto(ix.sums, p, -1);
         necessaryList.pop_back();
+    }
+    if (recount) {
+        ix.sums = Statistics();
+        for (std::size_t at = ix.baseLen; at < size; ++at) countInto(ix.sums, necessaryList[at], 1);
     }
     ix.indexed = necessaryList.size();
     ix.last = ix.indexed ? necessaryList.back() : nullptr;
