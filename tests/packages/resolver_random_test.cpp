@@ -159,6 +159,42 @@ void layeredBreaking(Universe& u, int width, int layers, int k, unsigned seed, s
     addLayers(u, layers, width, start);
 }
 
+// Layers over capabilities whose four providers are told apart as in
+// layeredBreaking, where in every fourth capability the provider of the
+// highest version breaks deep down: each of those is found while resolving,
+// and costs one restart.
+void wideBreaking(Universe& u, int width, int layers, std::vector<Package*>& start, Settings& s) {
+    const int k = 4;
+    for (int c = 0; c < width; ++c) {
+        const std::string cap = "cap" + std::to_string(c);
+        for (int j = 0; j < k; ++j) {
+            const std::string name = "prov" + std::to_string(c) + "_" + std::to_string(j);
+            Spec p = u.add(name, "1.0");
+            switch (c % 4) {
+            case 0:
+                for (int m = 0; m < j; ++m) p.req("leaf" + std::to_string((c + m) % width));
+                p.prov(cap);
+                break;
+            case 1:
+                if (j == k - 1) s.preferred.insert(name);
+                p.prov(cap);
+                break;
+            case 2:
+                if (j > 0) p.req("n" + std::to_string(layers - 1) + "_" + std::to_string((c + j) % width));
+                p.prov(cap);
+                break;
+            default:
+                p.prov(cap + " = " + std::to_string(j + 1));
+                if (j == k - 1) p.req("deep" + std::to_string(c));
+                break;
+            }
+        }
+        if (c % 4 == 3) u.add("deep" + std::to_string(c), "1.0").req("nowhere" + std::to_string(c));
+    }
+    for (int w = 0; w < width; ++w) u.add("leaf" + std::to_string(w), "1.0");
+    addLayers(u, layers, width, start);
+}
+
 TEST(ResolverRandomTest, RestartsEndWithTheFreshPassOfTheirBlackList) {
     int restarted = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -177,6 +213,17 @@ TEST(ResolverRandomTest, RestartsEndWithTheFreshPassOfTheirBlackList) {
         layeredBreaking(u, 4 + static_cast<int>(seed % 4), 4 + static_cast<int>(seed % 3), 3 + static_cast<int>(seed % 3),
                         seed, start, s);
         if (restartsEndWithTheFreshPass(u, start, s, "layered, seed " + std::to_string(seed))) ++restarted;
+    }
+    {
+        // Wide enough for 75 restarts: trials remembered in the first passes
+        // are met again in the last ones, far down the chain of list copies
+        // that the restarts leave.
+        Universe u;
+        std::vector<Package*> start;
+        Settings s;
+        s.blackListUnresolved = false;
+        wideBreaking(u, 300, 3, start, s);
+        EXPECT_TRUE(restartsEndWithTheFreshPass(u, start, s, "wide layered"));
     }
     // Both kinds must restart often enough to mean something.
     RecordProperty("restarted", restarted);
