@@ -668,12 +668,24 @@ void PkgManager::resumeNextPass(std::size_t& i, bool& resolvePhase) {
     Replay::Previous was = std::move(r.spare);
     r.spare = Replay::Previous();
     was.following = true;
+    // A pass is usually a little longer than the one before: room to spare,
+    // so that the buffers are not made anew at every restart.
+    auto roomFor = [](auto& buffer, std::size_t n) {
+        if (buffer.capacity() >= n) return;
+        buffer.clear();
+        buffer.reserve(n + n / 4);
+    };
+    roomFor(was.checkpoints, r.checkpoints.size());
+    roomFor(was.list, necessaryList.size());
+    roomFor(was.deferredOps, r.deferredOps.size());
+    roomFor(was.trials, r.trials.size());
+    roomFor(was.memoRecords, r.memoRecords.size());
     was.checkpoints = r.checkpoints;
     // Only the steps from `first` on are followed; this pass's records of them
     // are cut off below anyway. The kept steps' reads go back into the pass.
     std::swap(was.reads, r.reads);
     r.reads.clear();
-    r.reads.reserve(steps);
+    roomFor(r.reads, steps);
     for (std::size_t k = 0; k < first; ++k) r.reads.push_back(std::move(was.reads[k]));
     was.marked = std::move(marked);
     was.list = necessaryList;
