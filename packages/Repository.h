@@ -16,7 +16,7 @@
 // neither: packages dropped from the list stay alive because the resolver's
 // lists, its reasons and the indexes may still point at them. Copying a
 // repository copies every member (stale marks included) and shares the
-// packages and sources; the resolver does so for its trial resolutions.
+// packages and sources.
 //
 // One thread uses a repository at a time; it takes no locks. Long rebuilds
 // and reads poll the cancellation checkpoint.
