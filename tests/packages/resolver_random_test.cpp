@@ -64,7 +64,7 @@ void addLateBreakage(Universe& u, unsigned seed, unsigned every) {
     for (std::size_t i = 0; i < existing.size(); ++i)
         if (existing[i]->type() != 's' && rng() % every == 0) existing[i]->addRequire("brk" + std::to_string(i % 7));
     for (int b = 0; b < 7; ++b) {
-        Spec extra = u.add("brk" + std::to_string(b), "1.0");
+        PackageDraft extra = u.add("brk" + std::to_string(b), "1.0");
         extra.req(rng() % 2 ? std::string("nowhere") : "p" + std::to_string(rng() % 20));
     }
 }
@@ -110,7 +110,7 @@ bool restartsEndWithTheFreshPass(Universe& u, const std::vector<Package*>& start
 void addLayers(Universe& u, int layers, int width, std::vector<Package*>& start) {
     for (int l = layers - 1; l >= 0; --l) {
         for (int w = 0; w < width; ++w) {
-            Spec p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
+            PackageDraft p = u.add("n" + std::to_string(l) + "_" + std::to_string(w), "1.0");
             if (l + 1 < layers) {
                 p.req("n" + std::to_string(l + 1) + "_" + std::to_string(w));
                 p.req("n" + std::to_string(l + 1) + "_" + std::to_string((w + 1) % width));
@@ -131,7 +131,7 @@ void layeredBreaking(Universe& u, int width, int layers, int k, unsigned seed, s
     for (int c = 0; c < width; ++c) {
         for (int j = 0; j < k; ++j) {
             const std::string name = "prov" + std::to_string(c) + "_" + std::to_string(j);
-            Spec p = u.add(name, "1.0");
+            PackageDraft p = u.add(name, "1.0");
             switch ((static_cast<unsigned>(c) + seed) % 4) {
             case 0:  // missing requirements decide
                 for (int m = 0; m < j; ++m) p.req("leaf" + std::to_string((c + m) % width));
@@ -169,7 +169,7 @@ void wideBreaking(Universe& u, int width, int layers, std::vector<Package*>& sta
         const std::string cap = "cap" + std::to_string(c);
         for (int j = 0; j < k; ++j) {
             const std::string name = "prov" + std::to_string(c) + "_" + std::to_string(j);
-            Spec p = u.add(name, "1.0");
+            PackageDraft p = u.add(name, "1.0");
             switch (c % 4) {
             case 0:
                 for (int m = 0; m < j; ++m) p.req("leaf" + std::to_string((c + m) % width));
@@ -277,14 +277,14 @@ TEST(ResolverScaleTest, RestartsAfterLateBlackListingsStayFast) {
     const int chain = 2000;
     const int alternatives = 40;
     for (int i = 0; i < chain; ++i) {
-        Spec p = u.add("c" + std::to_string(i), "1.0");
+        PackageDraft p = u.add("c" + std::to_string(i), "1.0");
         p.req(i + 1 < chain ? "c" + std::to_string(i + 1) : std::string("alt"));
     }
     for (int j = 0; j < alternatives; ++j) {
         // Same name, rising versions: the newest is tried first.
-        Spec p = u.add("altpkg", std::to_string(j + 1) + ".0").prov("alt");
+        PackageDraft p = u.add("altpkg", std::to_string(j + 1) + ".0").prov("alt");
         if (j > 0) p.req("broken" + std::to_string(j));
-        Spec b = u.add("broken" + std::to_string(j), "1.0");
+        PackageDraft b = u.add("broken" + std::to_string(j), "1.0");
         b.req("nowhere" + std::to_string(j));
     }
     Package* head = u.find("c0", "1.0");

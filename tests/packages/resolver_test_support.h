@@ -30,14 +30,14 @@ namespace resolver_test {
 
 // One package under construction; every package provides "name = version",
 // as package headers do.
-class Spec {
+class PackageDraft {
 public:
-    explicit Spec(Package* p) : p_(p) {}
-    Spec& req(const std::string& t) { return p_->addRequire(t), *this; }
-    Spec& prov(const std::string& t) { return p_->addProvide(t), *this; }
-    Spec& conf(const std::string& t) { return p_->addConflict(t), *this; }
-    Spec& obs(const std::string& t) { return p_->addObsolete(t), *this; }
-    Spec& size(std::int64_t bytes) { return p_->setFileSize(bytes), *this; }
+    explicit PackageDraft(Package* p) : p_(p) {}
+    PackageDraft& req(const std::string& t) { return p_->addRequire(t), *this; }
+    PackageDraft& prov(const std::string& t) { return p_->addProvide(t), *this; }
+    PackageDraft& conf(const std::string& t) { return p_->addConflict(t), *this; }
+    PackageDraft& obs(const std::string& t) { return p_->addObsolete(t), *this; }
+    PackageDraft& size(std::int64_t bytes) { return p_->setFileSize(bytes), *this; }
     Package* get() const { return p_; }
     operator Package*() const { return p_; }
 
@@ -48,13 +48,13 @@ private:
 class Universe {
 public:
     // Packages live as long as the process, as in the program.
-    Spec add(const std::string& name, const std::string& version, char kind = 'u', const std::string& arch = "x86_64") {
+    PackageDraft add(const std::string& name, const std::string& version, char kind = 'u', const std::string& arch = "x86_64") {
         Package* p = new Package(name, version);
         p->setType(kind);
         p->setArchExact(arch);
         p->addProvide(name + " = " + version);
         repo.addPackage(p, nullptr);
-        return Spec(p);
+        return PackageDraft(p);
     }
     // The package of that name, version and arch (the first when several).
     Package* find(const std::string& name, const std::string& version, const std::string& arch = "x86_64") {
@@ -235,7 +235,7 @@ inline Generated generate(Universe& u, unsigned seed, int n, int startCount = 3)
         const int versions = 1 + pick(2);
         const bool installed = chance(20);
         if (installed) {
-            Spec old = u.add(name, "1", 's');
+            PackageDraft old = u.add(name, "1", 's');
             if (chance(30)) old.req("p" + std::to_string(pick(n)));
         }
         for (int v = 0; v < versions; ++v) {
@@ -244,7 +244,7 @@ inline Generated generate(Universe& u, unsigned seed, int n, int startCount = 3)
             std::vector<std::string> archs{"x86_64"};
             if (chance(10)) archs.push_back("i686");
             for (const std::string& arch : archs) {
-                Spec p = u.add(name, version, kind, arch);
+                PackageDraft p = u.add(name, version, kind, arch);
                 const int requires = pick(4);
                 for (int r = 0; r < requires; ++r) {
                     const int roll = pick(10);
