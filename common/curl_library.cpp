@@ -7,25 +7,18 @@ namespace curl_library {
 const char* const fileName = "libcurl.so.4";
 
 bool open(const char* file, CurlFunctions& functions, std::string& failure) {
-    void* library = shared_library::open(file, failure);
-    if (!library) return false;
-    using shared_library::resolve;
-    CurlFunctions f{};
-    const bool complete = resolve(library, file, "curl_global_init", f.global_init, failure) &&
-                          resolve(library, file, "curl_easy_init", f.easy_init, failure) &&
-                          resolve(library, file, "curl_easy_setopt", f.easy_setopt, failure) &&
-                          resolve(library, file, "curl_easy_perform", f.easy_perform, failure) &&
-                          resolve(library, file, "curl_easy_getinfo", f.easy_getinfo, failure) &&
-                          resolve(library, file, "curl_easy_cleanup", f.easy_cleanup, failure) &&
-                          resolve(library, file, "curl_easy_strerror", f.easy_strerror, failure) &&
-                          resolve(library, file, "curl_easy_escape", f.easy_escape, failure) &&
-                          resolve(library, file, "curl_free", f.free, failure);
-    if (!complete) {
-        shared_library::close(library);
-        return false;
-    }
-    functions = f;
-    return true;
+    return shared_library::open_table(file, functions, failure, [&](void* library, CurlFunctions& f) {
+        using shared_library::resolve;
+        return resolve(library, file, "curl_global_init", f.global_init, failure) &&
+               resolve(library, file, "curl_easy_init", f.easy_init, failure) &&
+               resolve(library, file, "curl_easy_setopt", f.easy_setopt, failure) &&
+               resolve(library, file, "curl_easy_perform", f.easy_perform, failure) &&
+               resolve(library, file, "curl_easy_getinfo", f.easy_getinfo, failure) &&
+               resolve(library, file, "curl_easy_cleanup", f.easy_cleanup, failure) &&
+               resolve(library, file, "curl_easy_strerror", f.easy_strerror, failure) &&
+               resolve(library, file, "curl_easy_escape", f.easy_escape, failure) &&
+               resolve(library, file, "curl_free", f.free, failure);
+    });
 }
 
 const CurlFunctions* get(std::string& failure) {

@@ -30,6 +30,22 @@ bool resolve(void* library, const char* file, const char* name, Function& slot, 
     return true;
 }
 
+// Opens `file` and fills a table of its functions: `resolveAll(library,
+// table)` resolves each one into a fresh table. On any failure the library is
+// closed again, `functions` stays as it was and `failure` tells why.
+template <class Table, class ResolveAll>
+bool open_table(const char* file, Table& functions, std::string& failure, ResolveAll resolveAll) {
+    void* library = open(file, failure);
+    if (!library) return false;
+    Table table{};
+    if (!resolveAll(library, table)) {
+        close(library);
+        return false;
+    }
+    functions = table;
+    return true;
+}
+
 // A library's table of functions, filled by the first get() whatever thread
 // makes it; every later call gets the same answer, failure included.
 template <class Table>
