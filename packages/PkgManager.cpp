@@ -448,6 +448,7 @@ void PkgManager::findNecessaryPackages(bool incremental) {
     } activation(*replay_);
     generation_ = nextGeneration();
     deferredMemo_->clear();
+    deferredMemo_->answers.clear();
 
     // Steps of a pass can be kept for the next one only when the pass began
     // where every later pass begins: the start list, nothing deferred or
@@ -865,6 +866,73 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
         return false;
     }
 
+    // Marks the entry undecided at this level until one of the names (any
+    // entry of the list when readsAll) joins the list, and records for the
+    // restarts what the answer read.
+    auto remember = [&](const std::vector<const char*>& names, bool readsAll, bool trial,
+                        std::shared_ptr<const std::vector<const Package*>> black) {
+        e->undecided |= 1u << lvl;
+        e->serial[lvl] = ++memo.serial;
+        const DeferredMemo::Watch watch{e, lvl, e->serial[lvl]};
+        if (readsAll) {
+            memo.anyChange.push_back(watch);
+        } else {
+            for (const char* name : names) memo.byName[name].push_back(watch);
+        }
+        if (replay_->active) {
+            Replay::MemoRecord m;
+            m.from = m.to = replay_->step();
+            m.open = true;
+            m.trial = trial;
+            m.removers = view_.removerCount();
+            m.black = std::move(black);
+            replay_->memoRecords.push_back(std::move(m));
+            e->record[lvl] = replay_->memoRecords.size();
+        }
+    };
+
+    // Whether an undecided answer of an earlier step or pass would come out
+    // the same now (DeferredMemo::Answer).
+    auto holds = [&](const DeferredMemo::Answer& a) {
+        if (!a.log || a.removers != view_.removerCount()) return false;
+        const ListIndex& ix = index();
+        const std::size_t size = necessaryList.size();
+        if (a.readsAll ? size != a.listSize : size < a.listSize) return false;
+        if (!ix.log || ix.logLen < a.listSize || !ix.log->beginsAs(*a.log, a.listSize)) return false;
+        for (std::size_t k = a.blackSeen; k < memo.blackOrder.size(); ++k)
+            if (std::binary_search(a.black->begin(), a.black->end(), memo.blackOrder[k])) return false;
+        if (a.readsAll || size == a.listSize) return true;
+        for (std::size_t n = 0; n < a.names.size(); ++n) {
+            const bool joined = ix.any(a.names[n], [&](std::size_t at) { return at >= a.listSize; });
+            if (joined || ix.removerCount(a.names[n]) != a.removersOf[n]) return false;
+        }
+        return true;
+    };
+
+    // Answers of earlier passes are kept by the top resolver (a trial's list
+    // would have to be copied for them), and given again only where working
+    // them out would write nothing.
+    const bool kept = remembered && !parent_ && !resolver_log_enabled(3);
+    if (kept && !resolvedDependencies.count(d)) {
+        auto found = memo.answers.find(d.get());
+        if (found != memo.answers.end() && holds(found->second.at[lvl])) {
+            DeferredMemo::Answer& a = found->second.at[lvl];
+            // The reads the comparisons would make.
+            for (const Package* p : *a.black) noteBlackQuery(p);
+            if (a.readsAll) readsAll_ = true;
+            for (std::size_t t = 0; t < a.trials; ++t) {
+                ++memo.trialCalls;
+                if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
+            }
+            // It holds from here as it did from where it was given.
+            a.log = listLog();
+            a.listSize = necessaryList.size();
+            a.blackSeen = memo.blackOrder.size();
+            remember(a.names, a.readsAll, a.trials > 0, a.black);
+            return false;
+        }
+    }
+
     std::vector<const Package*> black;
     std::vector<const char*> names;
     struct Collect {
@@ -884,7 +952,7 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
             m.evalReadsAll_ = all;
         }
     };
-    const std::size_t trialsBefore = replay_->trials.size();
+    const std::size_t trialsBefore = memo.trialCalls;
     bool settled;
     bool readsAll;
     {
@@ -894,26 +962,31 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
     }
     if (settled || !remembered) return settled;
 
-    e->undecided |= 1u << lvl;
-    e->serial[lvl] = ++memo.serial;
-    const DeferredMemo::Watch watch{e, lvl, e->serial[lvl]};
-    if (readsAll) {
-        memo.anyChange.push_back(watch);
-    } else {
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        for (const char* name : names) memo.byName[name].push_back(watch);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::size_t trials = memo.trialCalls - trialsBefore;
+    if (!kept) {
+        remember(names, readsAll, trials > 0, std::make_shared<const std::vector<const Package*>>(std::move(black)));
+        return false;
     }
-    if (replay_->active) {
-        Replay::MemoRecord m;
-        m.from = m.to = replay_->step();
-        m.open = true;
-        m.trial = replay_->trials.size() > trialsBefore;
-        m.removers = view_.removerCount();
-        m.black = std::make_shared<const std::vector<const Package*>>(std::move(black));
-        replay_->memoRecords.push_back(std::move(m));
-        e->record[lvl] = replay_->memoRecords.size();
+    std::sort(black.begin(), black.end());
+    black.erase(std::unique(black.begin(), black.end()), black.end());
+    DeferredMemo::Answer& a = memo.answers[d.get()].at[lvl];
+    a.asked = d;
+    a.log = listLog();
+    a.listSize = necessaryList.size();
+    a.blackSeen = memo.blackOrder.size();
+    a.removers = view_.removerCount();
+    a.black = std::make_shared<const std::vector<const Package*>>(std::move(black));
+    a.readsAll = readsAll;
+    a.removersOf.clear();
+    if (!readsAll) {
+        const ListIndex& ix = index();
+        for (const char* name : names) a.removersOf.push_back(ix.removerCount(name));
     }
+    a.names = std::move(names);
+    a.trials = trials;
+    remember(a.names, a.readsAll, a.trials > 0, a.black);
     return false;
 }
 
@@ -1062,6 +1135,7 @@ void PkgManager::addBlackPackage(Package* pkg, const ReasonPtr& reason) {
     }
     blackList_[pkg] = reason;
     blackSet_.insert(pkg);
+    deferredMemo_->blackOrder.push_back(pkg);
     generation_ = nextGeneration();
     if (replay_->active) replay_->newBlack.push_back(pkg);
     RLOG(3) << "addBlackPackage: " << pkg->nameVersion() << " (#" << package_identity(pkg) << ")";

@@ -339,6 +339,33 @@ struct PkgManager::DeferredMemo {
         std::uint64_t serial;
     };
 
+    // An undecided answer as it was given in some pass, with everything it
+    // read: it holds in a later pass too (a restart clears the memory above)
+    // while the list still begins with the entries it saw and nothing of the
+    // names it looked up joined after them, none of the packages whose black
+    // status it asked about was black-listed since, and the removers are the
+    // same. Such an answer is given again without the comparisons. Only where
+    // the comparisons write no log lines: at level 3 every answer is worked
+    // out, so that its lines are written.
+    struct Answer {
+        DependencyPtr asked;                   // keeps the key alive
+        std::shared_ptr<const ListLog> log;    // null: no answer
+        std::size_t listSize = 0;
+        std::size_t blackSeen = 0;             // black-listings before it (blackOrder)
+        std::size_t removers = 0;
+        std::shared_ptr<const std::vector<const Package*>> black;  // sorted, no repeats
+        std::vector<const char*> names;        // sorted, no repeats
+        std::vector<std::size_t> removersOf;   // removers of each name in the list then
+        bool readsAll = false;
+        std::size_t trials = 0;                // trial resolutions asked for
+    };
+    struct Answers {
+        Answer at[levels];
+    };
+    std::unordered_map<const Dependency*, Answers> answers;  // emptied only with the resolution
+    std::vector<const Package*> blackOrder;                 // black-listed packages, in order
+    std::size_t trialCalls = 0;                             // runTrial calls so far
+
     bool valid = false;
     std::uint64_t generation = 0;
     std::size_t removers = 0;

@@ -424,6 +424,7 @@ std::shared_ptr<const PkgManager::BlackSnapshot> PkgManager::blackSnapshot() {
 // same, a trial on the list when its entry still holds (GrowingEntry). Its
 // reads still count as this resolver's reads.
 PkgManager::TrialOutcome PkgManager::runTrial(Package* appended, Package* extraBlack, const ReasonPtr& reason) {
+    ++deferredMemo_->trialCalls;
     if (replay_->active) replay_->trials.emplace_back(replay_->step(), view_.removerCount());
 
     TrialMemo& memo = *memo_;

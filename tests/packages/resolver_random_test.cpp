@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -228,6 +229,67 @@ TEST(ResolverRandomTest, RestartsEndWithTheFreshPassOfTheirBlackList) {
     // Both kinds must restart often enough to mean something.
     RecordProperty("restarted", restarted);
     EXPECT_GT(restarted, 50);
+}
+
+// The deferred walk gives the undecided answers of earlier passes again
+// without working them out, except when level-3 lines are wanted (working
+// them out writes those). With and without, a resolution that restarts
+// comes to the same end: same list, statistics, error and report.
+TEST(ResolverRandomTest, AnswersKeptAcrossRestartsEndAsWorkedOutOnes) {
+    struct Case {
+        std::string what;
+        std::function<void(Universe&, std::vector<Package*>&, Settings&)> build;
+    };
+    std::vector<Case> cases;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        cases.push_back({"generated, seed " + std::to_string(seed),
+                         [seed](Universe& u, std::vector<Package*>& start, Settings& s) {
+                             Generated g = generate(u, seed, 30 + static_cast<int>(seed % 5) * 15,
+                                                    2 + static_cast<int>(seed % 3));
+                             addLateBreakage(u, seed, 3 + seed % 4);
+                             start = g.start;
+                             s = g.settings;
+                             s.blackListUnresolved = seed % 3 == 0;
+                         }});
+    }
+    for (unsigned seed = 0; seed < 120; ++seed) {
+        cases.push_back({"layered, seed " + std::to_string(seed),
+                         [seed](Universe& u, std::vector<Package*>& start, Settings& s) {
+                             s.blackListUnresolved = seed % 2 == 0;
+                             layeredBreaking(u, 4 + static_cast<int>(seed % 4), 4 + static_cast<int>(seed % 3),
+                                             3 + static_cast<int>(seed % 3), seed, start, s);
+                         }});
+    }
+    cases.push_back({"wide layered", [](Universe& u, std::vector<Package*>& start, Settings& s) {
+                         s.blackListUnresolved = false;
+                         wideBreaking(u, 120, 3, start, s);
+                     }});
+    int failures = 0;
+    for (const Case& c : cases) {
+        Universe kept;
+        Universe worked;
+        std::vector<Package*> keptStart, workedStart;
+        Settings keptSettings, workedSettings;
+        c.build(kept, keptStart, keptSettings);
+        c.build(worked, workedStart, workedSettings);
+        if (keptStart.empty()) continue;
+        const Outcome a = resolve(kept, keptStart, keptSettings);
+        Outcome b;
+        {
+            LogCapture log;  // level 3: every answer worked out
+            b = resolve(worked, workedStart, workedSettings);
+        }
+        if (!a.ok) ++failures;
+        EXPECT_EQ(a.ok, b.ok) << c.what;
+        EXPECT_EQ(a.names(), b.names()) << c.what;
+        EXPECT_EQ(a.stats.installs, b.stats.installs) << c.what;
+        EXPECT_EQ(a.stats.totalRemovals, b.stats.totalRemovals) << c.what;
+        EXPECT_EQ(a.errorText, b.errorText) << c.what;
+        EXPECT_EQ(a.report, b.report) << c.what;
+    }
+    // Both roads.
+    EXPECT_GT(failures, 5);
+    EXPECT_LT(failures, static_cast<int>(cases.size()) - 20);
 }
 
 // Layers of packages: every package requires two of the next layer (chains
