@@ -130,6 +130,29 @@ void PkgManager::addRequestedPackages(const std::vector<Package*>& packages) {
 
 // ---- the necessary-list index ----
 
+namespace {
+
+// What the package adds to the statistics (PkgManager::countInto).
+pkgmanager_detail::Share shareOf(Repository& repository, const Package* p) {
+    using pkgmanager_detail::Share;
+    Share share;
+    const Package::type_t kind = p->type();
+    if (kind == 'd') {
+        if (p->getObsolete(0)) share.counter = Share::Removals;
+        return share;
+    }
+    if (kind != 'b' && kind != 'u') return share;
+    const bool installed = repository.findNewest(p->name()) != nullptr;
+    share.size = p->fileSize() > 0 ? static_cast<std::uint64_t>(p->fileSize()) : 0;
+    if (kind == 'u')
+        share.counter = installed ? Share::UpdateUpgrades : Share::UpdateInstalls;
+    else
+        share.counter = installed ? Share::BuildUpgrades : Share::BuildInstalls;
+    return share;
+}
+
+}  // namespace
+
 PkgManager::ListIndex& PkgManager::index() {
     ListIndex& ix = *index_;
     if (necessaryList.size() < ix.indexed || (ix.indexed > 0 && necessaryList[ix.indexed - 1] != ix.last)) {
@@ -139,17 +162,35 @@ PkgManager::ListIndex& PkgManager::index() {
         generation_ = nextGeneration();
     }
     while (ix.indexed < necessaryList.size()) {
-        Package* p = necessaryList[ix.indexed];
+        const std::size_t at = ix.indexed;
+        Package* p = necessaryList[at];
         ix.logPush(p);
-        ix.byName[p->name()].push_back(ix.indexed);
+        const std::size_t own = at - ix.baseLen;
         const char* obsoleted = nullptr;
         if (p->type() == 'd') {
-            if (DependencyPtr o = p->getObsolete(0)) {
-                obsoleted = intern_string(o->name());
-                ++ix.removers[obsoleted];
-            }
+            if (DependencyPtr o = p->getObsolete(0)) obsoleted = intern_string(o->name());
         }
-        countInto(ix.sums, p, 1);
+        if (own < ix.written.size() && ix.written[own] == p) {
+            // Back where it was before the list was cut: still indexed there.
+        } else {
+            if (own < ix.written.size()) {
+                // Another package takes over the position.
+                const Package* was = ix.written[own];
+                ListIndex::erasePosition(ix.byName[was->name()], at);
+                if (was->type() == 'd') {
+                    if (DependencyPtr o = was->getObsolete(0))
+                        ListIndex::erasePosition(ix.removers[intern_string(o->name())], at);
+                }
+                ix.written[own] = p;
+                ix.shares[own] = shareOf(repository, p);
+            } else {
+                ix.written.push_back(p);
+                ix.shares.push_back(shareOf(repository, p));
+            }
+            ListIndex::insertPosition(ix.byName[p->name()], at);
+            if (obsoleted) ListIndex::insertPosition(ix.removers[obsoleted], at);
+        }
+        ix.shares[own].addTo(ix.sums, 1);
         ++ix.indexed;
         if (deferredMemo_->valid) {
             memoTouched(p->name());
@@ -212,26 +253,20 @@ void PkgManager::truncateNecessary(std::size_t size) {
         index();
         return;
     }
-    // The statistics of what stays are counted anew when that is less work
+    // The statistics of what stays are added up anew when that is less work
     // than taking away what goes (a restart usually keeps a short beginning).
-    const bool recount = size - ix.baseLen < necessaryList.size() - size;
-    while (necessaryList.size() > size) {
-        Package* p = necessaryList.back();
-        // Positions grow along the list, so the last one of each name is the
-        // one being cut.
-        ix.byName[p->name()].pop_back();
-        if (p->type() == 'd') {
-            if (DependencyPtr o = p->getObsolete(0)) --ix.removers[intern_string(o->name())];
-        }
-        if (!recount) countInto(ix.sums, p, -1);
-        necessaryList.pop_back();
-    }
-    if (recount) {
+    // The positions past the new end stay indexed (ListIndex).
+    const std::size_t own = size - ix.baseLen;
+    const std::size_t end = ix.indexed - ix.baseLen;
+    if (own < end - own) {
         ix.sums = Statistics();
-        for (std::size_t at = ix.baseLen; at < size; ++at) countInto(ix.sums, necessaryList[at], 1);
+        for (std::size_t at = 0; at < own; ++at) ix.shares[at].addTo(ix.sums, 1);
+    } else {
+        for (std::size_t at = own; at < end; ++at) ix.shares[at].addTo(ix.sums, -1);
     }
-    ix.indexed = necessaryList.size();
-    ix.last = ix.indexed ? necessaryList.back() : nullptr;
+    necessaryList.resize(size);
+    ix.indexed = size;
+    ix.last = size ? necessaryList.back() : nullptr;
 }
 
 // ---- recorded reads ----

@@ -61,6 +61,37 @@ struct PkgManager::ListLog {
     }
 };
 
+namespace pkgmanager_detail {
+
+// What one entry adds to the statistics: one to a counter and its size.
+struct Share {
+    enum Counter : unsigned char { None, Removals, UpdateInstalls, UpdateUpgrades, BuildInstalls, BuildUpgrades };
+    Counter counter = None;
+    std::uint64_t size = 0;
+
+    void addTo(PkgManager::Statistics& s, int sign) const {
+        switch (counter) {
+        case None:
+            return;
+        case Removals:
+            s.removals += sign;
+            return;
+        case UpdateInstalls:
+        case UpdateUpgrades:
+            (counter == UpdateInstalls ? s.updateInstalls : s.updateUpgrades) += sign;
+            s.updateSize += sign > 0 ? size : -size;
+            return;
+        case BuildInstalls:
+        case BuildUpgrades:
+            (counter == BuildInstalls ? s.buildInstalls : s.buildUpgrades) += sign;
+            s.buildSize += sign > 0 ? size : -size;
+            return;
+        }
+    }
+};
+
+}  // namespace pkgmanager_detail
+
 // The necessary list by name: positions of each name, and how many removers
 // of each obsoleted name it holds. Kept in step with the list by the
 // resolver's own appends and truncations; a list that the caller changed
@@ -72,8 +103,16 @@ struct PkgManager::ListLog {
 // looks up the rest in the parent's index (`base`, covering [0, baseLen)),
 // so that starting a trial costs nothing in the length of the list.
 struct PkgManager::ListIndex {
-    std::unordered_map<const char*, std::vector<std::size_t>> byName;  // positions >= baseLen
-    std::unordered_map<const char*, std::size_t> removers;
+    // Own positions (>= baseLen) by name, and positions of the removers by
+    // the name each obsoletes, ascending. Cutting the list takes nothing out:
+    // a position past the end stays with the package last indexed there
+    // (`written`) and counts again when the same package comes back to it,
+    // as it does when a restart follows the previous pass; a different
+    // package there takes it over. Lookups stop at the end of the list.
+    std::unordered_map<const char*, std::vector<std::size_t>> byName;
+    std::unordered_map<const char*, std::vector<std::size_t>> removers;
+    std::vector<Package*> written;  // by own position, up to the longest the list has been
+    std::vector<pkgmanager_detail::Share> shares;  // of `written`
     // The statistics of the own positions, kept as entries come and go, so
     // that a trial's statistics cost nothing in the length of the list.
     Statistics sums;
@@ -102,20 +141,38 @@ struct PkgManager::ListIndex {
         }
         ++logLen;
     }
-    std::size_t indexed = 0;
+    std::size_t indexed = 0;  // the list's length as indexed
     const Package* last = nullptr;
     const ListIndex* base = nullptr;
     std::size_t baseLen = 0;
 
-    // Calls f with each position of the name (own ones first) until f
-    // returns true; whether it did.
+    // Puts `position` into its place in an ascending list of positions
+    // (usually the end), or takes it out.
+    static void insertPosition(std::vector<std::size_t>& at, std::size_t position) {
+        auto it = at.end();
+        while (it != at.begin() && *(it - 1) > position) --it;
+        at.insert(it, position);
+    }
+    static void erasePosition(std::vector<std::size_t>& at, std::size_t position) {
+        for (auto it = at.end(); it != at.begin();) {
+            if (*--it == position) {
+                at.erase(it);
+                return;
+            }
+        }
+    }
+
+    // Calls f with each position of the name in the list (own ones first)
+    // until f returns true; whether it did.
     template <class F>
     bool any(const char* name, F f) const {
         for (const ListIndex* ix = this; ix; ix = ix->base) {
             auto it = ix->byName.find(name);
             if (it == ix->byName.end()) continue;
-            for (std::size_t position : it->second)
+            for (std::size_t position : it->second) {
+                if (position >= ix->indexed) break;
                 if (f(position)) return true;
+            }
         }
         return false;
     }
@@ -123,7 +180,11 @@ struct PkgManager::ListIndex {
         std::size_t n = 0;
         for (const ListIndex* ix = this; ix; ix = ix->base) {
             auto it = ix->removers.find(name);
-            if (it != ix->removers.end()) n += it->second;
+            if (it == ix->removers.end()) continue;
+            for (std::size_t position : it->second) {
+                if (position >= ix->indexed) break;
+                ++n;
+            }
         }
         return n;
     }
@@ -147,6 +208,8 @@ struct PkgManager::ListIndex {
         logLen = 0;
         byName.clear();
         removers.clear();
+        written.clear();
+        shares.clear();
         indexed = 0;
         last = nullptr;
         base = nullptr;
