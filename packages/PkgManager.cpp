@@ -40,7 +40,6 @@ PkgManager::PkgManager(Repository& repo, std::vector<Package*>& list, const Opti
     : repository(repo),
       necessaryList(list),
       level(1),
-      resolvedDependencies(193),
       options_(options),
       ownView_(new ResolverView(repo)),
       view_(*ownView_),
@@ -69,7 +68,6 @@ PkgManager::PkgManager(ResolverView& layer, std::vector<Package*>& list, const O
       necessaryList(list),
       level(1),
       os_arch(parent.os_arch),
-      resolvedDependencies(193),
       options_(options),
       view_(layer),
       parent_(&parent),
@@ -126,6 +124,40 @@ void PkgManager::setPreferredPackageNames(const std::set<std::string>& names) {
 void PkgManager::addRequestedPackages(const std::vector<Package*>& packages) {
     requestedPackages_.insert(requestedPackages_.end(), packages.begin(), packages.end());
     requestedSet_.insert(packages.begin(), packages.end());
+}
+
+// ---- settled requirements ----
+
+std::size_t PkgManager::SettledSet::count(const DependencyPtr& d) const {
+    const auto it = at_.find(d);
+    return it != at_.end() && settledAt(*it) ? 1 : 0;
+}
+
+void PkgManager::SettledSet::clear() {
+    at_.clear();
+    order_.clear();
+    live_ = 0;
+}
+
+bool PkgManager::SettledSet::insert(const DependencyPtr& d) {
+    Places::value_type* entry;
+    if (live_ < order_.size() && order_[live_]->first == d) {
+        // The same requirement settled again where it was before the cut (a
+        // restart that follows the previous pass): found without hashing.
+        entry = order_[live_];
+    } else {
+        auto it = at_.find(d);
+        if (it == at_.end()) it = at_.emplace(d, live_).first;
+        entry = &*it;
+    }
+    if (settledAt(*entry)) return false;
+    entry->second = live_;
+    if (live_ < order_.size())
+        order_[live_] = entry;
+    else
+        order_.push_back(entry);
+    ++live_;
+    return true;
 }
 
 // ---- the necessary-list index ----
@@ -288,21 +320,7 @@ std::vector<Package*> PkgManager::obsoletersOf(const Package* q) {
 }
 
 void PkgManager::noteResolved(const DependencyPtr& d) {
-    // A restart takes the settled requirements of the cut steps out and the
-    // followed steps put them back: their nodes are used again.
-    std::vector<DependencySet::node_type>& spare = replay_->settledNodes;
-    if (spare.empty()) {
-        if (!resolvedDependencies.insert(d).second) return;
-    } else {
-        DependencySet::node_type node = std::move(spare.back());
-        spare.pop_back();
-        node.value() = d;
-        DependencySet::insert_return_type put = resolvedDependencies.insert(std::move(node));
-        if (!put.inserted) {
-            spare.push_back(std::move(put.node));
-            return;
-        }
-    }
+    if (!resolvedDependencies.insert(d)) return;
     if (replay_->active) replay_->resolvedLog.push_back(d);
     // A deferred entry equal to it counts as settled from now on.
     DeferredMemo& memo = *deferredMemo_;
@@ -757,25 +775,14 @@ void PkgManager::restoreTo(std::size_t index, std::size_t& i, bool& resolvePhase
             deferredNames_.insert(op.dependency);
         }
     }
-    // The set holds exactly the logged requirements (each was logged when it
-    // joined): when most of them go, making it anew from the kept ones costs
-    // less than taking out the rest one by one.
+    // The set holds exactly the logged requirements, in the same order (each
+    // was logged when it joined).
     const std::size_t keep = cp.resolvedLog;
-    std::vector<DependencySet::node_type>& spare = r.settledNodes;
-    if (resolvedDependencies.size() == settled.size() && keep < settled.size() - keep) {
-        spare.reserve(spare.size() + resolvedDependencies.size());
-        while (!resolvedDependencies.empty()) spare.push_back(resolvedDependencies.extract(resolvedDependencies.begin()));
-        for (std::size_t at = 0; at < keep; ++at) {
-            DependencySet::node_type node = std::move(spare.back());
-            spare.pop_back();
-            node.value() = settled[at];
-            resolvedDependencies.insert(std::move(node));
-        }
+    if (resolvedDependencies.size() == settled.size()) {
+        resolvedDependencies.cutTo(keep);
     } else {
-        for (std::size_t at = settled.size(); at-- > keep;) {
-            DependencySet::node_type node = resolvedDependencies.extract(settled[at]);
-            if (node) spare.push_back(std::move(node));
-        }
+        resolvedDependencies.clear();
+        for (std::size_t at = 0; at < keep; ++at) resolvedDependencies.insert(settled[at]);
     }
     r.resolvedLog.assign(settled.begin(), settled.begin() + static_cast<std::ptrdiff_t>(keep));
     r.checkpoints.resize(index);

@@ -115,6 +115,35 @@ public:
     };
     typedef std::unordered_set<DependencyPtr, DependencyHash, DependencyEquals> DependencySet;
 
+    // The requirements settled in the current pass, as a set of equal
+    // requirements, in the order they were settled. A restart cuts them back
+    // to a beginning at no cost: the ones past it stay where they were and
+    // count again when the same requirement is settled there again, as it is
+    // when the restart follows the previous pass.
+    class SettledSet {
+    public:
+        // Whether a requirement equal to d is settled.
+        std::size_t count(const DependencyPtr& d) const;
+        std::size_t size() const { return live_; }
+        bool empty() const { return live_ == 0; }
+        void clear();
+        // Settles d; false when an equal one is settled already.
+        bool insert(const DependencyPtr& d);
+        // Keeps the first n settled.
+        void cutTo(std::size_t n) {
+            if (n < live_) live_ = n;
+        }
+
+    private:
+        typedef std::unordered_map<DependencyPtr, std::size_t, DependencyHash, DependencyEquals> Places;
+        bool settledAt(const Places::value_type& entry) const {
+            return entry.second < live_ && order_[entry.second] == &entry;
+        }
+        Places at_;                                   // each requirement ever settled: its last place
+        std::vector<Places::value_type*> order_;  // by place: the requirement put there last
+        std::size_t live_ = 0;                        // places [0, live_) are settled
+    };
+
     // Stores the three and copies necessaryList as the start list; level 1.
     PkgManager(Repository& repository, std::vector<Package*>& necessaryList, const Options& options);
     ~PkgManager();
@@ -127,7 +156,7 @@ public:
     std::vector<Package*>& necessaryList;  // the caller's list: start packages in, result out
     int level;                             // level of direct requirements (1; the install-group step sets 5)
     std::string os_arch;                   // architecture of the running system; must be set by the caller
-    DependencySet resolvedDependencies;    // settled in the current pass
+    SettledSet resolvedDependencies;       // settled in the current pass
     std::list<std::string> problemReports;  // written by the failure explanation
 
     const Options& options() const { return options_; }

@@ -341,9 +341,6 @@ struct PkgManager::Replay {
     std::uint64_t nextId = 0;
     Previous previous;
     Previous spare;  // a dropped previous pass, for its buffers
-    // Nodes of settled requirements taken out by a restart, for the ones
-    // settled again.
-    std::vector<DependencySet::node_type> settledNodes;
 
     // Follows the previous pass no more.
     void dropPrevious() {
@@ -376,7 +373,6 @@ struct PkgManager::Replay {
         lastStepRan = false;
         previous = Previous();
         spare = Previous();
-        settledNodes.clear();
     }
 };
 

@@ -162,6 +162,55 @@ TEST(ResolverPriorityTest, DownloadableSourceDecidesLast) {
     EXPECT_EQ(1, sign(r.cmpPriority(remote, local)));
 }
 
+// The settled requirements in the order they were settled: a cut keeps the
+// first ones, and settling again after it, where a requirement was before or
+// elsewhere, counts every requirement once (equal ones as one).
+TEST(ResolverSettledSetTest, CutBackAndSettledAgain) {
+    Universe u;
+    Package* a = u.add("a", "1").req("x").req("y").req("z");
+    Package* b = u.add("b", "1").req("x");
+    const DependencyPtr x = a->getRequire(0), y = a->getRequire(1), z = a->getRequire(2);
+    const DependencyPtr alsoX = b->getRequire(0);
+    PkgManager::SettledSet s;
+    auto settled = [&s](const DependencyPtr& d) { return s.count(d) == 1; };
+    EXPECT_TRUE(s.insert(x));
+    EXPECT_TRUE(s.insert(y));
+    EXPECT_TRUE(s.insert(z));
+    EXPECT_FALSE(s.insert(alsoX));
+    EXPECT_EQ(3u, s.size());
+
+    s.cutTo(1);
+    EXPECT_TRUE(settled(alsoX));
+    EXPECT_FALSE(settled(y));
+    EXPECT_FALSE(settled(z));
+    EXPECT_TRUE(s.insert(z));  // where y was
+    EXPECT_FALSE(s.insert(z));
+    EXPECT_FALSE(settled(y));
+    EXPECT_TRUE(s.insert(y));
+    EXPECT_EQ(3u, s.size());
+
+    s.cutTo(2);
+    EXPECT_TRUE(settled(z));
+    EXPECT_FALSE(settled(y));
+    EXPECT_TRUE(s.insert(y));  // where it was
+    EXPECT_FALSE(s.insert(y));
+
+    s.cutTo(0);
+    EXPECT_TRUE(s.empty());
+    EXPECT_FALSE(settled(x));
+    EXPECT_TRUE(s.insert(y));  // first now, third before
+    EXPECT_FALSE(s.insert(y));
+    EXPECT_FALSE(settled(z));
+    EXPECT_TRUE(s.insert(alsoX));
+    EXPECT_TRUE(settled(x));
+    EXPECT_EQ(2u, s.size());
+
+    s.clear();
+    EXPECT_TRUE(s.empty());
+    EXPECT_FALSE(settled(y));
+    EXPECT_TRUE(s.insert(y));
+}
+
 TEST(ResolverSelectTest, OneUsableProviderSettlesAtLevelOne) {
     Fixture f;
     Package* a = f.u.add("a", "1").req("x");
