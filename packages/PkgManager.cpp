@@ -335,11 +335,7 @@ void PkgManager::pushDeferred(const DependencyPtr& d) {
     deferredNames_.insert(d);
     if (replay_->active) replay_->deferredOps.push_back({true, defferedList_.size() - 1, d});
     DeferredMemo& memo = *deferredMemo_;
-    if (memo.valid) {
-        memo.pool.emplace_back();
-        memo.slots.push_back(&memo.pool.back());
-        memo.byValue.emplace(d, &memo.pool.back());
-    }
+    if (memo.valid) memo.add(d);
 }
 
 void PkgManager::eraseDeferred(std::size_t position) {
@@ -351,7 +347,9 @@ void PkgManager::eraseDeferred(std::size_t position) {
     if (memo.valid) {
         DeferredMemo::Entry* e = memo.slots[position];
         for (int lvl = 1; lvl < DeferredMemo::levels; ++lvl) memo.forget(e, lvl, *replay_);
+        e->gone = true;
         memo.slots.erase(memo.slots.begin() + static_cast<std::ptrdiff_t>(position));
+        for (std::size_t k = position; k < memo.slots.size(); ++k) memo.slots[k]->position = k;
         const auto equal = memo.byValue.equal_range(d);
         for (auto it = equal.first; it != equal.second; ++it) {
             if (it->second == e) {
@@ -416,11 +414,7 @@ void PkgManager::memoReset() {
     memo.valid = true;
     memo.generation = generation_;
     memo.removers = view_.removerCount();
-    for (const DependencyPtr& d : defferedList_) {
-        memo.pool.emplace_back();
-        memo.slots.push_back(&memo.pool.back());
-        memo.byValue.emplace(d, &memo.pool.back());
-    }
+    for (const DependencyPtr& d : defferedList_) memo.add(d);
 }
 
 // ---- shared operations ----
@@ -882,6 +876,41 @@ void PkgManager::resolveDefferedDependencies() {
     index();
     DeferredMemo& memo = *deferredMemo_;
     if (!memo.valid || memo.generation != generation_ || memo.removers != view_.removerCount()) memoReset();
+    if (!resolver_log_enabled(3)) {
+        // An entry undecided at a level is passed over without a word: only
+        // the others are asked, in the list's order.
+        std::vector<DeferredMemo::Entry*> ask;
+        for (int lvl = 1; lvl < DeferredMemo::levels; ++lvl) {
+            const unsigned bit = 1u << lvl;
+            ask.clear();
+            std::vector<DeferredMemo::Entry*>& queued = memo.toAsk[lvl];
+            for (DeferredMemo::Entry* e : queued) {
+                e->queued &= ~bit;
+                if (!e->gone && !(e->undecided & bit)) ask.push_back(e);
+            }
+            queued.clear();
+            std::sort(ask.begin(), ask.end(), [](const DeferredMemo::Entry* a, const DeferredMemo::Entry* b) {
+                return a->position < b->position;
+            });
+            // Still to be asked should one of them throw.
+            for (DeferredMemo::Entry* e : ask) memo.queue(e, lvl);
+            for (DeferredMemo::Entry* e : ask) {
+                const std::size_t k = e->position;
+                if (selectDeferred(k, lvl)) {
+                    eraseDeferred(k);
+                    return;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < defferedList_.size(); ++k) {
+            if (selectDeferred(k, DeferredMemo::levels)) {
+                eraseDeferred(k);
+                return;
+            }
+            blackListMasterAndThrowUnhappy(defferedList_[k]);
+        }
+        return;
+    }
     for (int lvl = 1; lvl <= 5; ++lvl) {
         for (std::size_t k = 0; k < defferedList_.size(); ++k) {
             if (selectDeferred(k, lvl)) {

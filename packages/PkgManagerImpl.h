@@ -389,6 +389,9 @@ struct PkgManager::DeferredMemo {
     static const int levels = 5;  // levels 1 to 4 are remembered
     struct Entry {
         unsigned undecided = 0;                 // bit per level
+        unsigned queued = 0;                    // bit per level: in toAsk
+        bool gone = false;                      // taken out of the deferred list
+        std::size_t position = 0;               // in the deferred list
         std::uint64_t serial[levels] = {};      // of the answer now held at each level
         std::size_t record[levels] = {};        // its MemoRecord + 1, 0 when none
     };
@@ -425,6 +428,11 @@ struct PkgManager::DeferredMemo {
     std::vector<const Package*> blackOrder;                 // black-listed packages, in order
     std::size_t trialCalls = 0;                             // runTrial calls so far
 
+    // By level: every entry not undecided there (and some that are since),
+    // so that a walk that writes no line for an undecided entry asks only
+    // these instead of going over the whole list.
+    std::vector<Entry*> toAsk[levels];
+
     bool valid = false;
     std::uint64_t generation = 0;
     std::size_t removers = 0;
@@ -441,6 +449,7 @@ struct PkgManager::DeferredMemo {
         const unsigned bit = 1u << level;
         if (!(e->undecided & bit)) return;
         e->undecided &= ~bit;
+        queue(e, level);
         if (e->record[level] && replay.active) {
             Replay::MemoRecord& r = replay.memoRecords[e->record[level] - 1];
             if (r.open) {
@@ -449,6 +458,21 @@ struct PkgManager::DeferredMemo {
             }
         }
         e->record[level] = 0;
+    }
+    void queue(Entry* e, int level) {
+        const unsigned bit = 1u << level;
+        if (e->queued & bit) return;
+        e->queued |= bit;
+        toAsk[level].push_back(e);
+    }
+    // A new entry at the end of the deferred list.
+    void add(const DependencyPtr& d) {
+        pool.emplace_back();
+        Entry* e = &pool.back();
+        e->position = slots.size();
+        slots.push_back(e);
+        byValue.emplace(d, e);
+        for (int level = 1; level < levels; ++level) queue(e, level);
     }
     void fire(std::vector<Watch>& watches, Replay& replay) {
         for (const Watch& w : watches)
@@ -463,6 +487,7 @@ struct PkgManager::DeferredMemo {
         byName.clear();
         anyChange.clear();
         byValue.clear();
+        for (std::vector<Entry*>& q : toAsk) q.clear();
     }
 };
 
