@@ -983,7 +983,7 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
     // Answers of earlier passes are kept by the top resolver (a trial's list
     // would have to be copied for them), and given again only where working
     // them out would write nothing.
-    const bool kept = remembered && !parent_ && !resolver_log_enabled(3);
+    const bool kept = !parent_ && !resolver_log_enabled(3);
     if (kept && !resolvedDependencies.count(d)) {
         auto found = memo.answers.find(d.get());
         if (found != memo.answers.end() && holds(found->second.at[lvl])) {
@@ -999,6 +999,14 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
             a.log = listLog();
             a.listSize = necessaryList.size();
             a.blackSeen = memo.blackOrder.size();
+            if (a.settled) {
+                struct Given {
+                    DeferredMemo& memo;
+                    ~Given() { memo.given = nullptr; }
+                } given{memo};
+                memo.given = &a.candidates;
+                return selectBestResolvers(d, lvl, false);
+            }
             remember(a.names, a.readsAll, a.trials > 0, a.black);
             return false;
         }
@@ -1026,10 +1034,52 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
     const std::size_t trialsBefore = memo.trialCalls;
     bool settled;
     bool readsAll;
+    DeferredMemo::Decision decision;
     {
         Collect collect(*this, &black, &names);
+        struct Watching {
+            DeferredMemo& memo;
+            ~Watching() { memo.decision = nullptr; }
+        } watching{memo};
+        if (kept) memo.decision = &decision;
         settled = selectBestResolvers(d, lvl, false);
         readsAll = evalReadsAll_;
+    }
+    if (settled && decision.reached) {
+        // The packages chosen, with what the choice read (the adding that
+        // followed read more, but it is done again whenever the answer is
+        // given).
+        black.resize(decision.black);
+        names.resize(decision.names);
+        std::sort(black.begin(), black.end());
+        black.erase(std::unique(black.begin(), black.end()), black.end());
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        DeferredMemo::Answer& a = memo.answers[d.get()].at[lvl];
+        a.asked = d;
+        a.log = listLog();
+        a.listSize = decision.listSize;
+        a.blackSeen = memo.blackOrder.size();
+        a.removers = decision.removers;
+        a.black = std::make_shared<const std::vector<const Package*>>(std::move(black));
+        a.readsAll = decision.readsAll;
+        a.removersOf.clear();
+        if (!a.readsAll) {
+            const ListIndex& ix = index();
+            for (const char* name : names) {
+                std::size_t n = 0;
+                ix.anyRemover(name, [&](std::size_t at) {
+                    if (at < decision.listSize) ++n;
+                    return false;
+                });
+                a.removersOf.push_back(n);
+            }
+        }
+        a.names = std::move(names);
+        a.trials = decision.trialCalls - trialsBefore;
+        a.settled = true;
+        a.candidates = std::move(decision.candidates);
+        return true;
     }
     if (settled || !remembered) return settled;
 
@@ -1057,6 +1107,8 @@ bool PkgManager::selectDeferred(std::size_t position, int lvl) {
     }
     a.names = std::move(names);
     a.trials = trials;
+    a.settled = false;
+    a.candidates.clear();
     remember(a.names, a.readsAll, a.trials > 0, a.black);
     return false;
 }

@@ -176,6 +176,20 @@ struct PkgManager::ListIndex {
         }
         return false;
     }
+    // Calls f with each position in the list of a remover of the name until
+    // f returns true; whether it did.
+    template <class F>
+    bool anyRemover(const char* name, F f) const {
+        for (const ListIndex* ix = this; ix; ix = ix->base) {
+            auto it = ix->removers.find(name);
+            if (it == ix->removers.end()) continue;
+            for (std::size_t position : it->second) {
+                if (position >= ix->indexed) break;
+                if (f(position)) return true;
+            }
+        }
+        return false;
+    }
     std::size_t removerCount(const char* name) const {
         std::size_t n = 0;
         for (const ListIndex* ix = this; ix; ix = ix->base) {
@@ -401,8 +415,9 @@ struct PkgManager::DeferredMemo {
         std::uint64_t serial;
     };
 
-    // An undecided answer as it was given in some pass, with everything it
-    // read: it holds in a later pass too (a restart clears the memory above)
+    // An answer as it was given in some pass, undecided or the packages to
+    // add, with everything it read: it holds in a later pass too (a restart
+    // clears the memory above)
     // while the list still begins with the entries it saw and nothing of the
     // names it looked up joined after them, none of the packages whose black
     // status it asked about was black-listed since, and the removers are the
@@ -420,10 +435,27 @@ struct PkgManager::DeferredMemo {
         std::vector<std::size_t> removersOf;   // removers of each name in the list then
         bool readsAll = false;
         std::size_t trials = 0;                // trial resolutions asked for
+        bool settled = false;                  // else undecided
+        std::vector<Package*> candidates;      // of a settled one, to be added
     };
     struct Answers {
-        Answer at[levels];
+        Answer at[levels + 1];
     };
+    // While an entry is asked: where its comparisons ended, when they chose
+    // the packages to add (the reads collected up to there are theirs).
+    struct Decision {
+        bool reached = false;
+        std::vector<Package*> candidates;
+        std::size_t black = 0;  // reads collected up to it
+        std::size_t names = 0;
+        bool readsAll = false;
+        std::size_t trialCalls = 0;
+        std::size_t listSize = 0;
+        std::size_t removers = 0;
+    };
+    Decision* decision = nullptr;
+    // Packages chosen by a kept answer, to be added instead of compared.
+    const std::vector<Package*>* given = nullptr;
     std::unordered_map<const Dependency*, Answers> answers;  // emptied only with the resolution
     std::vector<const Package*> blackOrder;                 // black-listed packages, in order
     std::size_t trialCalls = 0;                             // runTrial calls so far

@@ -22,6 +22,26 @@ bool PkgManager::selectBestResolvers(const DependencyPtr& d, int lvl, bool skipR
         RLOG(3) << "selectBestResolvers: resolve '" << *d << "': is already resolved, skipped.";
         return true;
     }
+    auto settle = [&](const std::vector<Package*>& chosen) {
+        noteResolved(d);
+        for (Package* candidate : chosen) {
+            try {
+                appendNecessaryPackage(candidate);
+            } catch (const error&) {
+                RLOG(1) << "Could not add package " << *candidate << "to the list of required packages.";
+                throw;
+            }
+        }
+        return true;
+    };
+    DeferredMemo& memo = *deferredMemo_;
+    if (memo.given) {
+        // Chosen by a kept answer of the deferred walk (no line is written
+        // on the way to the choice).
+        const std::vector<Package*> chosen = *memo.given;
+        memo.given = nullptr;
+        return settle(chosen);
+    }
     Package* owner = d->master();
     RLOG(3) << "selectBestResolvers: resolve '" << *d << "' from " << owner->nameVersion() << " ~" << owner->type()
             << " on level " << lvl << ":";
@@ -98,16 +118,18 @@ bool PkgManager::selectBestResolvers(const DependencyPtr& d, int lvl, bool skipR
         if (usable == 0) blackListMasterAndThrowUnhappy(d);
         return false;
     }
-    noteResolved(d);
-    for (Package* candidate : candidates) {
-        try {
-            appendNecessaryPackage(candidate);
-        } catch (const error&) {
-            RLOG(1) << "Could not add package " << *candidate << "to the list of required packages.";
-            throw;
-        }
+    if (DeferredMemo::Decision* decision = memo.decision) {
+        memo.decision = nullptr;
+        decision->reached = true;
+        decision->candidates = candidates;
+        decision->black = evalBlack_ ? evalBlack_->size() : 0;
+        decision->names = evalNames_ ? evalNames_->size() : 0;
+        decision->readsAll = evalReadsAll_;
+        decision->trialCalls = memo.trialCalls;
+        decision->listSize = necessaryList.size();
+        decision->removers = view_.removerCount();
     }
-    return true;
+    return settle(candidates);
 }
 
 namespace {
