@@ -30,7 +30,7 @@
 // chain is kept as long as the list itself (each link costs about what two
 // entries of the copied list do), with at least `minAncestors` for short lists.
 struct PkgManager::ListLog {
-    static const std::size_t minAncestors = 64;
+    static constexpr std::size_t minAncestors = 64;
     std::vector<Package*> list;
     std::uint64_t id = nextId();
     // Nearest first: the id of an older log and how many first entries this
@@ -162,44 +162,23 @@ struct PkgManager::ListIndex {
         }
     }
 
-    // Calls f with each position of the name in the list (own ones first)
-    // until f returns true; whether it did.
+    // Calls f with each position in the list of the name (any), or of a
+    // remover of the name (anyRemover), own ones first, until f returns true;
+    // whether it did.
     template <class F>
     bool any(const char* name, F f) const {
-        for (const ListIndex* ix = this; ix; ix = ix->base) {
-            auto it = ix->byName.find(name);
-            if (it == ix->byName.end()) continue;
-            for (std::size_t position : it->second) {
-                if (position >= ix->indexed) break;
-                if (f(position)) return true;
-            }
-        }
-        return false;
+        return anyIn(&ListIndex::byName, name, f);
     }
-    // Calls f with each position in the list of a remover of the name until
-    // f returns true; whether it did.
     template <class F>
     bool anyRemover(const char* name, F f) const {
-        for (const ListIndex* ix = this; ix; ix = ix->base) {
-            auto it = ix->removers.find(name);
-            if (it == ix->removers.end()) continue;
-            for (std::size_t position : it->second) {
-                if (position >= ix->indexed) break;
-                if (f(position)) return true;
-            }
-        }
-        return false;
+        return anyIn(&ListIndex::removers, name, f);
     }
     std::size_t removerCount(const char* name) const {
         std::size_t n = 0;
-        for (const ListIndex* ix = this; ix; ix = ix->base) {
-            auto it = ix->removers.find(name);
-            if (it == ix->removers.end()) continue;
-            for (std::size_t position : it->second) {
-                if (position >= ix->indexed) break;
-                ++n;
-            }
-        }
+        anyRemover(name, [&n](std::size_t) {
+            ++n;
+            return false;
+        });
         return n;
     }
     // The statistics of the whole indexed list (totals not filled in).
@@ -215,6 +194,19 @@ struct PkgManager::ListIndex {
             t.buildSize += ix->sums.buildSize;
         }
         return t;
+    }
+    template <class F>
+    bool anyIn(std::unordered_map<const char*, std::vector<std::size_t>> ListIndex::*table, const char* name,
+               F f) const {
+        for (const ListIndex* ix = this; ix; ix = ix->base) {
+            auto it = (ix->*table).find(name);
+            if (it == (ix->*table).end()) continue;
+            for (std::size_t position : it->second) {
+                if (position >= ix->indexed) break;
+                if (f(position)) return true;
+            }
+        }
+        return false;
     }
     void reset() {
         sums = Statistics();
@@ -400,7 +392,7 @@ struct PkgManager::Replay {
 // went over the whole list, when any package does), when a requirement equal
 // to it is settled, or when a remover is made.
 struct PkgManager::DeferredMemo {
-    static const int levels = 5;  // levels 1 to 4 are remembered
+    static constexpr int levels = 5;  // levels 1 to 4 are remembered
     struct Entry {
         unsigned undecided = 0;                 // bit per level
         unsigned queued = 0;                    // bit per level: in toAsk
