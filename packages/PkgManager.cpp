@@ -266,6 +266,7 @@ bool PkgManager::removerInNecessaryList(const char* internedName) {
 void PkgManager::noteListRead(const char* internedName) const {
     if (listReads_) listReads_->insert(internedName);
     if (evalNames_) evalNames_->push_back(internedName);
+    if (factsReads_) factsReads_->push_back(internedName);
 }
 
 void PkgManager::pushNecessary(Package* p) {

@@ -246,12 +246,16 @@ private:
     struct ListIndex;
     struct ListLog;
     struct DeferredMemo;
-    // What smartGravity asks about a provider, kept while the list is unchanged.
+    // What smartGravity asks about a provider, kept while the list is unchanged,
+    // with the names whose place in the list each answer looked up: whoever
+    // takes a kept answer has read those names too.
     struct Facts {
         bool conflictsKnown = false;
         bool conflicts = false;
         bool missingKnown = false;
         int missing = 0;
+        std::vector<const char*> conflictsRead;
+        std::vector<const char*> missingRead;
     };
     struct FalseStamp {
         std::uint64_t generation = 0;
@@ -295,6 +299,8 @@ private:
     void countInto(Statistics& stats, const Package* p, int sign);
     static void fillTotals(Statistics& stats);
     Facts& factsOf(Package* p);
+    bool conflictsFact(Package* p);
+    int missingFact(Package* p);
 
     // Reads of state that a new black-listing or a new remover can change.
     void noteBlackQuery(const Package* p);
@@ -355,6 +361,7 @@ private:
     std::vector<const char*>* evalNames_ = nullptr;
     bool evalReadsAll_ = false;
     std::unordered_map<const Package*, Facts> facts_;
+    std::vector<const char*>* factsReads_ = nullptr;  // while a kept answer is worked out
     FalseStamp factsStamp_;
 };
 

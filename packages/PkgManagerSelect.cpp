@@ -225,6 +225,49 @@ PkgManager::Facts& PkgManager::factsOf(Package* p) {
     return facts_[p];
 }
 
+namespace {
+
+// Collects the names a kept answer looks up while it is worked out.
+class FactsReadScope {
+public:
+    FactsReadScope(std::vector<const char*>*& slot, std::vector<const char*>& reads) : slot_(slot), saved_(slot) {
+        slot_ = &reads;
+    }
+    ~FactsReadScope() { slot_ = saved_; }
+    FactsReadScope(const FactsReadScope&) = delete;
+    FactsReadScope& operator=(const FactsReadScope&) = delete;
+
+private:
+    std::vector<const char*>*& slot_;
+    std::vector<const char*>* saved_;
+};
+
+}  // namespace
+
+bool PkgManager::conflictsFact(Package* p) {
+    Facts& f = factsOf(p);
+    if (!f.conflictsKnown) {
+        FactsReadScope scope(factsReads_, f.conflictsRead);
+        f.conflicts = conflictsWithSystemOrNecessary(p);
+        f.conflictsKnown = true;
+    } else {
+        for (const char* name : f.conflictsRead) noteListRead(name);
+    }
+    return f.conflicts;
+}
+
+int PkgManager::missingFact(Package* p) {
+    Facts& f = factsOf(p);
+    if (!f.missingKnown) {
+        FactsReadScope scope(factsReads_, f.missingRead);
+        f.missing = countMissingRequirements(p);
+        f.missingKnown = true;
+    } else {
+        for (const char* name : f.missingRead) noteListRead(name);
+    }
+    return f.missing;
+}
+
 bool PkgManager::conflictsWithSystemOrNecessary(Package* p) {
     for (const Package* q : repository.getConflicts(p))
         if (q->type() == 's' || inNecessaryList(q)) return true;
@@ -284,39 +327,23 @@ int PkgManager::smartGravity(const DependencyPtr& d, Package* currBest, Package*
         }
         // Each provider meets every other one of the requirement: its answers
         // are kept while the list stays as it is.
-        Facts& fb = factsOf(currBest);
-        if (!fb.conflictsKnown) {
-            fb.conflicts = conflictsWithSystemOrNecessary(currBest);
-            fb.conflictsKnown = true;
-        }
-        Facts& ft = factsOf(currTest);
-        if (!ft.conflictsKnown) {
-            ft.conflicts = conflictsWithSystemOrNecessary(currTest);
-            ft.conflictsKnown = true;
-        }
-        if (ft.conflicts && !fb.conflicts) {
+        const bool bestConflicts = conflictsFact(currBest);
+        const bool testConflicts = conflictsFact(currTest);
+        if (testConflicts && !bestConflicts) {
             RLOG(3) << "      select currBest: currTest conflicts with system or necessary package.";
             return 1;
         }
-        if (fb.conflicts && !ft.conflicts) {
+        if (bestConflicts && !testConflicts) {
             RLOG(3) << "      reject currBest: currBest conflicts with system or necessary package.";
             return -1;
         }
-        Facts& mb = factsOf(currBest);
-        if (!mb.missingKnown) {
-            mb.missing = countMissingRequirements(currBest);
-            mb.missingKnown = true;
-        }
-        Facts& mt = factsOf(currTest);
-        if (!mt.missingKnown) {
-            mt.missing = countMissingRequirements(currTest);
-            mt.missingKnown = true;
-        }
-        if (mb.missing == 0 && mt.missing != 0) {
+        const int bestMissing = missingFact(currBest);
+        const int testMissing = missingFact(currTest);
+        if (bestMissing == 0 && testMissing != 0) {
             RLOG(3) << "      select currBest: we can install it without any packages.";
             return 1;
         }
-        if (mt.missing == 0 && mb.missing != 0) {
+        if (testMissing == 0 && bestMissing != 0) {
             RLOG(3) << "      reject currBest: we can install currTest without any packages.";
             return -1;
         }

@@ -267,6 +267,32 @@ TEST(ResolverSelectTest, ProviderAlreadyNecessaryWinsAtEveryLevel) {
     }
 }
 
+// Two deferred requirements share a provider, p. The first one's walk works
+// out p's missing requirements (libx, not yet in the list) and the second is
+// compared with the same answer. Once libx joins the list (through the
+// preferred c1), p needs nothing more and wins "mtb" at level 2, before the
+// preferred r could win it at level 3: the second requirement must be asked
+// again at level 2 although it did not work p's answer out itself.
+TEST(ResolverSelectTest, KeptAnswerAboutASharedProviderIsAskedAgainWhenItsNamesChange) {
+    Universe u;
+    Package* a = u.add("a", "1").req("mta").req("cache").req("mtb");
+    u.add("p", "1").prov("mta").prov("mtb").req("libx");
+    u.add("q", "1").prov("mta").req("libx");
+    u.add("r", "1").prov("mtb").req("liby");
+    u.add("c1", "1").prov("cache").req("libx");
+    u.add("c2", "1").prov("cache").req("libx");
+    u.add("libx", "1");
+    u.add("liby", "1");
+    Settings s;
+    s.preferred = {"c1", "r"};
+    const Outcome out = resolve(u, {a}, s);
+    ASSERT_TRUE(out.ok) << out.errorText;
+    const std::set<std::string> names = out.nameSet();
+    EXPECT_EQ(1u, names.count("p-1.x86_64")) << ::testing::PrintToString(out.names());
+    EXPECT_EQ(0u, names.count("r-1.x86_64")) << ::testing::PrintToString(out.names());
+    EXPECT_EQ(1u, names.count("c1-1.x86_64")) << ::testing::PrintToString(out.names());
+}
+
 TEST(ResolverSelectTest, AllProvidersBlackListedBlackListTheOwner) {
     Fixture f;
     Package* a = f.u.add("a", "1").req("x");
