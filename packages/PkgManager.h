@@ -246,16 +246,17 @@ private:
     struct ListIndex;
     struct ListLog;
     struct DeferredMemo;
-    // What smartGravity asks about a provider, kept while the list is unchanged,
-    // with the names whose place in the list each answer looked up: whoever
-    // takes a kept answer has read those names too.
+    // An answer smartGravity works out about a provider, kept while the list
+    // is unchanged, with the names whose place in the list it looked up:
+    // whoever takes the kept answer has read those names too.
+    struct KeptAnswer {
+        bool known = false;
+        int value = 0;
+        std::vector<const char*> read;
+    };
     struct Facts {
-        bool conflictsKnown = false;
-        bool conflicts = false;
-        bool missingKnown = false;
-        int missing = 0;
-        std::vector<const char*> conflictsRead;
-        std::vector<const char*> missingRead;
+        KeptAnswer conflicts;  // conflicts with the system or the list (0 or 1)
+        KeptAnswer missing;    // requirements nothing installed or listed provides
     };
     struct FalseStamp {
         std::uint64_t generation = 0;
@@ -299,8 +300,8 @@ private:
     void countInto(Statistics& stats, const Package* p, int sign);
     static void fillTotals(Statistics& stats);
     Facts& factsOf(Package* p);
-    bool conflictsFact(Package* p);
-    int missingFact(Package* p);
+    template <class Work>
+    int keptAnswer(KeptAnswer& answer, Work work);
 
     // Reads of state that a new black-listing or a new remover can change.
     void noteBlackQuery(const Package* p);

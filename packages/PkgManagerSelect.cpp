@@ -244,28 +244,16 @@ private:
 
 }  // namespace
 
-bool PkgManager::conflictsFact(Package* p) {
-    Facts& f = factsOf(p);
-    if (!f.conflictsKnown) {
-        FactsReadScope scope(factsReads_, f.conflictsRead);
-        f.conflicts = conflictsWithSystemOrNecessary(p);
-        f.conflictsKnown = true;
+template <class Work>
+int PkgManager::keptAnswer(KeptAnswer& answer, Work work) {
+    if (!answer.known) {
+        FactsReadScope scope(factsReads_, answer.read);
+        answer.value = work();
+        answer.known = true;
     } else {
-        for (const char* name : f.conflictsRead) noteListRead(name);
+        for (const char* name : answer.read) noteListRead(name);
     }
-    return f.conflicts;
-}
-
-int PkgManager::missingFact(Package* p) {
-    Facts& f = factsOf(p);
-    if (!f.missingKnown) {
-        FactsReadScope scope(factsReads_, f.missingRead);
-        f.missing = countMissingRequirements(p);
-        f.missingKnown = true;
-    } else {
-        for (const char* name : f.missingRead) noteListRead(name);
-    }
-    return f.missing;
+    return answer.value;
 }
 
 bool PkgManager::conflictsWithSystemOrNecessary(Package* p) {
@@ -327,8 +315,14 @@ int PkgManager::smartGravity(const DependencyPtr& d, Package* currBest, Package*
         }
         // Each provider meets every other one of the requirement: its answers
         // are kept while the list stays as it is.
-        const bool bestConflicts = conflictsFact(currBest);
-        const bool testConflicts = conflictsFact(currTest);
+        auto conflicts = [this](Package* p) {
+            return keptAnswer(factsOf(p).conflicts, [&] { return conflictsWithSystemOrNecessary(p) ? 1 : 0; }) != 0;
+        };
+        auto missing = [this](Package* p) {
+            return keptAnswer(factsOf(p).missing, [&] { return countMissingRequirements(p); });
+        };
+        const bool bestConflicts = conflicts(currBest);
+        const bool testConflicts = conflicts(currTest);
         if (testConflicts && !bestConflicts) {
             RLOG(3) << "      select currBest: currTest conflicts with system or necessary package.";
             return 1;
@@ -337,8 +331,8 @@ int PkgManager::smartGravity(const DependencyPtr& d, Package* currBest, Package*
             RLOG(3) << "      reject currBest: currBest conflicts with system or necessary package.";
             return -1;
         }
-        const int bestMissing = missingFact(currBest);
-        const int testMissing = missingFact(currTest);
+        const int bestMissing = missing(currBest);
+        const int testMissing = missing(currTest);
         if (bestMissing == 0 && testMissing != 0) {
             RLOG(3) << "      select currBest: we can install it without any packages.";
             return 1;
