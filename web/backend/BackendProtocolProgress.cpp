@@ -1,0 +1,84 @@
+// The replies of the installation progress page: per-product progress with
+// the console text, and the log.
+
+#include "web/backend/BackendProtocol.h"
+
+#include <vector>
+
+#include "catalog/BuildManager.h"
+#include "common/Log.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "engine/ProductsProgress.h"
+
+namespace {
+
+const char* stateWord(std::int32_t state) {
+    switch (state) {
+    case ProductsProgress::state_waiting: return "waiting";
+    case ProductsProgress::state_started: return "started";
+    case ProductsProgress::state_in_progress: return "in_progress";
+    case 3: return "completed";
+    case ProductsProgress::state_failed: return "failed";
+    default: return nullptr;
+    }
+}
+
+TiXmlElement* productElement(const Release& release) {
+    TiXmlElement* product = new TiXmlElement("product");
+    product->SetAttribute("id", release.product->id);
+    product->SetAttribute("name", release.product->name);
+    product->SetAttribute("action", release.actionName());
+    product->SetAttribute("version", release.version.format());
+    return product;
+}
+
+}  // namespace
+
+void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
+                                   const BuildManager* catalog) {
+    ProductsProgress* progress = ProductsProgress::instance();
+    if (!progress) throw internalError("BackendProtocolProgress.cpp", __LINE__);
+    std::vector<ProductsProgress::Item> items;
+    progress->get_progress(items);
+
+    TiXmlElement* products = new TiXmlElement("products");
+    replyRoot().element->LinkEndChild(products);
+    if (items.empty()) {
+        const checked_pointer<const BuildManager> releases(catalog);
+        for (const ReleasePtr& release : releases->releases) {
+            if (!release->selected) continue;
+            TiXmlElement* product = productElement(*release);
+            TiXmlElement* state = new TiXmlElement("progress");
+            state->SetAttribute("percentage", 0);
+            state->SetAttribute("status", !finished ? "waiting" : succeeded ? "completed" : "failed");
+            product->LinkEndChild(state);
+            products->LinkEndChild(product);
+        }
+    } else {
+        for (const ProductsProgress::Item& item : items) {
+            TiXmlElement* product = productElement(*item.release);
+            TiXmlElement* state = new TiXmlElement("progress");
+            if (finished) {
+                state->SetAttribute("status", succeeded ? "completed" : "failed");
+            } else if (const char* word = stateWord(item.state)) {
+                state->SetAttribute("status", word);
+            } else {
+                Log::Record(0, true) << "ERROR: Internal error: product progress state=" << item.state;
+            }
+            state->SetAttribute("percentage", item.percent);
+            product->LinkEndChild(state);
+            products->LinkEndChild(product);
+        }
+    }
+
+    TiXmlElement* text = new TiXmlElement("console");
+    appendText(text, console);
+    replyRoot().element->LinkEndChild(text);
+}
+
+void BackendProtocol::sendLog(const std::string& text) {
+    TiXmlElement* log = new TiXmlElement("log");
+    appendText(log, text);
+    replyRoot().element->LinkEndChild(log);
+}

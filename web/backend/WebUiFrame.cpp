@@ -1,0 +1,158 @@
+#include "web/backend/WebUiFrame.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "common/error.h"
+
+namespace webui_frame {
+
+const char* const socketPath = "/tmp/mordival_webui_socket";
+
+namespace {
+
+// A socket descriptor closed however the exchange ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail(const char* prefix, int code) {
+    throw error(4, 2, 1, 2) << prefix << std::strerror(code);
+}
+
+[[noreturn]] void failText(const std::string& text) { throw error(4, 2, 1, 2) << text; }
+
+// Milliseconds left until the deadline, at least 0.
+int remaining(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits until the descriptor is ready for `events`; false on time-out.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        struct pollfd entry = {fd, events, 0};
+        const int ready = ::poll(&entry, 1, remaining(deadline));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) fail("Can't wait for backend: ", errno);
+    }
+}
+
+}  // namespace
+
+std::string encode(const std::string& payload) { return std::to_string(payload.size()) + "\n" + payload; }
+
+State check(const std::string& buffer, std::size_t cap, std::string* why) {
+    std::size_t at = 0;
+    while (at < buffer.size() && std::isspace(static_cast<unsigned char>(buffer[at]))) ++at;
+    const std::size_t digitsStart = at;
+    unsigned long long count = 0;
+    while (at < buffer.size() && buffer[at] >= '0' && buffer[at] <= '9') {
+        count = count * 10 + static_cast<unsigned>(buffer[at] - '0');
+        if (count > cap) {
+            if (why) *why = "the announced length exceeds " + std::to_string(cap) + " bytes";
+            return State::Invalid;
+        }
+        ++at;
+    }
+    if (at == buffer.size()) return State::Incomplete;  // the count may go on
+    if (at == digitsStart) {
+        if (why) *why = "the frame does not begin with a byte count";
+        return State::Invalid;
+    }
+    ++at;  // the character after the count, a newline
+    const unsigned long long have = buffer.size() - at;
+    if (have < count) return State::Incomplete;
+    if (have == count) return State::Complete;
+    if (why) *why = "the frame carries more bytes than it announced";
+    return State::Invalid;
+}
+
+std::string payload(const std::string& buffer) {
+    std::size_t at = 0;
+    while (at < buffer.size() && std::isspace(static_cast<unsigned char>(buffer[at]))) ++at;
+    while (at < buffer.size() && buffer[at] >= '0' && buffer[at] <= '9') ++at;
+    if (at < buffer.size()) ++at;
+    return buffer.substr(at);
+}
+
+std::string exchange(const std::string& path, const std::string& request, int answerSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(answerSeconds);
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) fail("BackendProtocol: create socket failed: ", errno);
+
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) failText("Can't connect to backend: the socket path is too long");
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    while (::connect(socket.get(), reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0)
+        if (errno != EINTR) fail("Can't connect to backend: ", errno);
+
+    // Anybody can put a socket at a name in /tmp: talk only to a back end of
+    // our own user.
+    struct ucred peer;
+    socklen_t length = sizeof peer;
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        fail("Can't connect to backend: ", errno);
+    if (peer.uid != ::geteuid())
+        failText("Can't connect to backend: the socket " + path + " belongs to another user (uid " +
+                 std::to_string(peer.uid) + ")");
+
+    const std::string frame = encode(request);
+    std::size_t written = 0;
+    while (written < frame.size()) {
+        if (!waitFor(socket.get(), POLLOUT, deadline)) failText("Can't write request portion: timed out");
+        const ssize_t n = ::send(socket.get(), frame.data() + written, frame.size() - written, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            fail("Can't write request portion: ", errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+
+    std::string buffer;
+    char piece[65536];
+    for (;;) {
+        if (!waitFor(socket.get(), POLLIN, deadline))
+            failText("Backend did not answer within " + std::to_string(answerSeconds) + " seconds");
+        const ssize_t n = ::read(socket.get(), piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            fail("ERROR reading from socket: ", errno);
+        }
+        if (n == 0) break;
+        buffer.append(piece, static_cast<std::size_t>(n));
+        std::string why;
+        if (check(buffer, kMaxAnswerBytes, &why) == State::Invalid) failText("Backend answer refused: " + why);
+    }
+    if (buffer.empty()) failText("Backend closed the connection without an answer");
+    if (check(buffer, kMaxAnswerBytes) != State::Complete) failText("Backend answer is incomplete");
+    const int fd = socket.release();
+    if (::close(fd) != 0) fail("Can't close connection: ", errno);
+    return payload(buffer);
+}
+
+}  // namespace webui_frame
