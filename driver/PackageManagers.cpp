@@ -99,8 +99,16 @@ ConfiguratorHolder::ConfiguratorHolder(std::unique_ptr<SystemSpecificConfigurato
     if (!configurator_) configurator_.reset(new auto_configurator::DummyConfigurator());
 }
 
-ConfiguratorHolder::~ConfiguratorHolder() {
-    if (!restore_) return;
+ConfiguratorHolder::~ConfiguratorHolder() { restore(); }
+
+void ConfiguratorHolder::replace(std::unique_ptr<SystemSpecificConfigurator> configurator) {
+    restore();
+    configurator_ = std::move(configurator);
+    if (!configurator_) configurator_.reset(new auto_configurator::DummyConfigurator());
+}
+
+void ConfiguratorHolder::restore() noexcept {
+    if (!restore_ || !configurator_) return;
     try {
         configurator_->restore();
     } catch (const error& e) {
@@ -109,6 +117,8 @@ ConfiguratorHolder::~ConfiguratorHolder() {
         Log::Record(0, true) << "Warning: could not restore the package tool's configuration: " << e.text();
     } catch (const std::exception& e) {
         Log::Record(0, true) << "Warning: could not restore the package tool's configuration: " << e.what();
+    } catch (...) {
+        Log::Record(0, true) << "Warning: could not restore the package tool's configuration.";
     }
 }
 

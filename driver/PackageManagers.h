@@ -27,9 +27,11 @@ std::unique_ptr<SystemSpecificConfigurator> checkSystemPackageManagers(Repositor
 // choice of configurator changes.
 std::string configurationCheckResult(SystemSpecificConfigurator* configurator);
 
-// Owns the run's configurator. Releasing it restores the package tool's
-// configuration (unless the administrator asked to keep it, --skip-cleanup),
-// also when the run ends with an error or is interrupted.
+// Owns the run's configurator; never empty (a dummy stands in for none).
+// Dropping a configurator, by replace(), reset() or the holder's end,
+// restores the package tool's configuration first (unless the administrator
+// asked to keep it, --skip-cleanup), also when the run ends with an error or
+// is interrupted. A failed restore is logged, never thrown.
 class ConfiguratorHolder {
 public:
     ConfiguratorHolder(std::unique_ptr<SystemSpecificConfigurator> configurator, bool restoreAtEnd);
@@ -37,10 +39,17 @@ public:
     ConfiguratorHolder(const ConfiguratorHolder&) = delete;
     ConfiguratorHolder& operator=(const ConfiguratorHolder&) = delete;
 
+    // Drops the held configurator and holds the new one (a dummy for none).
+    void replace(std::unique_ptr<SystemSpecificConfigurator> configurator);
+    // Drops the held configurator; a dummy takes its place.
+    void reset() { replace(std::unique_ptr<SystemSpecificConfigurator>()); }
+
     SystemSpecificConfigurator* get() const { return configurator_.get(); }
     SystemSpecificConfigurator* operator->() const { return configurator_.get(); }
 
 private:
+    void restore() noexcept;
+
     std::unique_ptr<SystemSpecificConfigurator> configurator_;
     bool restore_;
 };

@@ -22,6 +22,7 @@
 #include "driver/Drivers.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Feedback.h"
+#include "driver/InstallSteps.h"
 #include "driver/InstallationTypesReporter.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
@@ -48,16 +49,6 @@
 namespace driver {
 
 namespace {
-
-// The system package source is made for the driver's repository and must
-// leave it before the repository goes, however the driver ends.
-class SystemSourceRelease {
-public:
-    SystemSourceRelease() = default;
-    ~SystemSourceRelease() { releaseSystemPackageSource(); }
-    SystemSourceRelease(const SystemSourceRelease&) = delete;
-    SystemSourceRelease& operator=(const SystemSourceRelease&) = delete;
-};
 
 // A product needs a newer installer than this one: fetch it and let it carry
 // on with the very same command line in place of this process.
@@ -125,147 +116,105 @@ void work_unattended() {
     setFeedbackDefaultWhenUndecided();
     checkHostName();
 
-    std::unique_ptr<Repository> repository(new Repository());
-    SystemSourceRelease systemSourceRelease;
-    createSystemPackageSource(repository.get(), true);
+    // The run's objects go, however the run ends, in the order that
+    // RunObjects keeps (the configurator's restore first, the repository last).
+    RunObjects run(options.source.str(), options.targetDirectory);
+    const std::string& source = run.source;
+    run.repository.reset(new Repository());
+    createSystemPackageSource(run.repository.get(), true);
+    Repository& repository = *run.repository;
 
-    const std::string source = options.source.str();
-    const std::string target = options.targetDirectory;
     setReportSourceUrl(source);
-    std::unique_ptr<FileFetcher> fetcher(new FileFetcher(SourceUrl(sourceDirName(source)), target));
-    std::unique_ptr<BuildManager> catalog;
+    run.fetcher.reset(new FileFetcher(SourceUrl(sourceDirName(source)), run.target));
     try {
-        catalog.reset(new BuildManager(*fetcher, sourceBaseName(source)));
+        run.catalog.reset(new BuildManager(*run.fetcher, sourceBaseName(source)));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         upgradeAndRestart(options);
     }
+    BuildManager& catalog = *run.catalog;
 
     // Every release the catalog offers, installable here or not; the
     // installed packages are not read for this answer.
     if (options.action == Options::ShowAllReleases) {
-        catalog->calculateReleaseStates(*repository);
-        catalog->cropReleasesByTiers(std::vector<std::string>(), std::vector<std::string>());
-        reportReleases(*catalog, nullptr, ReleasesReporter::ListReleases);
+        catalog.calculateReleaseStates(repository);
+        catalog.cropReleasesByTiers(std::vector<std::string>(), std::vector<std::string>());
+        reportReleases(catalog, nullptr, ReleasesReporter::ListReleases);
     }
 
     // The OS list names the builds of the selected releases, whatever their
     // state; every other answer works on what can be installed here.
     if (options.action != Options::ShowOsList) {
-        repository->readBrief();
-        catalog->calculateReleaseStates(*repository);
-        catalog->removeNotActualReleases();
-        catalog->cropReleasesByTiers(options.releaseTiers, options.selectedReleaseIds);
+        repository.readBrief();
+        catalog.calculateReleaseStates(repository);
+        catalog.removeNotActualReleases();
+        catalog.cropReleasesByTiers(options.releaseTiers, options.selectedReleaseIds);
     } else if (selectsInstalledRelease(options)) {
         // Which release is installed is a release state: the OS list of the
         // installed release needs the states, though not the filters.
-        repository->readBrief();
-        catalog->calculateReleaseStates(*repository);
+        repository.readBrief();
+        catalog.calculateReleaseStates(repository);
     }
 
     if (options.releaseSelections.empty()) throw error(2, 1, 1, 2) << Messages::get("releases_no_selected");
 
     try {
-        selectCurrentRelease(catalog.get());
-        for (const ReleasePtr& release : catalog->releases)
+        selectCurrentRelease(&catalog);
+        for (const ReleasePtr& release : catalog.releases)
             if (release->selected) ReportError::set_product_version(release->product->id, release->version.format());
     } catch (const error&) {
         // What can be chosen instead is the answer --show-releases owes.
         if (options.action != Options::ShowReleases) throw;
-        reportReleases(*catalog, nullptr, ReleasesReporter::ListReleases);
+        reportReleases(catalog, nullptr, ReleasesReporter::ListReleases);
     }
 
     if (options.action == Options::ShowOsList) {
-        OSListReporter(catalog.get()).put(std::cout);
+        OSListReporter(&catalog).put(std::cout);
         exitWithSuccess();
     }
 
     {
-        ReleasesCompatibilityChecker checker(*catalog, *repository);
-        catalog->accept(checker);
+        ReleasesCompatibilityChecker checker(catalog, repository);
+        catalog.accept(checker);
         const std::string warning = checker.recommendation.str();
         if (!warning.empty()) Log::Record(0, true) << "Warning: " << warning;
         const std::string incompatible = checker.incompatible.str();
         if (!incompatible.empty()) throw error(2, 1, 1, 1) << incompatible;
     }
 
-    // The working objects of the tree; they go in the reverse order, the
-    // guards (which check the fetched descriptions once more when the run
-    // fails) before the settings, the sources and the tree.
-    std::unique_ptr<ComponentManager> components(new ComponentManager());
-    std::unique_ptr<SourceManager> sources(new SourceManager(repository.get()));
-    std::unique_ptr<ParamManager> params(new ParamManager());
-    BuildLoader::guards_t guards;
-    // The installation's own objects, made by its steps; declared here so
-    // that they go after the patch manager and before the guards.
-    std::unique_ptr<ComponentsExamine> examine;
-    std::unique_ptr<Installer> installer;
-    std::unique_ptr<MicroUpdateManager> patches(new MicroUpdateManager(fetcher.get(), components.get()));
-
     try {
-        BuildLoader loader(*repository, *components, *fetcher, *sources, *params, *patches, guards);
-        loader.brindlepage = catalog->isProductSelected("brindlepage");
-        catalog->accept(loader);
-        loader.commit();
+        loadSelectedBuilds(run);
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         upgradeAndRestart(options);
     }
 
     if (options.action == Options::ShowInstallationTypes) {
-        InstallationTypesReporter(components.get()).put(std::cout);
+        InstallationTypesReporter(run.components.get()).put(std::cout);
         // A run that ends well has nothing to re-check.
-        guards.clear();
+        run.releaseGuards();
         exitWithSuccess();
     }
 
-    // The remaining package sources: the panel's installed extensions and
-    // what the administrator added.
-    sources->addSystemExtSource(components.get());
-    sources->addAdditionalSources(options.additionalSources, target);
-
+    addPackageSources(run);
     // The system's package tool learns the product's repositories for this
-    // run; the holder undoes that however the run ends.
-    ConfiguratorHolder configurator(
-        checkSystemPackageManagers(repository.get(), source, components.get(), sources.get()), !options.skipCleanup);
-    configurator->configure();
-
-    repository->readBrief();
-    {
-        ComponentManager::PreparePackagesList prepare;
-        components->visit(prepare);
-        configurator->prepareAvailablePackagesList(prepare.names);
-    }
-    {
-        ComponentManager::CheckInstalled check(*repository, configurator.get());
-        components->visit(check);
-    }
-    {
-        ComponentManager::ShriveledRadioGroupsRemover remover(*components);
-        components->visit(remover);
-        remover.finish();
-    }
-    patches->markComponentsWithMicroUpdates();
+    // run; the configurator slot undoes that however the run ends.
+    configurePackageSystem(run);
+    prepareComponentTree(run);
 
     switch (options.action) {
     case Options::ShowComponents:
-        if (options.showOptions) params->loadFromOptions();
-        ComponentsReporter(repository.get(), catalog.get(), components.get(), params.get()).put(std::cout);
-        guards.clear();
+        if (options.showOptions) run.params->loadFromOptions();
+        ComponentsReporter(&repository, &catalog, run.components.get(), run.params.get()).put(std::cout);
+        run.releaseGuards();
         exitWithSuccess();
     case Options::ShowReleases:
-        guards.clear();
-        reportReleases(*catalog, patches.get(), ReleasesReporter::ListReleases);
+        run.releaseGuards();
+        reportReleases(catalog, run.patches.get(), ReleasesReporter::ListReleases);
     case Options::CheckUpdates:
-        guards.clear();
-        reportReleases(*catalog, patches.get(), ReleasesReporter::CheckUpdates);
+        run.releaseGuards();
+        reportReleases(catalog, run.patches.get(), ReleasesReporter::CheckUpdates);
     default: break;
     }
 
-    // The change set goes first when the driver ends, before the
-    // configurator's restore.
-    std::unique_ptr<ComponentsChangeset> changeset;
-    UnattendedRun run{options,    source,  target,          *repository,  *fetcher, *catalog,
-                      *components, *sources, *params,        *patches,     configurator.get(),
-                      guards,      changeset, examine,        installer};
     changeComponents(run);
 }
 

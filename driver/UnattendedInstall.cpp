@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,26 +11,21 @@
 #include "common/Messages.h"
 #include "common/diskspace.h"
 #include "common/error.h"
-#include "common/strutil.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
-#include "components/LazyAddonProcessor.h"
 #include "components/ParamManager.h"
 #include "driver/BuildingBlocks.h"
+#include "driver/InstallSteps.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Options.h"
-#include "driver/PackageManagers.h"
 #include "driver/PackagesReporter.h"
-#include "driver/ReportError.h"
 #include "driver/Reporter.h"
 #include "driver/XmlOutput.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
 #include "engine/Progress.h"
-#include "engine/TimeReport.h"
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"
-#include "sources/SourceUrl.h"
 
 namespace driver {
 
@@ -84,9 +78,9 @@ void selectNamed(ComponentManager& components, const std::string& productId,
 }
 
 // Which package plan to print for --show-packages.
-[[noreturn]] void showPackages(UnattendedRun& run, const std::vector<Package*>& plan) {
-    PackagesReporter(&plan, &run.repository, xmlOutput).put(std::cout);
-    run.guards.clear();
+[[noreturn]] void showPackages(RunObjects& run, const std::vector<Package*>& plan) {
+    PackagesReporter(&plan, run.repository.get(), xmlOutput).put(std::cout);
+    run.releaseGuards();
     exitWithSuccess();
 }
 
@@ -100,14 +94,8 @@ bool anyReleaseInstalled(const BuildManager& catalog) {
 // what the builds say their directories need. It informs; it never stops the
 // run. In XML mode standard output carries one document only, so the table
 // goes to the log there.
-void checkDiskSpace(UnattendedRun& run) {
-    std::map<std::string, long long> needed;
-    if (!isLocalPath(run.source) && run.installer->diskSpaceNeeded != 0)
-        needed[run.target] = static_cast<long long>(run.installer->diskSpaceNeeded);
-    run.components.collectRequiredSpace(needed);
-    SpaceRequirements table;
-    for (const std::pair<const std::string, long long>& entry : needed)
-        if (entry.second > 0) table[entry.first] += static_cast<std::uint64_t>(entry.second);
+void checkDiskSpace(RunObjects& run) {
+    const SpaceRequirements table = spaceRequirements(run);
     if (table.empty()) return;
     if (!xmlOutput) {
         check_disk_space(table, std::cout);
@@ -156,12 +144,12 @@ void selectFromOptions(const Options& options, BuildManager& catalog, ComponentM
     }
 }
 
-void changeComponents(UnattendedRun& run) {
-    const Options& options = run.options;
-    ComponentManager& components = run.components;
-    Repository& repository = run.repository;
+void changeComponents(RunObjects& run) {
+    const Options& options = Options::instance();
+    ComponentManager& components = *run.components;
+    Repository& repository = *run.repository;
 
-    selectFromOptions(options, run.catalog, components);
+    selectFromOptions(options, *run.catalog, components);
 
     // Packages the administrator wants gone, each through a dummy that
     // obsoletes it, so that the resolution plans the removal.
@@ -174,49 +162,39 @@ void changeComponents(UnattendedRun& run) {
         ComponentManager::MarkNeedForChecked need(components);
         components.visit(need);
     }
-    {
-        LazyAddonProcessor lazy(repository, run.fetcher, run.sources,
-                                checked_pointer<SystemSpecificConfigurator>(run.configurator));
-        components.visit(lazy);
-        lazy.apply();
-    }
+    activateAddons(run);
 
     // Made in every case, so that the examinations are collected and logged.
-    run.examine.reset(new ComponentsExamine(&components, &run.fetcher));
+    run.examine = makeExamination(run);
     if (!options.skipComponentsCheck && !run.examine->doPreExamineAndCheckForCriticalIssues())
         throw error(6, 1, 1, 3) << Messages::get("examine_unpassed") << "\n"
                                 << ExamineResultFormatter().format(run.examine->preResults());
 
-    run.params.prepare(components);
-    run.params.loadFromOptions();
-    setReportComponents(&run.catalog, &components);
+    prepareSettings(run);
 
     Progress::stage(2, 3);
 
-    run.installer.reset(createInstaller(&repository, &components, run.configurator));
-    if (!run.installer)
-        throw error(3, 1, 1, 3) << "No installer back end serves the package format of this system's components.";
     components.checkRadioGroups(run.changeset.get());
-    std::vector<Package*>& resolved = run.installer->resolve();
-    setReportPackages(run.installer->packages(), &repository);
+    std::vector<Package*>& resolved = resolvePackages(run);
 
     if (resolved.empty()) {
         if (options.action == Options::ShowPackages) showPackages(run, resolved);
-        if (run.patches.processPatches(run.installer.get(), &repository)) {
-            run.guards.clear();
+        if (applyPatchesOnly(run, false).patchesApplied) {
+            run.releaseGuards();
             return;
         }
-        if (anyReleaseInstalled(run.catalog)) {
+        if (anyReleaseInstalled(*run.catalog)) {
             Log::Record(0, true) << Messages::get("components_allready_installed");
-            run.guards.clear();
+            run.releaseGuards();
             return;
         }
         Log::Record(0, true) << Messages::get("err_no_installed_product");
         exitWithError();
     }
 
-    run.patches.setForceReinstall(false);
-    if (!run.patches.needsPatch(std::string()) && run.patches.isPatchUnsafe() && !options.reinstallPatch &&
+    MicroUpdateManager& patches = *run.patches;
+    patches.setForceReinstall(false);
+    if (!patches.needsPatch(std::string()) && patches.isPatchUnsafe() && !options.reinstallPatch &&
         !options.skipPatch) {
         Reporter(1,
                  Messages::get("warning_old_patch_is_not_reinstalled") + "\n" +
@@ -228,7 +206,7 @@ void changeComponents(UnattendedRun& run) {
     if (options.action == Options::ShowPackages) showPackages(run, resolved);
     if (options.disableMajorUpdates) {
         Log::Record(0, true) << Messages::get("major_updates_skipped");
-        run.guards.clear();
+        run.releaseGuards();
         return;
     }
 
@@ -241,37 +219,16 @@ void changeComponents(UnattendedRun& run) {
         record << Messages::get("removed_comps_by_deps") << " ";
         record << removed;
     }
-    if (run.installer->hasKernelToInstall() && !options.allowKernelInstall)
-        throw error(5, 1, 1, 2) << Messages::get("err_kern_inst");
+    refuseKernelUnlessAllowed(run);
     if (options.checkDiskSpace) checkDiskSpace(run);
 
-    run.params.exportToFiles();
-    // The error-report sender goes to disk before the system changes, so that
-    // a failure of the installation can still be reported.
-    tryInstallErrorReportUtility();
-
-    Stopwatch stopwatch;
-    stopwatch.start();
-    TimeReport installation;
-    try {
-        run.installer->install(options.installSystemOnly);
-    } catch (...) {
-        installation.report(&run.catalog, &components, false);
-        throw;
-    }
-    installation.report(&run.catalog, &components, true);
-
-    run.catalog.calculateReleaseStates(repository);
-    run.patches.cleanInstalledMUDB(&run.catalog);
-    TimeReport patching;
-    if (run.patches.processPatches(run.installer.get(), &repository)) patching.report(&run.catalog, nullptr, true);
-
-    Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << stopwatch.elapsed() << " sec.";
+    const InstallOutcome outcome = installWithPatches(run);
+    Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << outcome.seconds << " sec.";
     // Failed extensions leave the rest installed, but the run says so
     // instead of claiming success.
-    if (const error* extensionFailure = run.installer->extensionFailure()) throw error(*extensionFailure);
+    if (outcome.extensionFailure) throw error(*outcome.extensionFailure);
     Log::Record(0, true) << Messages::get("install_ok");
-    run.guards.clear();
+    run.releaseGuards();
 }
 
 }  // namespace driver

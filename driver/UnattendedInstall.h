@@ -9,52 +9,23 @@
 // checks patches, kernel packages and disk space, installs, applies patches
 // and writes the time statistics.
 //
-// It works on the unattended driver's objects, which the driver owns and
-// releases in its own order; the change set, the examination and the
-// installer are made here into the driver's slots.
-
-#include <memory>
-#include <string>
-
-#include "catalog/BuildLoader.h"
+// It walks the shared installation road (driver/InstallSteps.h) over the
+// unattended driver's run objects; what is the unattended driver's own stays
+// here: the selection from the options, the examination that stops only on a
+// critical issue, the old-patch refusal, the logged implicit changes, the
+// free-space table on standard output and every ending.
 
 class BuildManager;
 class ComponentManager;
-class ComponentsChangeset;
-class ComponentsExamine;
-class FileFetcher;
-class Installer;
-class MicroUpdateManager;
 class Options;
-class ParamManager;
-class Repository;
-class SourceManager;
-class SystemSpecificConfigurator;
 
 namespace driver {
 
-struct UnattendedRun {
-    const Options& options;
-    std::string source;  // the update source as text
-    std::string target;  // the target directory
-    Repository& repository;
-    FileFetcher& fetcher;
-    BuildManager& catalog;
-    ComponentManager& components;
-    SourceManager& sources;
-    ParamManager& params;
-    MicroUpdateManager& patches;
-    SystemSpecificConfigurator* configurator;
-    BuildLoader::guards_t& guards;
-    // Filled here; owned by the driver.
-    std::unique_ptr<ComponentsChangeset>& changeset;
-    std::unique_ptr<ComponentsExamine>& examine;
-    std::unique_ptr<Installer>& installer;
-};
+class RunObjects;
 
 // Returns after a finished installation road (the body then reports success);
 // ends the run itself through the exit helpers, or throws.
-void changeComponents(UnattendedRun& run);
+void changeComponents(RunObjects& run);
 
 // Marks the components of every product's selection in the options.
 void selectFromOptions(const Options& options, BuildManager& catalog, ComponentManager& components);

@@ -28,8 +28,12 @@ ProductInf3FileGuard::~ProductInf3FileGuard() {
     if (termination_requested() || std::uncaught_exceptions() == 0) return;
     // The run is already failing: whatever goes wrong here must not replace
     // that failure, let alone end the process.
+    checkForNewBuild();
+}
+
+bool ProductInf3FileGuard::checkForNewBuild() noexcept {
     try {
-        recheck();
+        return recheck();
     } catch (const error& e) {
         Log::Record(2, true) << "Can't check " << fileName << " for a new build: " << e.text();
     } catch (const std::exception& e) {
@@ -37,18 +41,21 @@ ProductInf3FileGuard::~ProductInf3FileGuard() {
     } catch (...) {
         Log::Record(2, true) << "Can't check " << fileName << " for a new build.";
     }
+    return false;
 }
 
-void ProductInf3FileGuard::recheck() {
+bool ProductInf3FileGuard::recheck() {
+    if (termination_requested()) return false;
+    // The guard's fetcher is a copy: its quiet flag touches nobody else.
     fetcher.quiet = true;
     const std::string newPath = fetcher.getFile(fileName, std::string());
     char digest[md5_text_length];
     if (!md5_file(newPath.c_str(), digest)) {
         Log::Record(0, true) << Messages::get("err_chk_md5") << newPath;
-        return;
+        return false;
     }
-    if (md5 != digest) {
-        Log::Record(0, true) << Messages::get("new_build_avail");
-        newBuildAvailable = true;
-    }
+    if (md5 == digest) return false;
+    Log::Record(0, true) << Messages::get("new_build_avail");
+    newBuildAvailable = true;
+    return true;
 }

@@ -29,13 +29,19 @@ public:
     ProductInf3FileGuard(const ProductInf3FileGuard&) = delete;
     ProductInf3FileGuard& operator=(const ProductInf3FileGuard&) = delete;
 
+    // Fetches the file again and, when it changed, says so and raises
+    // newBuildAvailable. For a driver that handles a failure and goes on
+    // (the destructor's check comes only when the guard goes). Never throws;
+    // true when this file changed.
+    bool checkForNewBuild() noexcept;
+
     FileFetcher fetcher;    // the guard's own copy
     std::string fileName;   // relative to the update source
     std::string localPath;  // where the fetched file is
     std::string md5;        // 32 lower-case hexadecimal digits
 
 private:
-    void recheck();
+    bool recheck();
 };
 
 // Set, once and for the rest of the process, by a guard that found a changed

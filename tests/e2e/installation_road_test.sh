@@ -98,18 +98,19 @@ if [ "${1:-}" = "--group" ]; then
         expect_installed "" "--show-packages"
         [ ! -e "$stats" ] || fail "--show-packages recorded an installation"
 
-        # One component: its packages and what they need.
+        # One component: its packages and what they need, then the release's
+        # patches: the run reads the installed packages again after apt, so
+        # the new release counts as installed when its patches come.
+        logged_before=$(wc -l < "$log")
         run 0 --select-release-latest --install-component backup
         says "The changes were applied successfully." "--install-component backup"
+        says "Patches were installed successfully." "patches of the first installation"
+        tail -n +$((logged_before + 1)) "$log" | grep -qF "will not be installed since the product is not installed" &&
+            fail "--install-component backup: the patches took the new release for not installed"
         expect_installed "quarn-backup 12.0.18-1 $core " "--install-component backup"
         grep -q 'component name="quarn/backup" mode="I"' "$stats" || fail "no record of the installation: $(cat $stats)"
 
-        # The same again: no package changes. apt's installation does not
-        # update the run's view of the installed packages, so the release's
-        # patches wait for this next run, which applies them.
-        run 0 --select-release-current --install-component backup
-        says "Patches were installed successfully." "patches after the installation"
-        # And once more: nothing at all to do, and it says so.
+        # The same again: nothing at all to do, and it says so.
         run 0 --select-release-current --install-component backup
         says "You already have the latest version of product(s) and all selected components" "second install"
         expect_installed "quarn-backup 12.0.18-1 $core " "second install"
@@ -123,12 +124,12 @@ if [ "${1:-}" = "--group" ]; then
         expect_installed "$core quarn-lang-de 12.0.18-1 " "--install-component lang-de"
         run 0 --select-release-current --remove-package quarn-lang-de
         expect_installed "$core " "--remove-package quarn-lang-de"
-        # One record per installation; a change to an installed release
-        # applies its patches again afterwards, recorded as "mu_install" (the
-        # removal of a package by name records no components, so it reads as
-        # one too).
-        [ "$(recorded)" = "success success success success success success success " ] || fail "records: $(recorded)"
-        [ "$(recorded_modes)" = "install update mu_install update mu_install mu_install mu_install " ] ||
+        # One record per installation; every installation applies the
+        # release's patches afterwards, recorded as "mu_install" (the removal
+        # of a package by name records no components, so it reads as one too).
+        [ "$(recorded)" = "success success success success success success success success " ] ||
+            fail "records: $(recorded)"
+        [ "$(recorded_modes)" = "install mu_install update mu_install update mu_install mu_install mu_install " ] ||
             fail "recorded modes: $(recorded_modes)"
         ;;
     everything)
@@ -170,9 +171,9 @@ if [ "${1:-}" = "--group" ]; then
             > /tmp/out 2> /tmp/err || rc=$?
         [ $rc = 0 ] || fail "XML background start: exit status $rc"
         expect_output /tmp/out "$expected/xml-started.xml" "XML background start"
-        # (the background installation, then the patches applied again)
+        # (each installation, then the release's patches applied again)
         for _ in $(seq 3000); do
-            [ "$(recorded)" = "success success success " ] && break
+            [ "$(recorded)" = "success success success success " ] && break
             sleep 0.1
         done
         for _ in $(seq 3000); do
