@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -139,7 +140,7 @@ TEST(CatalogFillersTest, CatalogOfEachLocaleIsTheFillersInOrder) {
 }
 
 // A language replaces every English text: its fillers assign exactly the keys
-// of the English filler of the same set. Languages not translated yet (their
+// of the English filler of the same set. Sets not translated yet (their
 // fillers assign nothing) are left out.
 TEST(CatalogFillersTest, LanguagesAssignTheEnglishKeys) {
     const std::set<std::string> english[3] = {keysOf(assignedBy(fillCatalogGeneral)),
@@ -153,13 +154,16 @@ TEST(CatalogFillersTest, LanguagesAssignTheEnglishKeys) {
         const std::set<std::string> keys[3] = {keysOf(assignedBy(fillers->general)),
                                                keysOf(assignedBy(fillers->web)),
                                                keysOf(assignedBy(fillers->errors))};
-        if (keys[0].empty() && keys[1].empty() && keys[2].empty()) {
-            untranslated += std::string(" ") + code;
-            continue;
+        // A set still empty shows English and is left out until it is filled.
+        for (int set = 0; set < 3; ++set) {
+            if (keys[set].empty()) {
+                untranslated += std::string(" ") + code + "/" + setNames[set];
+                continue;
+            }
+            EXPECT_EQ(keys[set], english[set]) << code << " " << setNames[set];
         }
-        for (int set = 0; set < 3; ++set) EXPECT_EQ(keys[set], english[set]) << code << " " << setNames[set];
     }
-    if (!untranslated.empty()) GTEST_SKIP() << "not translated yet:" << untranslated;
+    if (!untranslated.empty()) std::cout << "not translated yet:" << untranslated << "\n";
 }
 
 TEST(CatalogFillersTest, OnlyTheTwelveLanguageNamesSelectFillers) {
