@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "messages/format.h"
 #include "options_test_support.h"
+#include "web/backend/SelfSignedCertificate.h"
 
 using Args = std::vector<std::string>;
 
@@ -458,11 +459,12 @@ TEST_F(OptionsTest, WebModeCertificate) {
     // Outside web mode the path is not checked.
     EXPECT_EQ(build({"--ssl-cert", home + "/missing.pem"}).sslCertificate, home + "/missing.pem");
 
-    // Without a certificate option the wizard's own certificate is used...
-    e = buildError({"--web-interface"});
-    EXPECT_TRUE(contains(e.text(), Messages::get("err_ssl_strong_recomended")));
+    // Without a certificate option the wizard's own certificate is used,
+    // made when it is missing or unreadable.
+    EXPECT_EQ(build({"--web-interface"}).sslCertificate, home + "/.mordival/mordival.pem");
     writeHomeFile(".mordival/mordival.pem", "x");
     EXPECT_EQ(build({"--web-interface"}).sslCertificate, home + "/.mordival/mordival.pem");
+    EXPECT_TRUE(SelfSignedCertificate(home).usable());
 }
 
 // Runs in a child process: the record is process-wide.
