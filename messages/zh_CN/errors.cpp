@@ -90,7 +90,7 @@ const MessageText rows[] = {
     {"err_define_os_unameversion", "检测您的操作系统版本失败。"},
     {"err_deps_badpkg", "从系统中移除程序包 %s 之前，无法继续安装。"},
     {"err_deps_install_build",
-     "无法解析“%s”的依赖项，\n"
+     "无法解析“%s”依赖项，\n"
      " 它是“%s”程序包所需要的。"},
     {"err_deps_nochance", "由于程序包依赖项问题，无法安装所选组件。"},
     {"err_deps_resolve_build", "无法安装“%s”程序包。"},
@@ -248,7 +248,7 @@ const MessageText rows[] = {
     {"err_open_port_makefile", "无法打开 %s"},
     {"err_opsys_define", "此版本的 Quarn 安装程序不支持您的操作系统。"},
     {"err_options_write", "写入选项文件 %s 时出错"},
-    {"err_param_invalid", "由于值 ('%s') 不正确，无法应用设置 '%s'"},
+    {"err_param_invalid", "无法应用设置 '%s'，因为值 ('%s') 不正确"},
     {"err_passwds_missmatch", "指定的密码不匹配"},
     {"err_pim_install", "无法将文件 quarn.install.mk 复制到目标目录 %s。"},
     {"err_pkginst_up2date", "up2date 实用程序安装所需程序包失败。"},

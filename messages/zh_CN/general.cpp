@@ -280,7 +280,7 @@ const MessageText rows[] = {
      "选择操作 [N]: "},
     {"packages_page_hdr", "准备系统以安装产品"},
     {"packages_reqpackages", "安装产品所需的标准程序包列表\n"},
-    {"pkg_select_depend", "    来自“%s”的“%s”"},
+    {"pkg_select_depend", "    “%s”，来自“%s”"},
     {"pkg_select_reason", "由于以下依赖项，选择了程序包 \"%s\"："},
     {"ports_cvsup_file_exist", "是否覆盖现有的“/usr/local/etc/supfile”？"},
     {"ports_default_sites", "使用默认站点"},
