@@ -252,7 +252,11 @@ void DebianAPTConfigurator::writeListFile() {
         if (line.find_first_of("\r\n") != std::string::npos)
             throw error(1, 1, 1, 3) << "The APT source of release " << mains[i]->releaseId
                                     << " contains a line break; it is refused.";
-        if (skipGpgCheck || !mains[i]->gpgCheck) line.insert(4, trustedOption);
+        if (skipGpgCheck || !mains[i]->gpgCheck)
+            line.insert(4, trustedOption);
+        else if (!mains[i]->gpgKey.empty())
+            // The product's key is trusted for its own lines only.
+            line.insert(4, "[signed-by=" + AptGpgKeyManager::keyringPath(mains[i]->gpgKey) + "] ");
         lines.push_back(line);
     }
 
@@ -316,9 +320,8 @@ std::string DebianAPTConfigurator::getSourceLine(const std::string& apt_reposito
 
 namespace {
 
-// The keys this process has put into APT's keyring. Every repository of a
-// product is signed with the same key, and each apt-key run costs hundreds of
-// processes: a key is imported once per run. The web wizard configures from
+// The keys this process has written as APT keyrings. Every repository of a
+// product is signed with the same key: a key is written once per run. The web wizard configures from
 // its installation thread, hence the lock.
 struct ImportedKeys {
     std::mutex lock;

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "common/fileops.h"
+#include "common/md5rep.h"
 #include "common/shell_quote.h"
 #include "common/termination.h"
 
@@ -175,10 +179,14 @@ public:
     std::string path;
 };
 
-// Writes the key to a fresh private file, runs the tool's import command on
-// it and raises an error when the tool refuses the key: a repository whose
-// key is missing must not be used as if it were checked.
-void importThrough(const std::string& commandPrefix, const std::string& key) {
+// Writes the key to a fresh private file, runs the tool's command on it and
+// raises an error when the tool refuses the key: a repository whose key is
+// missing must not be used as if it were checked. `command` builds the command
+// line from the private directory and the key file in it; `done`, when given,
+// takes what the tool left in the directory before it goes.
+void runOnKeyFile(const std::string& key,
+                  const std::function<std::string(const std::string& directory, const std::string& keyFile)>& command,
+                  const std::function<void(const std::string& directory)>& done = nullptr) {
     removeStaleKeyFiles();
     KeyDirectory directory;
     const std::string path = directory.path + "/" + kKeyFileName;
@@ -197,10 +205,10 @@ void importThrough(const std::string& commandPrefix, const std::string& key) {
                                 << std::strerror(err);
     }
 
-    const std::string command = commandPrefix + shell_quote(file.path);
+    const std::string line = command(directory.path, file.path);
     std::istringstream noInput;
     std::ostringstream output;
-    ChildProcess child = ChildProcess::start(command, noInput, output, output);
+    ChildProcess child = ChildProcess::start(line, noInput, output, output);
     child.setKillOnCancel(true);
     const int status = child.pump(true);
     const bool startFailed = child.startFailed();
@@ -209,10 +217,26 @@ void importThrough(const std::string& commandPrefix, const std::string& key) {
     check_canceled();
 
     if (startFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw error(4, 1, 1, 2) << "Can not import the gpg public key of the product repository (" << command
+        throw error(4, 1, 1, 2) << "Can not import the gpg public key of the product repository (" << line
                                 << "): " << trimmed(output.str());
     }
+    if (done) done(directory.path);
 }
+
+// The binary keyring that gpg made in the key directory.
+std::string readKeyring(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in || content.str().empty())
+        throw error(4, 1, 1, 2) << "Can not import the gpg public key of the product repository: gpg wrote no "
+                                   "keyring to "
+                                << path;
+    return content.str();
+}
+
+const char kAptKeyringDirectory[] = "/etc/apt/keyrings";
+const char kDearmoredName[] = "keyring.gpg";
 
 }  // namespace
 
@@ -225,11 +249,50 @@ GpgKeyManager* GpgKeyManager::create() {
     throw error(1, 1, 1, 3) << "GpgKeyManager is not implemented for current OS";
 }
 
-void AptGpgKeyManager::importKey(const std::string& key) { importThrough("/usr/bin/apt-key add ", key); }
+std::string AptGpgKeyManager::keyringPath(const std::string& key) {
+    // Named by the digest of the key's text without its white space: the same
+    // key is the same file in every run, however its description laid it out,
+    // and the source lines that name it stay valid.
+    std::string words;
+    for (const char c : key)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') words += c;
+    Md5Context context;
+    md5_update(context, words.data(), words.size());
+    char digest[md5_text_length];
+    md5_hex_end(context, digest);
+    return std::string(kAptKeyringDirectory) + "/mordival-" + std::string(digest, 16) + ".gpg";
+}
+
+void AptGpgKeyManager::importKey(const std::string& key) {
+    const std::string target = keyringPath(key);
+    runOnKeyFile(
+        key,
+        [](const std::string& directory, const std::string& keyFile) {
+            // gpg only converts here: the private directory is its home, so
+            // no keyring of root's is read or changed.
+            return "/usr/bin/gpg --batch --no-options --homedir " + shell_quote(directory) + " --dearmor --output " +
+                   shell_quote(directory + "/" + kDearmoredName) + " " + shell_quote(keyFile);
+        },
+        [&target](const std::string& directory) {
+            const std::string keyring = readKeyring(directory + "/" + kDearmoredName);
+            if (!fileops::is_directory(kAptKeyringDirectory)) {
+                if (::mkdir(kAptKeyringDirectory, 0755) != 0 && errno != EEXIST) {
+                    const int err = errno;
+                    throw error(4, 1, 1, 2) << "Can not create " << kAptKeyringDirectory << ": "
+                                            << std::strerror(err);
+                }
+            }
+            // APT reads the keyring as the unprivileged _apt user.
+            fileops::write_file_atomic(target, keyring, 0644);
+            Log::Record(3, true) << "DEBUG: product key written to " << target;
+        });
+}
 
 void YumGpgKeyManager::importKey(const std::string& key) {
     removeInstalledQuarnKeys();
-    importThrough("/bin/rpm --import ", key);
+    runOnKeyFile(key, [](const std::string&, const std::string& keyFile) {
+        return "/bin/rpm --import " + shell_quote(keyFile);
+    });
 }
 
 void YumGpgKeyManager::removeInstalledQuarnKeys() {

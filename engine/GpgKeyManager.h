@@ -1,8 +1,10 @@
 #ifndef MORDIVAL_ENGINE_GPGKEYMANAGER_H
 #define MORDIVAL_ENGINE_GPGKEYMANAGER_H
 
-// Puts the public key that signs a product repository into the keyring of the
-// system's package tool, so that the tool accepts the repository's packages.
+// Puts the public key that signs a product repository where the system's
+// package tool finds it, so that the tool accepts the repository's packages:
+// on Debian-like systems a keyring file of the product's own that only the
+// product's source lines name, on Red Hat-like ones rpm's database.
 // The configurators make one key manager per configuration, feed it every key
 // of the run's product repositories and drop it.
 
@@ -16,14 +18,20 @@ public:
     virtual void importKey(const std::string& key) = 0;
 
     // The key manager of this system's package tool (owned by the caller):
-    // apt-key on Debian-like systems, rpm on Red Hat-like ones; any other
+    // APT on Debian-like systems, rpm on Red Hat-like ones; any other
     // system is an `error` (1,1,1,3).
     static GpgKeyManager* create();
 };
 
+// Writes each key, converted from its armour by gpg, as a keyring file of its
+// own under /etc/apt/keyrings (0644, written atomically). APT trusts it only
+// for the source lines that name it with "signed-by", never for the system's
+// other sources. The file stays after the run, as an imported key did.
 class AptGpgKeyManager : public GpgKeyManager {
 public:
     void importKey(const std::string& key) override;
+    // The keyring file that importKey writes for this key.
+    static std::string keyringPath(const std::string& key);
 };
 
 class YumGpgKeyManager : public GpgKeyManager {

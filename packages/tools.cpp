@@ -126,7 +126,6 @@ std::string aptCachePolicyOf(const std::string& packageName) {
     return "apt-cache policy " + shell_quote(packageName) + " 2>/dev/null";
 }
 
-std::string aptKeyAdd(const std::string& keyFile) { return "/usr/bin/apt-key add " + shell_quote(keyFile); }
 
 std::string debconfSetSelections(const std::string& answersFile) {
     return "debconf-set-selections " + shell_quote(answersFile);

@@ -2,7 +2,7 @@
 #define MORDIVAL_PACKAGES_TOOLS_H
 
 // The command lines we hand to the system's package tools: rpm on RPM systems,
-// dpkg, dpkg-query, apt-get, apt-cache, apt-key and debconf-set-selections on
+// dpkg, dpkg-query, apt-get, apt-cache and debconf-set-selections on
 // Debian and Ubuntu. Every line runs through /bin/sh -c, so these builders are
 // the one place where a value of ours (a package name, a file path, a release
 // name) meets a command text: each such word is quoted with shell_quote and
@@ -92,9 +92,6 @@ extern const char* const aptGetUpdate;
 extern const char* const aptCachePolicyAll;
 std::string aptCachePolicyBatch(const std::vector<std::string>& packageNames);
 std::string aptCachePolicyOf(const std::string& packageName);
-
-// Imports a signing key file into apt's keyring; exit status 0 on success.
-std::string aptKeyAdd(const std::string& keyFile);
 
 // Pre-answers debconf questions from a file; exit status 0 on success.
 std::string debconfSetSelections(const std::string& answersFile);

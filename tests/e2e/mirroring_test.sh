@@ -141,7 +141,7 @@ if [ "${1:-}" = "--inside" ]; then
     }
     query "$src/tests/fixtures/expected/release_queries/all.txt" --show-all-releases
     query "$src/tests/fixtures/expected/tree_queries/components.txt" --select-release-latest --show-components
-    grep -q "add line 'deb file:///srv/mirror-deb/quarn/debian12 bookworm main' to source list" $log ||
+    grep -q "add line 'deb \[signed-by=[^]]*\] file:///srv/mirror-deb/quarn/debian12 bookworm main' to source list" $log ||
         fail "APT was not pointed at the mirror"
 
     # An unattended installation from the mirror alone (the server is gone):

@@ -120,7 +120,7 @@ XML
 
     # -- Interruptions and killed runs -----------------------------------------
     if [ "$group" = interrupts ]; then
-        # stall TOOL PATTERN: TOOL (apt-cache, apt-key) writes /tmp/TOOL-started
+        # stall TOOL PATTERN: TOOL (apt-cache, gpg) writes /tmp/TOOL-started
         # and waits a while when its arguments match the shell PATTERN, then does
         # its work and writes /tmp/TOOL-finished.
         stall() {
@@ -152,7 +152,7 @@ SH
         # SIGINT while the release check reads apt-cache's output, and while the
         # key is imported: the run reports the interruption (never a
         # configuration error or a refused key), and APT and /tmp are clean.
-        for point in "apt-cache policy" "apt-key add*"; do
+        for point in "apt-cache policy" "gpg *--dearmor*"; do
             tool=${point%% *}
             stall "$tool" "${point#* }"
             "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err &
@@ -171,17 +171,17 @@ SH
 
         # kill -9 during the key import leaves the list file and the key file;
         # the next run removes both.
-        stall apt-key "add*"
+        stall gpg "*--dearmor*"
         "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components > /tmp/out 2> /tmp/err &
         pid=$!
-        started apt-key
+        started gpg
         kill -KILL $pid
         wait $pid || true
         # The orphaned stand-in goes on; its import must be over before the next run.
-        for _ in $(seq 3000); do [ -e /tmp/apt-key-finished ] && break; sleep 0.1; done
+        for _ in $(seq 3000); do [ -e /tmp/gpg-finished ] && break; sleep 0.1; done
         ls -d /tmp/mordival-gpg.* > /dev/null 2>&1 || fail "kill -9: no key file to clean up (test premise)"
         [ -e $apt_list ] || fail "kill -9: no list file to clean up (test premise)"
-        unstall apt-key
+        unstall gpg
         run 0 --select-release-latest --show-components
         ! ls -d /tmp/mordival-gpg.* 2>/dev/null || fail "kill -9: the next run left the key file"
         exit $bad
@@ -190,19 +190,23 @@ SH
     # -- Checks beyond the answers ---------------------------------------------
     log=/var/log/quarn/install/mordival3.log
 
-    # The line the run gave APT, and the key it imported (keys stay).
+    # The line the run gave APT, naming the keyring of the product's key
+    # (keyrings stay), and nothing in the system-wide keyring.
     run 0 --select-release-latest --show-components
-    grep -q "add line 'deb file:///srv/quarn-demo/quarn/debian12 bookworm main' to source list" $log ||
+    line_re="deb \[signed-by=/etc/apt/keyrings/mordival-[0-9a-f]*\.gpg\] file:///srv/quarn-demo/quarn/debian12 bookworm main"
+    grep -q "add line '$line_re' to source list" $log ||
         fail "source line not logged: $(grep -i 'source line' $log | tail -2)"
-    keys=$(apt-key list 2>/dev/null)
-    grep -q "Quarn Demo Repository" <<< "$keys" || fail "the demo key was not imported"
+    keys=$(cat /etc/apt/keyrings/mordival-*.gpg 2>/dev/null | gpg --batch --no-options --homedir "$(mktemp -d)" \
+        --show-keys 2>/dev/null)
+    grep -q "Quarn Demo Repository" <<< "$keys" || fail "the demo key was not written"
+    [ ! -e /etc/apt/trusted.gpg ] || fail "a key went into the system-wide keyring"
 
     # --skip-cleanup keeps the list file for the administrator.
     rc=0
     "$bin" --source /srv/quarn-demo/ --select-release-latest --show-components --skip-cleanup > /tmp/out 2> /tmp/err ||
         rc=$?
     [ $rc = 0 ] || fail "--skip-cleanup: exit status $rc"
-    grep -qx "deb file:///srv/quarn-demo/quarn/debian12 bookworm main" $apt_list 2>/dev/null ||
+    grep -qx "$line_re" $apt_list 2>/dev/null ||
         fail "--skip-cleanup: list file $(cat $apt_list 2>&1)"
     rm -f $apt_list
 

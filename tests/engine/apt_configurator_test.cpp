@@ -1,4 +1,4 @@
-// The APT configurator against the real apt-get, apt-cache, apt-key and dpkg
+// The APT configurator against the real apt-get, apt-cache, gpg and dpkg
 // of the sandbox: local repositories built at test time (signed with a
 // throwaway key, or unsigned), the sandbox's own APT sources removed so that
 // "apt-get update" needs no network.
@@ -22,6 +22,7 @@
 #include "common/shell_quote.h"
 #include "driver/Options.h"
 #include "engine/DebianAPTConfigurator.h"
+#include "engine/GpgKeyManager.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "packages/Version.h"
@@ -260,7 +261,9 @@ TEST_F(AptConfiguratorTest, ConfiguresAptForTheProductRepositories) {
     configurator.configure();
     EXPECT_TRUE(configurator.configured);
 
-    EXPECT_EQ(header + "deb file:///tmp/us/r1 bookworm main\n", readText(DebianAPTConfigurator::listFile));
+    const std::string keyring = AptGpgKeyManager::keyringPath(key);
+    EXPECT_EQ(header + "deb [signed-by=" + keyring + "] file:///tmp/us/r1 bookworm main\n",
+              readText(DebianAPTConfigurator::listFile));
     struct stat st;
     ASSERT_EQ(0, ::stat(DebianAPTConfigurator::listFile, &st));
     EXPECT_EQ(0644u, st.st_mode & 07777);
@@ -311,7 +314,8 @@ TEST_F(AptConfiguratorTest, ConfiguresAptForTheProductRepositories) {
     // A second build whose repository is not signed joins the run.
     addBuild("R2", "apt_source=\"r2 bookworm main\"", false, std::string(), "");
     configurator.reconfigure();
-    EXPECT_EQ(header + "deb file:///tmp/us/r1 bookworm main\ndeb [trusted=yes] file:///tmp/us/r2 bookworm main\n",
+    EXPECT_EQ(header + "deb [signed-by=" + keyring +
+                  "] file:///tmp/us/r1 bookworm main\ndeb [trusted=yes] file:///tmp/us/r2 bookworm main\n",
               readText(DebianAPTConfigurator::listFile));
     EXPECT_FALSE(configurator.allProductReposSigned());
     EXPECT_TRUE(loggedLine("DEBUG: repository for source R2 is not signed"));
@@ -325,8 +329,8 @@ TEST_F(AptConfiguratorTest, ConfiguresAptForTheProductRepositories) {
     EXPECT_EQ("# administrator\n", readText("/etc/apt/sources.list"));
 }
 
-// The repositories of a product share its key: apt-key runs once for it in a
-// run, however many repositories and configurations there are.
+// The repositories of a product share its key: it is written once in a run,
+// however many repositories and configurations there are.
 TEST_F(AptConfiguratorTest, EachKeyIsImportedOncePerRun) {
     ENGINE_SANDBOX_ONLY();
     ASSERT_TRUE(dropSystemSources());
@@ -340,7 +344,7 @@ TEST_F(AptConfiguratorTest, EachKeyIsImportedOncePerRun) {
     auto imports = [] {
         const std::string text = logged();
         int count = 0;
-        for (std::size_t at = text.find("apt-key add "); at != std::string::npos; at = text.find("apt-key add ", at + 1))
+        for (std::size_t at = text.find("--dearmor "); at != std::string::npos; at = text.find("--dearmor ", at + 1))
             ++count;
         return count;
     };
@@ -356,6 +360,48 @@ TEST_F(AptConfiguratorTest, EachKeyIsImportedOncePerRun) {
     configurator.reconfigure();
     EXPECT_EQ(1, imports()) << logged();
     configurator.restore();
+}
+
+// The product's key is trusted for the product's own lines only: another
+// source of the system signed with the same key is still refused by APT, and
+// nothing enters the system-wide keyrings.
+TEST_F(AptConfiguratorTest, ProductKeysAreTrustedForTheProductsLinesOnly) {
+    ENGINE_SANDBOX_ONLY();
+    ASSERT_TRUE(dropSystemSources());
+    const std::string key = makeKey("/tmp/gnupg");
+    ASSERT_FALSE(key.empty());
+    ASSERT_TRUE(makeRepo("r1", "--gnupghome /tmp/gnupg", "quarn-core=1.0"));
+    ASSERT_TRUE(makeRepo("foreign", "--gnupghome /tmp/gnupg", "foreign-tool=1.0"));
+    ASSERT_TRUE(run("echo 'deb file:///tmp/us/foreign bookworm main' > /etc/apt/sources.list.d/foreign.list"));
+    addBuild("R1", "apt_source=\"r1 bookworm main\"", true, key);
+
+    DebianAPTConfigurator configurator(updateSource, nullptr, &manager, &repository);
+    configurator.configure();
+    EXPECT_TRUE(configurator.configured);
+    EXPECT_NE(nullptr, configurator.getAvailablePackage("quarn-core"));
+
+    const std::string keyring = AptGpgKeyManager::keyringPath(key);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(keyring.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 07777);
+    EXPECT_TRUE(run("gpg --batch --no-options --homedir /tmp/gnupg --show-keys " + shell_quote(keyring) +
+                    " | grep -q 'Mordival Test Repository'"));
+    EXPECT_FALSE(exists("/etc/apt/trusted.gpg"));
+
+    // The administrator's line names no keyring: APT finds no key for it.
+    std::string output;
+    {
+        FILE* pipe = ::popen("apt-get update 2>&1", "r");
+        ASSERT_NE(nullptr, pipe);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    EXPECT_NE(std::string::npos, output.find("NO_PUBKEY")) << output;
+    EXPECT_EQ(std::string::npos, output.find("/tmp/us/r1 bookworm InRelease:")) << output;
+    configurator.restore();
+    // The keyring stays for the product's later runs.
+    EXPECT_TRUE(exists(keyring));
 }
 
 // A repository that APT refuses is an error that says why, never a run in
@@ -394,7 +440,7 @@ TEST_F(AptConfiguratorTest, RefusedRepositoriesAreReported) {
             EXPECT_EQ(1, e.repeat);
             EXPECT_EQ(1, e.sysState);
             EXPECT_EQ(2, e.support);
-            EXPECT_NE(std::string::npos, text.find(std::string("'deb file:///tmp/us/") + c.repo + " bookworm main'"))
+            EXPECT_NE(std::string::npos, text.find(std::string("file:///tmp/us/") + c.repo + " bookworm main'"))
                 << text;
             EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
             EXPECT_NE(std::string::npos, text.find("--skip-gpg-check")) << text;

@@ -1,5 +1,6 @@
 // The key managers against the real tools: keys are made with gpg for each
-// test, imported through apt-key and rpm, and looked up in their keyrings.
+// test, written as APT keyrings through gpg or imported through rpm, and looked
+// up in their keyrings.
 // Where rpm's own output cannot show a case (lines it would never print, the
 // temporary file as the tool sees it), /usr/bin/rpm is replaced by a script in
 // the sandbox's private copy of the root.
@@ -211,8 +212,14 @@ void expectImportError(const error& e, const std::string& toolSays) {
     EXPECT_NE(std::string::npos, e.text().find(toolSays)) << e.text();
 }
 
-std::string aptKeyring() {
-    return run("gpg --batch --no-default-keyring --keyring /etc/apt/trusted.gpg --list-keys --with-colons").output;
+// The user ids in the keyring file written for the key, and the file's mode.
+std::string aptKeyring(const std::string& key, mode_t* mode = nullptr) {
+    const std::string path = AptGpgKeyManager::keyringPath(key);
+    struct stat st;
+    if (mode) *mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    return run("home=$(mktemp -d) && gpg --batch --no-options --homedir \"$home\" --show-keys --with-colons '" + path +
+               "' 2>/dev/null; rm -rf \"$home\"")
+        .output;
 }
 
 TEST(AptGpgKeyManager, ImportsArmouredAndCondensedKeys) {
@@ -229,9 +236,18 @@ TEST(AptGpgKeyManager, ImportsArmouredAndCondensedKeys) {
     manager.importKey(lined);
     manager.importKey(condensed);
 
-    const std::string keys = aptKeyring();
+    // Each key in a keyring of its own, readable by APT's unprivileged user;
+    // the system-wide keyring is not touched.
+    mode_t mode = 0;
+    std::string keys = aptKeyring(lined, &mode);
     EXPECT_NE(std::string::npos, keys.find("Lined Key <lined@example.invalid>")) << keys;
+    EXPECT_EQ(std::string::npos, keys.find("Condensed Key")) << keys;
+    EXPECT_EQ(0644u, mode);
+    keys = aptKeyring(condensed);
     EXPECT_NE(std::string::npos, keys.find("Condensed Key <condensed@example.invalid>")) << keys;
+    EXPECT_EQ(AptGpgKeyManager::keyringPath(withHeader), AptGpgKeyManager::keyringPath(condensed));
+    EXPECT_NE(AptGpgKeyManager::keyringPath(lined), AptGpgKeyManager::keyringPath(condensed));
+    EXPECT_NE(0, ::access("/etc/apt/trusted.gpg", F_OK));
     EXPECT_TRUE(leftoverTempFiles().empty());
 }
 

@@ -86,7 +86,6 @@ TEST_F(PkgToolsTest, ValuesArriveAsSingleLiteralArguments) {
         {pkgtools::dpkgAddArchitecture(hostile), "dpkg\n[--add-architecture]\n" + h},
         {pkgtools::aptCachePolicyBatch({hostile, "x"}), "apt-cache\n[policy]\n" + h + "[x]\n"},
         {pkgtools::aptCachePolicyOf(hostile), "apt-cache\n[policy]\n" + h},
-        {pkgtools::aptKeyAdd(hostile), "apt-key\n[add]\n" + h},
         {pkgtools::debconfSetSelections(hostile), "debconf-set-selections\n" + h},
     };
     for (const Case& c : cases) {
