@@ -4,7 +4,7 @@
 // Secrets never reach a log, an error report or a page as they are: this is
 // what stands in their place, and the helpers that put it there in URLs and
 // in setting lines (NAME=value). The command line is masked with these in
-// driver/CommandLineMask.h.
+// run/CommandLineMask.h.
 //
 // What they cannot see: a setting whose name does not look like a secret
 // (component settings' types are known only once the build descriptions are

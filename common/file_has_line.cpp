@@ -1,9 +1,9 @@
 #include "common/file_has_line.h"
 
+#include "common/StdioFile.h"
 #include "common/error.h"
 #include "common/strutil.h"
 #include "messages/format.h"
-#include "sources/StdioFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "common/Messages.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
-#include "engine/Progress.h"
+#include "run/Progress.h"
 
 // ---- PreparePackagesList ----
 

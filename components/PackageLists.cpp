@@ -10,16 +10,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalog/Release.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/intern_string.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentVisitorSupport.h"
-#include "engine/ProductsProgress.h"
 #include "messages/format.h"
 #include "packages/Dependency.h"
 #include "packages/Repository.h"
 #include "packages/Version.h"
+#include "run/ProductsProgress.h"
 
 namespace {
 

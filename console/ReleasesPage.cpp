@@ -11,8 +11,8 @@
 #include "common/Opsys.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
-#include "driver/Feedback.h"
 #include "messages/format.h"
+#include "run/Feedback.h"
 
 bool DlgReleases::canContinue() {
     std::map<std::string, ReleasePtr> chosen;

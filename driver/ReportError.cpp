@@ -12,17 +12,16 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/shell_quote.h"
-#include "driver/CommandLineMask.h"
-#include "driver/Feedback.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/ToInstallReporter.h"
+#include "run/CommandLineMask.h"
+#include "run/Feedback.h"
 
 namespace {
 
 struct ReportState {
     std::mutex mutex;
-    std::ostringstream reportText;  // emptied at each attempt to send
     std::string reportVersionBanner;
     bool commandLineSet = false;
     std::vector<std::string> commandLine;
@@ -36,11 +35,6 @@ struct ReportState {
 ReportState& state() {
     static ReportState s;
     return s;
-}
-
-void clearCollected(ReportState& s) {
-    s.reportText.str(std::string());
-    s.reportText.clear();
 }
 
 // Which product's release version the sender reports, by feedback product.
@@ -70,42 +64,6 @@ bool senderDeployed = false;
 // The sender's executable, linked in as data (see cmake/ReportCourier.cmake).
 extern "C" const char report_courier_image[];
 extern "C" const char report_courier_image_end[];
-
-void logAndReport(ReportLog& handle, const std::string& text) {
-    // Nothing to say (a null C string): no "~empty" record either.
-    if (text.empty()) return;
-    if (handle.level >= 0) {
-        // The callers put their own line ends in. A text that ends one is
-        // written as a record that ends its line, so that the log's next
-        // record starts a fresh, time-stamped line; the bytes are the same.
-        if (text.back() == '\n') {
-            Log::Record record(handle.level, true);
-            if (text.size() > 1) record << text.substr(0, text.size() - 1);
-        } else {
-            Log::Record(handle.level, false) << text;
-        }
-    }
-    ReportState& s = state();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    s.reportText << text;
-}
-
-ReportLog& operator<<(ReportLog& handle, const std::string& text) {
-    logAndReport(handle, text);
-    return handle;
-}
-
-ReportLog& operator<<(ReportLog& handle, const char* text) {
-    logAndReport(handle, text ? std::string(text) : std::string());
-    return handle;
-}
-
-ReportLog& operator<<(ReportLog& handle, std::ostream& (*manip)(std::ostream&)) {
-    std::ostringstream os;
-    os << manip;
-    logAndReport(handle, os.str());
-    return handle;
-}
 
 void setReportVersionBanner(const std::string& version, const std::string& buildDate, const std::string& revision) {
     ReportState& s = state();
@@ -161,7 +119,7 @@ void set_product_version(const std::string& productId, const std::string& versio
 
 namespace {
 
-std::string composeLocked(ReportState& s, const std::string& header) {
+std::string composeLocked(ReportState& s, const std::string& header, const std::string& collected) {
     std::string report;
     report += header + "\n";
     report += s.reportVersionBanner + "\n";
@@ -175,7 +133,7 @@ std::string composeLocked(ReportState& s, const std::string& header) {
     report += s.reportPackages;
     report += reportRule;
     report += "\n";
-    report += s.reportText.str();
+    report += collected;
     return maskUrlUserInfo(report);
 }
 
@@ -210,7 +168,7 @@ std::vector<std::string> argumentsLocked(const ReportState& s) {
 std::string composeErrorReport(const std::string& header) {
     ReportState& s = state();
     std::lock_guard<std::mutex> guard(s.mutex);
-    return composeLocked(s, header);
+    return composeLocked(s, header, collectedReportText());
 }
 
 std::vector<std::string> errorReportArguments() {
@@ -255,12 +213,12 @@ void sendErrorReport(const std::string& header) {
         std::vector<std::string> arguments;
         {
             std::lock_guard<std::mutex> guard(s.mutex);
-            if (allowed && !s.reportText.str().empty()) {
-                report = composeLocked(s, header);
+            // Emptied at every attempt, whatever becomes of it.
+            const std::string collected = takeCollectedReportText();
+            if (allowed && !collected.empty()) {
+                report = composeLocked(s, header, collected);
                 arguments = argumentsLocked(s);
             }
-            // Emptied at every attempt, whatever becomes of it.
-            clearCollected(s);
         }
         if (report.empty()) return;
         installErrorReportUtility();
@@ -271,6 +229,5 @@ void sendErrorReport(const std::string& header) {
         logHandOffFailure("Error occured while trying to analyse error report: ",
                           "Unknown error occured while trying to analyse error report.");
     }
-    std::lock_guard<std::mutex> guard(s.mutex);
-    clearCollected(s);
+    takeCollectedReportText();
 }

@@ -1,20 +1,21 @@
 #ifndef MORDIVAL_DRIVER_REPORTERROR_H
 #define MORDIVAL_DRIVER_REPORTERROR_H
 
-// The text of an error report, collected while the installer works: what the
-// package tools said and whatever else the engine streams into a ReportLog,
-// plus the installer's banner, the command line, the update source and the
-// product version. When a run fails, the collected report is handed to the
+// The error report of a run: the text collected while the installer works
+// (what the package tools said and whatever else the engine streams into a
+// ReportLog, run/ReportLog.h), plus the installer's banner, the command line,
+// the update source and the product version. When a run fails, the collected report is handed to the
 // error-report sender (if the administrator and the product allow it) and
 // the collection starts afresh.
 //
 // The state is process-wide. It is guarded, so the web wizard's installation
 // thread and the main thread may both report.
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/ReportLog.h"
 
 class BuildManager;
 class ComponentManager;
@@ -23,26 +24,6 @@ class Repository;
 
 // Where the error-report sender is written and started from.
 constexpr const char* errorReportSenderPath = "/opt/qsd/admin/bin/report-courier";
-
-// A handle that writes to the log at its level and adds the same text to the
-// collected report; a negative level (-1 by convention) writes to the report only.
-class ReportLog {
-public:
-    explicit ReportLog(int level) : level(level) {}
-    int level;
-};
-
-void logAndReport(ReportLog& handle, const std::string& text);
-
-ReportLog& operator<<(ReportLog& handle, const std::string& text);
-// A null pointer contributes nothing.
-ReportLog& operator<<(ReportLog& handle, const char* text);
-// std::endl and its kin.
-ReportLog& operator<<(ReportLog& handle, std::ostream& (*manip)(std::ostream&));
-
-inline ReportLog& operator<<(ReportLog&& handle, const std::string& text) { return handle << text; }
-inline ReportLog& operator<<(ReportLog&& handle, const char* text) { return handle << text; }
-inline ReportLog& operator<<(ReportLog&& handle, std::ostream& (*manip)(std::ostream&)) { return handle << manip; }
 
 // "Mordival <version> (built on <date> svn rev. <revision>)".
 void setReportVersionBanner(const std::string& version, const std::string& buildDate, const std::string& revision);

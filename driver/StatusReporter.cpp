@@ -5,9 +5,9 @@
 
 #include <tinyxml.h>
 
-#include "engine/Progress.h"
-#include "engine/StatusRecord.h"
 #include "engine/StatusServer.h"
+#include "run/Progress.h"
+#include "run/StatusRecord.h"
 
 namespace {
 

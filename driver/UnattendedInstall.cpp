@@ -15,17 +15,17 @@
 #include "components/ComponentsChangeset.h"
 #include "components/ParamManager.h"
 #include "driver/BuildingBlocks.h"
-#include "driver/InstallSteps.h"
 #include "driver/ExitHelpers.h"
+#include "driver/InstallSteps.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/Reporter.h"
 #include "driver/XmlOutput.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
-#include "engine/Progress.h"
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"
+#include "run/Progress.h"
 
 namespace driver {
 

@@ -19,8 +19,8 @@
 #include "common/strutil.h"
 #include "common/termination.h"
 #include "components/ComponentManager.h"
-#include "engine/Progress.h"
 #include "messages/format.h"
+#include "run/Progress.h"
 #include "sources/FileFetcher.h"
 #include "sources/safe_path.h"
 

@@ -19,11 +19,11 @@
 #include "common/termination.h"
 #include "components/ComponentManager.h"
 #include "driver/Options.h"
-#include "driver/ReportError.h"
 #include "engine/DebianAPTConfigurator.h"
-#include "engine/ProductsProgress.h"
-#include "engine/Progress.h"
 #include "packages/Dependency.h"
+#include "run/ProductsProgress.h"
+#include "run/Progress.h"
+#include "run/ReportLog.h"
 #include "sources/gunzip.h"
 
 namespace {

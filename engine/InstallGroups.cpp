@@ -13,12 +13,12 @@
 #include "common/Opsys.h"
 #include "common/error.h"
 #include "common/termination.h"
-#include "driver/ReportError.h"
 #include "engine/Installer.h"
-#include "engine/ProductsProgress.h"
-#include "engine/Progress.h"
 #include "packages/PkgManager.h"
 #include "packages/Version.h"
+#include "run/ProductsProgress.h"
+#include "run/Progress.h"
+#include "run/ReportLog.h"
 
 namespace {
 

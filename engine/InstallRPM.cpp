@@ -6,9 +6,9 @@
 #include "common/Opsys.h"
 #include "common/error.h"
 #include "driver/Options.h"
-#include "driver/ReportError.h"
-#include "engine/Progress.h"
 #include "packages/PkgManager.h"
+#include "run/Progress.h"
+#include "run/ReportLog.h"
 
 InstallRPM::InstallRPM(Repository* repository, ComponentManager* componentManager,
                        SystemSpecificConfigurator* configurator)

@@ -9,10 +9,10 @@
 #include "common/shell_quote.h"
 #include "common/termination.h"
 #include "components/ComponentManager.h"
-#include "driver/ReportError.h"
-#include "engine/ProductsProgress.h"
-#include "engine/Progress.h"
 #include "engine/YumConfigurator.h"
+#include "run/ProductsProgress.h"
+#include "run/Progress.h"
+#include "run/ReportLog.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "common/termination.h"
 #include "components/ComponentManager.h"
 #include "driver/Options.h"
-#include "driver/ReportError.h"
-#include "engine/ProductsProgress.h"
 #include "engine/YumConfigurator.h"
 #include "packages/Dependency.h"
+#include "run/ProductsProgress.h"
+#include "run/ReportLog.h"
 
 InstallYum::InstallYum(Repository* repository, ComponentManager* componentManager,
                        SystemSpecificConfigurator* configurator)

@@ -10,14 +10,14 @@
 #include "components/ComponentManager.h"
 #include "engine/Bootstrapper.h"
 #include "engine/DebianAPTConfigurator.h"
-#include "engine/ProductsProgress.h"
-#include "engine/Progress.h"
 #include "engine/SystemSpecificConfigurator.h"
 #include "engine/YumConfigurator.h"
 #include "extensions/ExtCatalogInstaller.h"
 #include "messages/format.h"
 #include "packages/Dependency.h"
 #include "packages/Version.h"
+#include "run/ProductsProgress.h"
+#include "run/Progress.h"
 
 Installer::Installer(Repository* repository_, ComponentManager* componentManager_,
                      SystemSpecificConfigurator* configurator_)

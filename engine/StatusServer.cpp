@@ -21,8 +21,8 @@
 #include "common/detached.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "engine/InstanceLock.h"
-#include "engine/Progress.h"
+#include "run/InstanceLock.h"
+#include "run/Progress.h"
 
 namespace {
 

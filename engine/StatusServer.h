@@ -18,7 +18,7 @@
 
 #include <tinyxml.h>
 
-#include "engine/StatusRecord.h"
+#include "run/StatusRecord.h"
 
 constexpr int kStatusServerPort = 10108;
 constexpr std::chrono::milliseconds kStatusServerLifetime = std::chrono::seconds(1263);

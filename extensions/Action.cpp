@@ -12,10 +12,10 @@
 #include "common/strutil.h"
 #include "common/termination.h"
 #include "common/tinybind.h"
-#include "driver/ReportError.h"
 #include "engine/Bootstrapper.h"
 #include "extensions/PropertyText.h"
 #include "packages/Package.h"
+#include "run/ReportLog.h"
 
 namespace {
 

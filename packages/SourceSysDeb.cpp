@@ -9,9 +9,9 @@
 #include "common/Messages.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
-#include "engine/Progress.h"
 #include "packages/Repository.h"
 #include "packages/tools.h"
+#include "run/Progress.h"
 
 SourceSysDeb::SourceSysDeb(Repository* repository) : Source(repository) {}
 

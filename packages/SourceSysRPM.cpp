@@ -13,9 +13,9 @@
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
-#include "engine/Progress.h"
 #include "packages/Repository.h"
 #include "packages/tools.h"
+#include "run/Progress.h"
 
 const char* const SourceSysRPM::cacheFile = "/tmp/mordival_system_packages.cache";
 

@@ -5,9 +5,9 @@
 #include <tinyxml.h>
 
 #include "catalog/Build.h"
+#include "catalog/BuildManager.h"
 #include "catalog/Product.h"
 #include "catalog/Release.h"
-#include "catalog/BuildManager.h"
 #include "common/ChildProcess.h"
 #include "common/Messages.h"
 #include "common/fileops.h"
@@ -18,9 +18,9 @@
 #include "driver/Options.h"
 #include "engine/Bootstrapper.h"
 #include "engine/BootstrapperNames.h"
-#include "engine/ProductsProgress.h"
 #include "patches/MUEntityFile.h"
 #include "patches/MUInstalledDB.h"
+#include "run/ProductsProgress.h"
 #include "sources/FileFetcher.h"
 #include "sources/safe_path.h"
 #include "sources/xml_helpers.h"

@@ -3,10 +3,10 @@
 
 #include "common/Messages.h"
 #include "common/termination.h"
-#include "engine/ProductsProgress.h"
-#include "engine/Progress.h"
 #include "packages/Repository.h"
 #include "packages/Source.h"
+#include "run/ProductsProgress.h"
+#include "run/Progress.h"
 
 void Repository::downloadPackages(const cpkgs_t& list) {
     unsigned count = 0;

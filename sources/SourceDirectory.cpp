@@ -9,11 +9,11 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/shell_quote.h"
-#include "engine/Progress.h"
 #include "messages/format.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "packages/tools.h"
+#include "run/Progress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/SecretMask.h"
-#include "driver/CommandLineMask.h"
+#include "run/CommandLineMask.h"
 
 using Words = std::vector<std::string>;
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "driver/Feedback.h"
+#include "run/Feedback.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "common/shell_quote.h"
 #include "common/termination.h"
 #include "driver/ExitHelpers.h"
-#include "driver/Identity.h"
 #include "driver/SystemExit.h"
 #include "driver/XmlOutput.h"
 #include "driver/run.h"
+#include "run/Identity.h"
 #include "tests/common/log_test_support.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "driver/Feedback.h"
 #include "driver/ReportError.h"
+#include "run/Feedback.h"
 #include "tests/common/log_test_support.h"
 
 namespace {

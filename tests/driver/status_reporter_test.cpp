@@ -22,9 +22,9 @@
 
 #include "common/Messages.h"
 #include "driver/StatusReporter.h"
-#include "engine/InstanceLock.h"
-#include "engine/Progress.h"
-#include "engine/StatusRecord.h"
+#include "run/InstanceLock.h"
+#include "run/Progress.h"
+#include "run/StatusRecord.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/StatusRecord.h"
+#include "run/StatusRecord.h"
 
 namespace engine_test {
 

@@ -20,9 +20,9 @@
 #include "engine/Bootstrapper.h"
 #include "engine/DebianAPTConfigurator.h"
 #include "engine/Installer.h"
-#include "engine/ProductsProgress.h"
 #include "engine/YumConfigurator.h"
 #include "packages/Repository.h"
+#include "run/ProductsProgress.h"
 #include "sources/SourceManager.h"
 #include "tests/components/tree_test_support.h"
 

@@ -1,7 +1,7 @@
 // The single-instance lock against a second process (python3 fcntl.lockf) on
 // the real lock file. Runs inside tests/sandbox.sh (instance_lock_test.sh).
 
-#include "engine/InstanceLock.h"
+#include "run/InstanceLock.h"
 
 #include <dirent.h>
 #include <signal.h>

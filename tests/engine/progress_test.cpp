@@ -2,7 +2,7 @@
 // process at the record's published offsets. The Progress and StatusArea
 // suites run inside tests/sandbox.sh (status_area_test.sh).
 
-#include "engine/Progress.h"
+#include "run/Progress.h"
 
 #include <atomic>
 #include <cstring>

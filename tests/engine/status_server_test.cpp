@@ -21,9 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "common/Messages.h"
-#include "engine/InstanceLock.h"
-#include "engine/Progress.h"
 #include "engine_test_support.h"
+#include "run/InstanceLock.h"
+#include "run/Progress.h"
 
 using namespace engine_test;
 using namespace std::chrono_literals;

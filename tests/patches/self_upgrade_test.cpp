@@ -12,12 +12,12 @@
 #include <functional>
 #include <vector>
 
+#include "common/error.h"
 #include "common/md5rep.h"
 #include "common/strutil.h"
-#include "driver/Identity.h"
 #include "driver/Options.h"
-#include "common/error.h"
 #include "patches/SelfUpgrade.h"
+#include "run/Identity.h"
 #include "sources/SourceUrl.h"
 #include "tests/patches/patches_test_support.h"
 #include "tests/sources/download_test_support.h"

@@ -1,4 +1,4 @@
-#include "sources/StdioFile.h"
+#include "common/StdioFile.h"
 
 #include "tests/common/log_test_support.h"
 

@@ -9,7 +9,7 @@
 #include "common/Log.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
-#include "engine/ProductsProgress.h"
+#include "run/ProductsProgress.h"
 
 namespace {
 

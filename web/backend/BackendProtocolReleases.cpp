@@ -9,7 +9,7 @@
 #include "common/Opsys.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
-#include "driver/Feedback.h"
+#include "run/Feedback.h"
 #include "sources/FileFetcher.h"
 
 std::string describe(const ProductSelection& selection) {

@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_ENGINE_PROGRESS_H
-#define MORDIVAL_ENGINE_PROGRESS_H
+#ifndef MORDIVAL_RUN_PROGRESS_H
+#define MORDIVAL_RUN_PROGRESS_H
 
 // Stage and step progress of an installation, published in the shared status
 // area for the status server and --query-status.
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/InstanceLock.h"
-#include "engine/StatusRecord.h"
+#include "run/InstanceLock.h"
+#include "run/StatusRecord.h"
 
 // One access to the shared status area: attach, work on record(), detach.
 // While attached the handle holds lock slot 2, so other processes never see a

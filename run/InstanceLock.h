@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_ENGINE_INSTANCELOCK_H
-#define MORDIVAL_ENGINE_INSTANCELOCK_H
+#ifndef MORDIVAL_RUN_INSTANCELOCK_H
+#define MORDIVAL_RUN_INSTANCELOCK_H
 
 // One slot of the single-instance lock: a one-byte fcntl write lock on the
 // lock file. Record locks vanish with their process, so a crashed installer

@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_COMMANDLINEMASK_H
-#define MORDIVAL_DRIVER_COMMANDLINEMASK_H
+#ifndef MORDIVAL_RUN_COMMANDLINEMASK_H
+#define MORDIVAL_RUN_COMMANDLINEMASK_H
 
 // The command line of a run may carry secrets (proxy password, passwords of
 // additional sources, credentials inside URLs, password-like component

@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_ENGINE_STATUSRECORD_H
-#define MORDIVAL_ENGINE_STATUSRECORD_H
+#ifndef MORDIVAL_RUN_STATUSRECORD_H
+#define MORDIVAL_RUN_STATUSRECORD_H
 
 // The fixed record of installation progress that the installing process
 // publishes in System V shared memory and that other processes (the status

@@ -1,4 +1,4 @@
-#include "driver/Feedback.h"
+#include "run/Feedback.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "driver/Identity.h"
+#include "run/Identity.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,9 @@
-#include "engine/ProductsProgress.h"
+#include "run/ProductsProgress.h"
 
 #include <map>
 #include <mutex>
 #include <set>
 
-#include "catalog/Release.h"
 #include "common/Log.h"
 #include "common/error.h"
 
@@ -56,9 +55,10 @@ ProductsProgress* ProductsProgress::instance() {
     return *objects.begin();
 }
 
-void ProductsProgress::add_product_package(const std::shared_ptr<Release>& release, const std::string& name) {
+void ProductsProgress::registerPackage(const std::shared_ptr<Release>& release, const std::string& releaseName,
+                                       const std::string& name) {
     if (!release) throw internalError("ProductsProgress", 50);
-    Log::Record(3, true) << "ProductsProgress::add_product_package: '" << release->name << "': " << name;
+    Log::Record(3, true) << "ProductsProgress::add_product_package: '" << releaseName << "': " << name;
     std::lock_guard<std::mutex> guard(progressMutex());
     packages[name] = Entry{release, stage_registered};
 }

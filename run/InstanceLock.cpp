@@ -1,4 +1,4 @@
-#include "engine/InstanceLock.h"
+#include "run/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

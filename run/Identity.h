@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_IDENTITY_H
-#define MORDIVAL_DRIVER_IDENTITY_H
+#ifndef MORDIVAL_RUN_IDENTITY_H
+#define MORDIVAL_RUN_IDENTITY_H
 
 // The installer's identity, compiled in: what --version and
 // --print-version-of-this-binary print, what the log's start banner and the

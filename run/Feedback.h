@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_FEEDBACK_H
-#define MORDIVAL_DRIVER_FEEDBACK_H
+#ifndef MORDIVAL_RUN_FEEDBACK_H
+#define MORDIVAL_RUN_FEEDBACK_H
 
 // Whether error reports may go to the maker. Three parties must agree: the
 // product (its build description allows feedback), the administrator (a

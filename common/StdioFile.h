@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_SOURCES_STDIOFILE_H
-#define MORDIVAL_SOURCES_STDIOFILE_H
+#ifndef MORDIVAL_COMMON_STDIOFILE_H
+#define MORDIVAL_COMMON_STDIOFILE_H
 
 // A C stdio stream that closes itself. Callers read and write `file` with the C
 // stdio functions directly, and call close() on their success path so that a

@@ -1,4 +1,4 @@
-#include "engine/Progress.h"
+#include "run/Progress.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

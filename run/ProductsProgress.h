@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_ENGINE_PRODUCTSPROGRESS_H
-#define MORDIVAL_ENGINE_PRODUCTSPROGRESS_H
+#ifndef MORDIVAL_RUN_PRODUCTSPROGRESS_H
+#define MORDIVAL_RUN_PRODUCTSPROGRESS_H
 
 // How far the packages of each release being installed have come, as a
 // state and a percentage per release (what the web wizard shows per
@@ -55,8 +55,13 @@ public:
     static ProductsProgress* instance();
 
     // Registers the package under the release (not empty), at stage 0; a
-    // known name moves to the release and starts again.
-    void add_product_package(const std::shared_ptr<Release>& release, const std::string& name);
+    // known name moves to the release and starts again. A template only so
+    // that the release's name, which the log shows, is read where the caller
+    // knows the release's type (this header sits below the catalog).
+    template <class R>
+    void add_product_package(const std::shared_ptr<R>& release, const std::string& name) {
+        registerPackage(release, release ? release->name : std::string(), name);
+    }
     // Stores the stage of a registered package; unknown names are ignored.
     void set_progress(std::int32_t stage, const std::string& name);
     // The package tool has been started.
@@ -66,6 +71,8 @@ public:
     void get_progress(std::vector<Item>& out);
 
 private:
+    void registerPackage(const std::shared_ptr<Release>& release, const std::string& releaseName, const std::string& name);
+
     struct Entry {
         std::shared_ptr<Release> release;
         std::int32_t stage;

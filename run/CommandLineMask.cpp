@@ -1,4 +1,4 @@
-#include "driver/CommandLineMask.h"
+#include "run/CommandLineMask.h"
 
 #include "common/SecretMask.h"
 #include "driver/Options.h"
