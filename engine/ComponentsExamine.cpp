@@ -13,6 +13,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/shell_quote.h"
@@ -22,6 +23,7 @@
 #include "messages/format.h"
 #include "run/Progress.h"
 #include "sources/FileFetcher.h"
+#include "sources/SourceUrl.h"
 #include "sources/safe_path.h"
 
 bool Examination::sameAs(const Examination& other) const {
@@ -149,6 +151,22 @@ bool ComponentsExamine::doPreExamineAndCheckForCriticalIssues() {
     return true;
 }
 
+bool ComponentsExamine::sourceIsTrusted() const {
+    if (isLocalPath(fetcher->mainUrl)) return true;
+    // TLS verification is always on: a file fetched over HTTPS is the
+    // source's own.
+    for (const std::string& base : fetcher->mirrors)
+        if (base.compare(0, 8, "https://") != 0) return false;
+    return !fetcher->mirrors.empty();
+}
+
+void ComponentsExamine::refuseUncheckedOverPlainTransfer(const std::string& name, const std::string& md5) const {
+    if (!md5.empty() || sourceIsTrusted()) return;
+    throw error(1, 1, 1, 2) << "The build description gives no MD5 checksum for the checking script '" << name
+                            << "', and the update source " << maskUrlUserInfo(fetcher->mirrors.front())
+                            << " is neither a local directory nor an HTTPS server: the script is not run.";
+}
+
 void ComponentsExamine::runList(const std::vector<Examination>& list, std::vector<ExamineResult>& results) {
     results.clear();
     for (const Examination& examination : list) {
@@ -158,12 +176,19 @@ void ComponentsExamine::runList(const std::vector<Examination>& list, std::vecto
             // inside the build's directory.
             checkRelativePath(examination.script);
             if (!examination.launcher.empty()) checkRelativePath(examination.launcher);
+            // The scripts run as root: one without a digest to check is taken
+            // only from where nobody on the way can change it.
+            refuseUncheckedOverPlainTransfer(examination.script, examination.md5);
+            if (!examination.launcher.empty())
+                refuseUncheckedOverPlainTransfer(examination.launcher, examination.launcherMd5);
             scriptPath = fetcher->getFile(examination.baseDirectory + examination.script, examination.md5);
             std::string program = scriptPath;
-            std::string arguments = examination.options;
+            // The options are the script's arguments, never shell text.
+            std::string arguments;
+            for (const std::string& word : split_quoted(examination.options)) arguments += " " + shell_quote(word);
             if (!examination.launcher.empty()) {
                 program = fetcher->getFile(examination.baseDirectory + examination.launcher, examination.launcherMd5);
-                arguments = shell_quote(scriptPath) + " " + examination.options;
+                arguments = " " + shell_quote(scriptPath) + arguments;
             }
             if (::chmod(program.c_str(), S_IRWXU) != 0) {
                 const int err = errno;
@@ -177,7 +202,7 @@ void ComponentsExamine::runList(const std::vector<Examination>& list, std::vecto
                 if (termination_requested()) throw;
                 Log::Record(3, true) << "DEBUG: chcon failed: " << e.text();
             }
-            const std::string command = shell_quote(program) + " " + arguments;
+            const std::string command = shell_quote(program) + arguments;
             std::istringstream noInput;
             std::ostringstream output, errors;
             ChildProcess child = ChildProcess::start(command, noInput, output, errors);

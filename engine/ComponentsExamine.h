@@ -27,7 +27,7 @@ struct Examination {
     std::string name;
     std::string script;    // relative to baseDirectory
     std::string launcher;  // relative to baseDirectory; "" when the script runs by itself
-    std::string options;   // appended to the command line as written
+    std::string options;   // the arguments, split into words as a shell would and each quoted
     std::string md5;       // of the script, "" when not given
     std::string launcherMd5;
     std::string baseDirectory;  // of the build description, ends in '/'
@@ -71,6 +71,11 @@ public:
 private:
     // Fetches and runs every examination of the list into the results.
     void runList(const std::vector<Examination>& list, std::vector<ExamineResult>& results);
+    // Whether a file of the source is the source's own without a digest: a
+    // local directory, or HTTPS (verified) on every mirror.
+    bool sourceIsTrusted() const;
+    // Refuses a script without a digest from any other source.
+    void refuseUncheckedOverPlainTransfer(const std::string& name, const std::string& md5) const;
     bool begin(const std::vector<Examination>& list, const char* caller, const char* stepId);
 
     std::vector<Examination> preList_;

@@ -31,6 +31,11 @@ BuildInfExamine declared(const std::string& scope, const std::string& name, cons
     return e;
 }
 
+std::string digestOf(const std::string& path) {
+    char digest[md5_text_length];
+    return md5_file(path.c_str(), digest) ? std::string(digest) : std::string();
+}
+
 class ExamineTest : public tree_test::TreeTest {
 protected:
     void SetUp() override {
@@ -104,6 +109,11 @@ TEST_F(ExamineTest, RunsFetchedScriptsAndKeepsTheirFailures) {
         if (round == 1) {
             ASSERT_TRUE(server.start(source, dir + "/http.log"));
             base = server.url();
+            // Over plain HTTP a script runs only with its digest.
+            for (BuildInfExamine& e : a.examine) {
+                e.md5 = digestOf(scripts + e.script);
+                if (!e.launcher.empty()) e.launcher_md5 = digestOf(scripts + e.launcher);
+            }
         }
         FileFetcher fetcher(base, dir + "/target" + std::to_string(round));
         ComponentsExamine examine(&manager, &fetcher);
@@ -153,6 +163,68 @@ TEST_F(ExamineTest, AScriptWithAWrongDigestDoesNotRun) {
     ComponentsExamine examine(&other, &fetcher);
     EXPECT_TRUE(examine.doPreExamine());
     EXPECT_EQ(0, ::access((scripts + "ran").c_str(), F_OK));
+}
+
+// The options of a declaration are the script's arguments: whatever shell
+// syntax they hold reaches the script as text and runs nothing.
+TEST_F(ExamineTest, OptionsAreArgumentsNeverShellText) {
+    script("args.sh", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"; exit 0");
+    script("launcher.sh", "exec sh \"$@\"");
+    const std::string marker = dir + "/injected";
+    const struct {
+        const char* options;
+        const char* arguments;
+    } cases[] = {
+        {"; touch MARK", ";|touch|MARK|"},
+        {"$(touch MARK)", "$(touch|MARK)|"},
+        {"`touch MARK`", "`touch|MARK`|"},
+        {"a && touch MARK", "a|&&|touch|MARK|"},
+        {"'$(touch MARK)' \"x y\"", "$(touch MARK)|x y|"},
+        {"--port=80 > MARK", "--port=80|>|MARK|"},
+        {"", "|"},  // printf's format once, with no argument
+    };
+    for (const auto& c : cases) {
+        std::string options = c.options, expected = c.arguments;
+        for (std::string* text : {&options, &expected})
+            for (std::string::size_type at; (at = text->find("MARK")) != std::string::npos;)
+                text->replace(at, 4, marker);
+        for (bool launched : {false, true}) {
+            ComponentManager manager;
+            std::shared_ptr<QmComponent> comp = component("a", QmComponent::INSTALL);
+            comp->selection = QmComponent::SELECTED;
+            comp->examine = {declared("pre_any", "args", "args.sh", launched ? "launcher.sh" : "", options)};
+            manager.addNode(comp);
+            std::remove((scripts + "args").c_str());
+            FileFetcher fetcher(source, dir + "/target");
+            ComponentsExamine examine(&manager, &fetcher);
+            EXPECT_TRUE(examine.doPreExamine()) << c.options;
+            EXPECT_EQ(expected, readFile(scripts + "args")) << c.options << (launched ? " (launched)" : "");
+            EXPECT_NE(0, ::access(marker.c_str(), F_OK)) << c.options << ": the options ran a command";
+        }
+    }
+}
+
+// A script without a digest runs from a local directory (above) and over
+// HTTPS; over plain HTTP it is refused, not run.
+TEST_F(ExamineTest, AScriptWithoutDigestIsNotRunFromAPlainHttpSource) {
+    script("check.sh", "touch \"$(dirname \"$0\")/ran\"; exit 0");
+    script("launcher.sh", "exec sh \"$@\"");
+    BuildInfExamine plain = declared("pre_any", "plain", "check.sh");
+    BuildInfExamine launched = declared("pre_any", "launched", "check.sh", "launcher.sh");
+    launched.md5 = digestOf(scripts + "check.sh");  // the launcher has none
+    selected("a", QmComponent::INSTALL).examine = {plain, launched};
+    download_test::HttpServer server;
+    ASSERT_TRUE(server.start(source, dir + "/http.log"));
+    FileFetcher fetcher(server.url(), dir + "/target");
+    ComponentsExamine examine(&manager, &fetcher);
+    EXPECT_FALSE(examine.doPreExamine());
+    ASSERT_EQ(2u, examine.preResults().size());
+    EXPECT_NE(std::string::npos, examine.preResults()[0].error.find("gives no MD5 checksum for the checking script "
+                                                                    "'check.sh'"))
+        << examine.preResults()[0].error;
+    EXPECT_NE(std::string::npos, examine.preResults()[1].error.find("'launcher.sh'")) << examine.preResults()[1].error;
+    EXPECT_NE(0, ::access((dir + "/target/quarn/12/ran").c_str(), F_OK)) << "an unchecked script ran";
+    server.stop();
 }
 
 }  // namespace
