@@ -21,6 +21,7 @@
 #include "components/QmComponent.h"
 #include "driver/Options.h"
 #include "messages/format.h"
+#include "patches/MUEntityFile.h"
 
 namespace {
 
@@ -341,6 +342,9 @@ ParamManager::ParamFileExport::file_t::file_t(const std::string& product_, const
         // The build names no parameters file: nothing to write.
     } else if (path[0] != '/') {
         refusal = "the parameters file is not an absolute path";
+    } else if (!(refusal = productTreeRefusal(path)).empty()) {
+        // The path comes from a downloaded description and the file is
+        // written, and removed again, as root.
     } else if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         // A link could send the values (secrets among them) anywhere.
         refusal = S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a regular file";

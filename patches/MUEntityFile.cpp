@@ -89,7 +89,11 @@ void MUEntityFile::setPermissions(const std::string& owner_, const std::string& 
     clearMask = clearMask_;
 }
 
-void MUEntityFile::checkTarget(const std::string& path) {
+namespace {
+
+// An absolute path without empty, "." or ".." components or control
+// characters, inside one of the product trees.
+bool isCleanTreePath(const std::string& path) {
     bool clean = !path.empty() && path[0] == '/';
     for (char c : path)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) clean = false;
@@ -101,7 +105,35 @@ void MUEntityFile::checkTarget(const std::string& path) {
         if (part.empty() || part == "." || part == "..") clean = false;
         start = end + 1;
     }
-    if (!clean || treeOf(path).empty())
+    return clean && !treeOf(path).empty();
+}
+
+// The first directory of a clean tree path, below its tree, that is a
+// symbolic link; "" when none is.
+std::string symlinkedDirectoryOf(const std::string& path) {
+    const std::string tree = treeOf(path);
+    for (std::string::size_type slash = path.find('/', tree.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string directory = path.substr(0, slash);
+        struct stat st;
+        if (::lstat(directory.c_str(), &st) != 0) break;  // missing: nothing below it to follow
+        if (S_ISLNK(st.st_mode)) return directory;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string productTreeRefusal(const std::string& path) {
+    if (!isCleanTreePath(path))
+        return "it is not a path inside the product's directories /opt/qsd and /usr/local/qsd without \"..\"";
+    const std::string link = symlinkedDirectoryOf(path);
+    if (!link.empty()) return "it lies below the symbolic link " + link;
+    return std::string();
+}
+
+void MUEntityFile::checkTarget(const std::string& path) {
+    if (!isCleanTreePath(path))
         throw error(1, 1, 1, 3) << "The patch target '" << path
                                 << "' is not a file inside the product's directories /opt/qsd and /usr/local/qsd.";
 }
@@ -110,16 +142,10 @@ void MUEntityFile::prepare() {
     checkTarget(target);
     // A directory of the tree that is a symbolic link could send the write
     // anywhere; whoever can change those directories must not steer root.
-    const std::string tree = treeOf(target);
-    for (std::string::size_type slash = target.find('/', tree.size() + 1); slash != std::string::npos;
-         slash = target.find('/', slash + 1)) {
-        const std::string directory = target.substr(0, slash);
-        struct stat st;
-        if (::lstat(directory.c_str(), &st) != 0) break;  // missing: judged below
-        if (S_ISLNK(st.st_mode))
-            throw error(1, 1, 1, 3) << "The patch target '" << target << "' lies below the symbolic link '"
-                                    << directory << "'; it is not replaced.";
-    }
+    const std::string link = symlinkedDirectoryOf(target);
+    if (!link.empty())
+        throw error(1, 1, 1, 3) << "The patch target '" << target << "' lies below the symbolic link '" << link
+                                << "'; it is not replaced.";
 
     if (createNew) {
         const std::string::size_type slash = target.rfind('/');

@@ -202,6 +202,15 @@ TEST_F(ParamValuesTest, AFileInPlaceOfTheDirectoryStopsTheSave) {
 
 class ParamExportTest : public ParamValuesTest {
 protected:
+    void SetUp() override {
+        ParamValuesTest::SetUp();
+        // The files are written as root: only inside the product's trees
+        // (the sandbox gives each test an empty /opt/qsd).
+        ASSERT_EQ(std::system(("mkdir -p " + tree).c_str()), 0);
+    }
+
+    const std::string tree = "/opt/qsd/etc";
+
     // A manager with product "prod" whose build names `path`, holding a
     // regular, a secure, a default-only, an installed and a nested setting.
     void fill(ParamManager& manager, const std::string& path) {
@@ -226,7 +235,7 @@ protected:
 };
 
 TEST_F(ParamExportTest, ValuesGoToTheProductsFileUntilTheManagerGoes) {
-    const std::string path = home + "/prod.params";
+    const std::string path = tree + "/prod.params";
     {
         ParamManager manager(home);
         fill(manager, path);
@@ -246,11 +255,11 @@ TEST_F(ParamExportTest, ValuesGoToTheProductsFileUntilTheManagerGoes) {
 }
 
 TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
-    const std::string target = home + "/target";
+    const std::string target = tree + "/target";
     writeFile(target, "untouched");
-    const std::string link = home + "/link.params";
+    const std::string link = tree + "/link.params";
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    const std::string directory = home + "/dir.params";
+    const std::string directory = tree + "/dir.params";
     ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
 
     struct Case {
@@ -261,13 +270,20 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
         {"symbolic link", link},
         {"directory", directory},
         {"relative path", "prod.params"},
-        {"missing directory", home + "/no/such/dir/prod.params"},
+        {"missing directory", tree + "/no/such/dir/prod.params"},
+        // Outside the product's trees, or climbing out of them.
+        {"outside the trees", home + "/prod.params"},
+        {"dot-dot components", "/opt/qsd/../../" + home.substr(1) + "/escape.params"},
+        {"the tree itself", "/opt/qsd"},
+        {"below a symbolic link", tree + "/linked/prod.params"},
     };
+    ASSERT_EQ(::symlink(home.c_str(), (tree + "/linked").c_str()), 0);
+    writeFile(home + "/escape.params", "untouched");
     for (const Case& c : cases) {
         ParamManager manager(home);
         fill(manager, c.path);
         QmComponent* other = component("other");
-        const std::string otherPath = home + "/other.params";
+        const std::string otherPath = tree + "/other.params";
         manager.setParametersFile(other->build, otherPath);
         loadXml(manager, other, "<settings>" + setting("v", "string") + "</settings>");
         ASSERT_TRUE(manager.params.back()->setValue("1"));
@@ -282,8 +298,10 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
         EXPECT_EQ(manager.exportedFiles, std::vector<std::string>{otherPath}) << c.what;
         EXPECT_EQ(readFile(target), "untouched") << c.what;
     }
-    // Nothing of what was refused was removed at the end.
+    // Nothing of what was refused was written, or removed at the end.
     EXPECT_EQ(readFile(target), "untouched");
+    EXPECT_EQ(readFile(home + "/escape.params"), "untouched");
+    EXPECT_FALSE(exists(home + "/prod.params"));
     struct stat st;
     EXPECT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -298,9 +316,9 @@ TEST_F(ParamExportTest, ABuildWithoutParametersFileExportsNothing) {
 }
 
 TEST_F(ParamExportTest, OnlyFilesThisRunWroteAreRemoved) {
-    const std::string first = home + "/first.params";
-    const std::string second = home + "/second.params";
-    const std::string replaced = home + "/replaced.params";
+    const std::string first = tree + "/first.params";
+    const std::string second = tree + "/second.params";
+    const std::string replaced = tree + "/replaced.params";
     {
         ParamManager manager(home);
         fill(manager, first);
