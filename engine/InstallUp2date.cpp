@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/error.h"
+#include "common/intern_string.h"
 #include "common/shell_quote.h"
 #include "common/termination.h"
 #include "components/ComponentManager.h"
@@ -39,7 +40,24 @@ cpkgs_t& InstallUp2date::resolve() {
     return packages_;
 }
 
+void InstallUp2date::refuseRemovals(const cpkgs_t& list, Repository& repository) {
+    std::string names;
+    for (const Package* p : list) {
+        if (p->type() != 'd' || !p->getObsolete(0)) continue;
+        const std::string name = p->getObsolete(0)->name();
+        // Extensions are removed by their own utility, not by up2date.
+        if (dynamic_cast<ExtCatalogPackage*>(repository.findNewest(intern_string(name)))) continue;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    if (!names.empty())
+        throw error(2, 1, 1, 1) << "up2date installs packages but cannot remove them, and this change would remove: "
+                                << names << ". Remove them with the system's package tool, then run the "
+                                << "installation again.";
+}
+
 void InstallUp2date::install(bool systemOnly) {
+    // A removal that up2date would silently leave out must not end as success.
+    refuseRemovals(packages_, *repository);
     Progress::stage(4, 1);
     Progress::step("install", Messages::get("installling_pkgs"));
     installPrep();

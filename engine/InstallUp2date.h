@@ -20,8 +20,13 @@ public:
     ~InstallUp2date() override;
 
     cpkgs_t& resolve() override;
-    // Progress, "prep" actions, the two up2date runs, "post" actions.
+    // Progress, "prep" actions, the two up2date runs, "post" actions; a
+    // list that removes packages is refused first (refuseRemovals).
     void install(bool systemOnly) override;
+
+    // up2date cannot remove packages: a list holding removals (other than
+    // of extensions) is refused with a user error naming them.
+    static void refuseRemovals(const cpkgs_t& list, Repository& repository);
 
     // The names of the class as command words, each quoted and followed by
     // one blank, in list order. Extension packages and dummies are not

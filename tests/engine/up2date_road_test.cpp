@@ -289,4 +289,35 @@ TEST_F(Up2dateRoadTest, AFailedFirstPassStopsTheInstallation) {
     EXPECT_NE(std::string::npos, report.find("Return code: 1")) << report;
 }
 
+// up2date cannot remove: a selection that removes a package is refused
+// before anything runs, never reported as installed.
+TEST_F(Up2dateRoadTest, RemovalsAreRefusedNotDropped) {
+    SourceManager sources(&repository);
+    Up2dateConfigurator up2date("/tmp/us/", &sources, &repository);
+    ComponentManager manager;
+    auto c = component("base");
+    c->selection = QmComponent::SELECTED;
+    c->installMode = QmComponent::INSTALL;
+    c->packages = {buildPkg("bind", "1.0-1")};
+    manager.addNode(c);
+    installed("old-mta", "1.0-1");
+    manager.removers.push_back(repository.addRemoverFor("old-mta"));
+    InstallUp2date installer(&repository, &manager, &up2date);
+    installer.resolve();
+    clearCalls();
+    const Thrown t = thrown([&] { installer.install(false); });
+    EXPECT_EQ(2, t.codes[0]) << t.text;
+    EXPECT_NE(std::string::npos, t.text.find("cannot remove them, and this change would remove: old-mta")) << t.text;
+    EXPECT_EQ("", calls()) << "up2date ran for a selection it cannot carry out";
+
+    // An extension's removal is not up2date's business: no refusal for it.
+    ExtCatalogPackage* extension = new ExtCatalogPackage("quarn-ext-mail", "1.0");
+    extension->setType('s');  // installed
+    repository.addPackage(extension, nullptr);
+    EXPECT_EQ("", thrown([&] {
+                  InstallUp2date::refuseRemovals({buildPkg("x", "1"), repository.addRemoverFor("quarn-ext-mail")},
+                                                 repository);
+              }).text);
+}
+
 }  // namespace
