@@ -16,12 +16,12 @@
 #include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
+#include "common/product_trees.h"
 #include "common/strutil.h"
 #include "components/ParamManager.h"
 #include "components/QmComponent.h"
 #include "driver/Options.h"
 #include "messages/format.h"
-#include "patches/MUEntityFile.h"
 
 namespace {
 

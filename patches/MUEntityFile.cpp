@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fileops.h"
+#include "common/product_trees.h"
 #include "patches/MUPatch.h"
 #include "sources/FileFetcher.h"
 
@@ -20,24 +21,6 @@ namespace {
 const int maskOverlapLine = 136;
 const int userLookupLine = 77;
 const int groupLookupLine = 110;
-
-// The trees of the installed product; nothing else is a patch's to write.
-const char* const productTrees[] = {"/opt/qsd", "/usr/local/qsd"};
-
-bool isBelow(const std::string& path, const std::string& root) {
-    return path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
-}
-
-// The tree that holds the path, as written or as the tree's own real path
-// (a tree that is itself a link the administrator made); "" when none does.
-std::string treeOf(const std::string& path) {
-    for (const char* tree : productTrees) {
-        if (isBelow(path, tree)) return tree;
-        char real[PATH_MAX];
-        if (::realpath(tree, real) && isBelow(path, real)) return real;
-    }
-    return std::string();
-}
 
 std::string systemText() { return std::strerror(errno); }
 
@@ -89,51 +72,8 @@ void MUEntityFile::setPermissions(const std::string& owner_, const std::string& 
     clearMask = clearMask_;
 }
 
-namespace {
-
-// An absolute path without empty, "." or ".." components or control
-// characters, inside one of the product trees.
-bool isCleanTreePath(const std::string& path) {
-    bool clean = !path.empty() && path[0] == '/';
-    for (char c : path)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) clean = false;
-    std::string::size_type start = 1;
-    while (clean && start <= path.size()) {
-        std::string::size_type end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") clean = false;
-        start = end + 1;
-    }
-    return clean && !treeOf(path).empty();
-}
-
-// The first directory of a clean tree path, below its tree, that is a
-// symbolic link; "" when none is.
-std::string symlinkedDirectoryOf(const std::string& path) {
-    const std::string tree = treeOf(path);
-    for (std::string::size_type slash = path.find('/', tree.size() + 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string directory = path.substr(0, slash);
-        struct stat st;
-        if (::lstat(directory.c_str(), &st) != 0) break;  // missing: nothing below it to follow
-        if (S_ISLNK(st.st_mode)) return directory;
-    }
-    return std::string();
-}
-
-}  // namespace
-
-std::string productTreeRefusal(const std::string& path) {
-    if (!isCleanTreePath(path))
-        return "it is not a path inside the product's directories /opt/qsd and /usr/local/qsd without \"..\"";
-    const std::string link = symlinkedDirectoryOf(path);
-    if (!link.empty()) return "it lies below the symbolic link " + link;
-    return std::string();
-}
-
 void MUEntityFile::checkTarget(const std::string& path) {
-    if (!isCleanTreePath(path))
+    if (!is_clean_product_path(path))
         throw error(1, 1, 1, 3) << "The patch target '" << path
                                 << "' is not a file inside the product's directories /opt/qsd and /usr/local/qsd.";
 }
@@ -142,7 +82,7 @@ void MUEntityFile::prepare() {
     checkTarget(target);
     // A directory of the tree that is a symbolic link could send the write
     // anywhere; whoever can change those directories must not steer root.
-    const std::string link = symlinkedDirectoryOf(target);
+    const std::string link = symlinked_directory_in_product_tree(target);
     if (!link.empty())
         throw error(1, 1, 1, 3) << "The patch target '" << target << "' lies below the symbolic link '" << link
                                 << "'; it is not replaced.";
@@ -169,7 +109,7 @@ void MUEntityFile::prepare() {
         if (!::realpath(target.c_str(), real))
             throw error(4, 2, 2, 2) << "Can't resolve the link " << target << ": " << systemText();
         resolvedTarget = real;
-        if (treeOf(resolvedTarget).empty())
+        if (product_tree_of(resolvedTarget).empty())
             throw error(1, 1, 1, 3) << "The patch target '" << target << "' is a link to '" << resolvedTarget
                                     << "', outside the product's directories; it is not replaced.";
     }

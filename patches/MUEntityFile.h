@@ -14,12 +14,6 @@
 
 class FileFetcher;
 
-// Whether root may write the file at `path` for the product: "" when it is
-// an absolute path inside the product trees (/opt/qsd, /usr/local/qsd)
-// without ".", ".." or control characters and without a symbolic link among
-// its directories there; otherwise the reason, for a message.
-std::string productTreeRefusal(const std::string& path);
-
 class MUEntityFile : public MUEntity {
 public:
     // `name` is the new file's path relative to the update source, `target`
