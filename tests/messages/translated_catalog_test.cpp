@@ -290,8 +290,9 @@ TEST(TranslatedCatalogs, RowsDifferFromEnglishButTheListedOnes) {
 // Yes and No, whatever the language.
 
 TEST(TranslatedCatalogs, MenuLettersAndDefaultsAsInEnglish) {
-    // "N) ...", "(A) ...": a capital directly followed by ")" at the start of an entry.
-    static const std::regex letter(R"((?:^|[\s(;,])([A-Z])\))");
+    // "N) ...", "(A) ...": a capital directly followed by ")" at the start of an entry;
+    // entries are separated by blanks, ";", "," or the ideographic comma.
+    static const std::regex letter(R"((?:^|[\s(;,]|、)([A-Z])\))");
     static const std::regex number(R"(\((\d)\))");
     static const std::regex deflt(R"((\[(?:[A-Z]|%s)\]))");
     forEachTranslatedSet([](const Language& l, const std::string& set, const Catalog& rows, const Catalog& english) {
