@@ -1,0 +1,154 @@
+#include "web/frontend/sessions.h"
+
+#include "common/random_token.h"
+#include "common/strutil.h"
+
+namespace web {
+
+bool parse_cookie_header(const std::string& header, std::map<std::string, std::string>& cookies) {
+    std::size_t i = 0;
+    const std::size_t n = header.size();
+    for (;;) {
+        while (i < n && (header[i] == ' ' || header[i] == '\t')) ++i;
+        std::size_t start = i;
+        while (i < n && header[i] != '\0' && header[i] != '\n' && header[i] != '\r' && header[i] != ';' &&
+               header[i] != '=')
+            ++i;
+        if (i - start > SessionTable::cookiePartLimit) return false;
+        if (i >= n || header[i] != '=') return false;
+        std::string name = header.substr(start, i - start);
+        ++i;
+        start = i;
+        while (i < n && header[i] != '\0' && header[i] != ';' && header[i] != '\n' && header[i] != '\r') ++i;
+        if (i - start > SessionTable::cookiePartLimit) return false;
+        cookies[name] = header.substr(start, i - start);
+        if (i < n && header[i] == ';') {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+}
+
+std::string SessionTable::new_id() { return random_token(16); }
+
+std::string SessionTable::new_token() {
+    // The text form of a version-4 UUID: 122 random bits.
+    std::string bytes = random_bytes(16);
+    bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+const std::string& SessionTable::id_of(const WebSession& session) { return session.cookies.at("sessionID"); }
+
+bool SessionTable::token_matches(const WebSession& session, const std::string& posted) {
+    if (session.csrf_token.empty() || posted.empty()) return false;
+    return constant_time_equal(posted, session.csrf_token);
+}
+
+WebSession* SessionTable::find(const std::string& id) {
+    // Every identifier is compared, in constant time each, so that the time of
+    // a lookup tells nothing about how much of a guess was right.
+    WebSession* found = nullptr;
+    for (auto& entry : table_)
+        if (constant_time_equal(entry.first, id)) found = &entry.second;
+    return found;
+}
+
+bool SessionTable::touch_session(WebSession& session) {
+    auto t = now();
+    if (t < session.expiry) {
+        session.expiry = t + std::chrono::seconds(lifetimeSeconds);
+        return true;
+    }
+    session.active = false;
+    return false;
+}
+
+void SessionTable::evict_oldest_session() {
+    auto oldest = table_.end();
+    for (auto it = table_.begin(); it != table_.end(); ++it)
+        if (!it->second.active && (oldest == table_.end() || it->second.expiry < oldest->second.expiry)) oldest = it;
+    if (oldest != table_.end()) table_.erase(oldest);
+}
+
+int SessionTable::create_session(WebSession*& session) {
+    if (table_.size() >= limit) evict_oldest_session();
+    if (table_.size() >= limit) return session_table_full;
+    std::string id;
+    do id = new_id();
+    while (table_.count(id));
+    WebSession fresh;
+    fresh.cookies["sessionID"] = id;
+    fresh.expiry = now() + std::chrono::seconds(lifetimeSeconds);
+    fresh.csrf_token = new_token();
+    session = &(table_[id] = std::move(fresh));
+    return 0;
+}
+
+void SessionTable::activate_session(WebSession*& session) {
+    WebSession record = *session;
+    table_.erase(id_of(*session));
+    for (auto& entry : table_) entry.second.active = false;
+    std::string id;
+    do id = new_id();
+    while (table_.count(id));
+    record.cookies["sessionID"] = id;
+    record.active = true;
+    record.expiry = now() + std::chrono::seconds(lifetimeSeconds);
+    record.csrf_token = new_token();
+    session = &(table_[id] = std::move(record));
+}
+
+int SessionTable::add_session_with_id(WebSession*& session, const std::string& id) {
+    if (table_.size() >= limit) evict_oldest_session();
+    if (table_.size() >= limit) return session_table_full;
+    WebSession restored;
+    restored.cookies["sessionID"] = id;
+    restored.csrf_token = new_token();
+    WebSession* entry = &(table_[id] = std::move(restored));
+    activate_session(entry);
+    session = entry;
+    return session_restored;
+}
+
+int SessionTable::checkSession(const std::string* cookieHeader, WebSession*& session) {
+    session = nullptr;
+    if (!cookieHeader || cookieHeader->empty()) {
+        int rc = create_session(session);
+        return rc == 0 ? session_login : rc;
+    }
+    std::map<std::string, std::string> cookies;
+    if (!parse_cookie_header(*cookieHeader, cookies)) return session_malformed;
+    auto id = cookies.find("sessionID");
+    if (id == cookies.end()) return session_malformed;
+    WebSession* entry = find(id->second);
+    if (!entry) {
+        std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
+        // The identifier of the earlier front end's session admits one browser
+        // once: it is replaced at once by a fresh identifier.
+        if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, id->second)) {
+            int rc = add_session_with_id(session, id->second);
+            if (rc == session_restored) restoreUsed_ = true;
+            return rc;
+        }
+        return session_unknown;
+    }
+    session = entry;
+    std::string keep = id_of(*entry);
+    entry->cookies = cookies;
+    entry->cookies["sessionID"] = keep;
+    if (entry->active && touch_session(*entry)) return session_active;
+    return session_login;
+}
+
+}  // namespace web

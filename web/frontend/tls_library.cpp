@@ -1,0 +1,55 @@
+#include "web/frontend/tls_library.h"
+
+#include "common/shared_library.h"
+
+namespace tls_library {
+
+const char* const fileName = "libssl.so.3";
+
+namespace {
+
+bool open(const char* file, TlsFunctions& functions, std::string& failure) {
+    return shared_library::open_table(file, functions, failure, [&](void* library, TlsFunctions& f) {
+        using shared_library::resolve;
+        return resolve(library, file, "TLS_server_method", f.serverMethod, failure) &&
+               resolve(library, file, "SSL_CTX_new", f.contextNew, failure) &&
+               resolve(library, file, "SSL_CTX_free", f.contextFree, failure) &&
+               resolve(library, file, "SSL_CTX_ctrl", f.contextControl, failure) &&
+               resolve(library, file, "SSL_CTX_set_options", f.setOptions, failure) &&
+               resolve(library, file, "SSL_CTX_use_certificate_chain_file", f.useCertificateChainFile, failure) &&
+               resolve(library, file, "SSL_CTX_use_PrivateKey_file", f.usePrivateKeyFile, failure) &&
+               resolve(library, file, "SSL_CTX_check_private_key", f.checkPrivateKey, failure) &&
+               resolve(library, file, "SSL_new", f.sslNew, failure) &&
+               resolve(library, file, "SSL_free", f.sslFree, failure) &&
+               resolve(library, file, "SSL_set_fd", f.setFd, failure) &&
+               resolve(library, file, "SSL_accept", f.accept, failure) &&
+               resolve(library, file, "SSL_read", f.read, failure) &&
+               resolve(library, file, "SSL_write", f.write, failure) &&
+               resolve(library, file, "SSL_get_error", f.getError, failure) &&
+               resolve(library, file, "SSL_shutdown", f.shutdown, failure) &&
+               resolve(library, file, "ERR_get_error", f.lastError, failure) &&
+               resolve(library, file, "ERR_error_string_n", f.errorText, failure) &&
+               resolve(library, file, "ERR_clear_error", f.clearErrors, failure);
+    });
+}
+
+}  // namespace
+
+const TlsFunctions* get(std::string& failure) {
+    static auto* library = new shared_library::Lazy<TlsFunctions>;
+    return library->get(
+        [](TlsFunctions& functions, std::string& reason) { return open(fileName, functions, reason); }, failure);
+}
+
+std::string errorQueueText(const TlsFunctions& tls) {
+    std::string text;
+    while (unsigned long code = tls.lastError()) {
+        char buffer[256];
+        tls.errorText(code, buffer, sizeof buffer);
+        if (!text.empty()) text += "; ";
+        text += buffer;
+    }
+    return text.empty() ? "unknown reason" : text;
+}
+
+}  // namespace tls_library

@@ -1,0 +1,54 @@
+#ifndef MORDIVAL_WEB_FRONTEND_TLS_LIBRARY_H
+#define MORDIVAL_WEB_FRONTEND_TLS_LIBRARY_H
+
+// libssl for the web front end's HTTPS listener, opened when the front end
+// starts with a certificate: no other mode of the installer needs TLS on a
+// listening socket, and a server may hold only the run-time library (no
+// unversioned libssl.so). The header gives the types.
+
+#include <openssl/ssl.h>
+
+#include <cstddef>
+#include <string>
+
+// The libssl functions the front end calls (libcrypto's error queue is reached
+// through libssl, which depends on it).
+struct TlsFunctions {
+    const SSL_METHOD* (*serverMethod)();                              // TLS_server_method
+    SSL_CTX* (*contextNew)(const SSL_METHOD* method);                  // SSL_CTX_new
+    void (*contextFree)(SSL_CTX* context);                            // SSL_CTX_free
+    long (*contextControl)(SSL_CTX* context, int command, long larg, void* parg);  // SSL_CTX_ctrl
+    uint64_t (*setOptions)(SSL_CTX* context, uint64_t options);                   // SSL_CTX_set_options
+    int (*useCertificateChainFile)(SSL_CTX* context, const char* file);            // SSL_CTX_use_certificate_chain_file
+    int (*usePrivateKeyFile)(SSL_CTX* context, const char* file, int type);        // SSL_CTX_use_PrivateKey_file
+    int (*checkPrivateKey)(const SSL_CTX* context);                   // SSL_CTX_check_private_key
+    SSL* (*sslNew)(SSL_CTX* context);                                 // SSL_new
+    void (*sslFree)(SSL* ssl);                                        // SSL_free
+    int (*setFd)(SSL* ssl, int fd);                                   // SSL_set_fd
+    int (*accept)(SSL* ssl);                                          // SSL_accept
+    int (*read)(SSL* ssl, void* buffer, int length);                  // SSL_read
+    int (*write)(SSL* ssl, const void* buffer, int length);           // SSL_write
+    int (*getError)(const SSL* ssl, int result);                      // SSL_get_error
+    int (*shutdown)(SSL* ssl);                                        // SSL_shutdown
+    unsigned long (*lastError)();                                     // ERR_get_error
+    void (*errorText)(unsigned long code, char* text, std::size_t length);  // ERR_error_string_n
+    void (*clearErrors)();                                            // ERR_clear_error
+};
+
+namespace tls_library {
+
+// The shared object the front end uses.
+extern const char* const fileName;
+
+// libssl for this process: the first caller opens it; later calls get the
+// same answer. nullptr when the library cannot be used, with the reason in
+// `failure`.
+const TlsFunctions* get(std::string& failure);
+
+// The texts of libssl's queued errors, joined with "; " (the queue is
+// emptied), or "unknown reason".
+std::string errorQueueText(const TlsFunctions& tls);
+
+}  // namespace tls_library
+
+#endif
