@@ -15,6 +15,7 @@ libgtest-dev libgmock-dev googletest
 util-linux iproute2 coreutils procps
 python3 dpkg-dev apt gnupg locales rpm
 tinyproxy python3-pyftpdlib openssl createrepo-c
+libjs-prototype chromium nodejs curl
 "
 
 missing=""
@@ -29,4 +30,14 @@ if [ -n "$missing" ]; then
     apt-get update
     # shellcheck disable=SC2086
     apt-get install -y --no-install-recommends $missing
+fi
+
+# The browser test of the web wizard drives Debian's chromium through npm's
+# playwright-core, at the version its lock file pins (never a browser
+# download of its own).
+browser_test=$(cd "$(dirname "$0")/.." && pwd)/tests/web_frontend/browser
+wanted=$(node -p "require('$browser_test/package-lock.json').packages['node_modules/playwright-core'].version")
+have=$(node -p "try { require('$browser_test/node_modules/playwright-core/package.json').version } catch (e) { '' }")
+if [ "$wanted" != "$have" ]; then
+    (cd "$browser_test" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
 fi

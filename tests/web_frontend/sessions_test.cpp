@@ -1,0 +1,176 @@
+// The session table, the Cookie header and the form variables.
+
+#include "web/frontend/sessions.h"
+
+#include "common/strutil.h"
+#include "web/frontend/frontend.h"
+#include "web/frontend/http_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using web::SessionTable;
+using web::WebSession;
+
+std::string cookie(const WebSession& s) { return "sessionID=" + SessionTable::id_of(s); }
+
+TEST(CookieHeader, ParsesLikeTheBrowserSendsIt) {
+    struct Case {
+        std::string header;
+        bool ok;
+        std::map<std::string, std::string> cookies;
+    };
+    const Case cases[] = {
+        {"a=1; sessionID=x", true, {{"a", "1"}, {"sessionID", "x"}}},
+        {"sessionID=x;", false, {}},
+        {"no equals", false, {}},
+        {"sessionID =x", true, {{"sessionID ", "x"}}},
+        {"sessionID= x", true, {{"sessionID", " x"}}},
+        {"a=1;a=2", true, {{"a", "2"}}},
+        {std::string(5000, 'n') + "=" + std::string(5000, 'v'), true,
+         {{std::string(5000, 'n'), std::string(5000, 'v')}}},
+        {std::string(5001, 'n') + "=v", false, {}},
+        {"n=" + std::string(5001, 'v'), false, {}},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> cookies;
+        EXPECT_EQ(web::parse_cookie_header(c.header, cookies), c.ok) << c.header.substr(0, 40);
+        if (c.ok) {
+            EXPECT_EQ(cookies, c.cookies) << c.header.substr(0, 40);
+        }
+    }
+}
+
+TEST(Sessions, NewSessionsAreRandomAndInactive) {
+    SessionTable table;
+    std::set<std::string> ids;
+    for (int i = 0; i < 10; ++i) {
+        WebSession* s = nullptr;
+        ASSERT_EQ(table.checkSession(nullptr, s), web::session_login);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->active);
+        EXPECT_EQ(SessionTable::id_of(*s).size(), 32u);  // 128 bits
+        EXPECT_EQ(s->csrf_token.size(), 36u);
+        EXPECT_EQ(s->csrf_token[8], '-');
+        EXPECT_EQ(s->csrf_token[14], '4');
+        ids.insert(SessionTable::id_of(*s));
+    }
+    EXPECT_EQ(ids.size(), 10u);
+}
+
+TEST(Sessions, LoginGivesANewIdentifierAndOnlyOneSessionIsActive) {
+    SessionTable table;
+    WebSession* first = nullptr;
+    table.create_session(first);
+    std::string before = SessionTable::id_of(*first);
+    std::string tokenBefore = first->csrf_token;
+    table.activate_session(first);
+    EXPECT_NE(SessionTable::id_of(*first), before);
+    EXPECT_NE(first->csrf_token, tokenBefore);
+
+    WebSession* found = nullptr;
+    std::string old = "sessionID=" + before;
+    EXPECT_EQ(table.checkSession(&old, found), web::session_unknown);
+    std::string now = cookie(*first);
+    EXPECT_EQ(table.checkSession(&now, found), web::session_active);
+    EXPECT_EQ(found, first);
+
+    WebSession* second = nullptr;
+    table.create_session(second);
+    table.activate_session(second);
+    EXPECT_EQ(table.checkSession(&now, found), web::session_login);  // taken over
+}
+
+TEST(Sessions, ExpiryAndMalformedCookies) {
+    SessionTable table;
+    WebSession* s = nullptr;
+    table.create_session(s);
+    table.activate_session(s);
+    std::string header = "a=1; " + cookie(*s);
+    WebSession* found = nullptr;
+    EXPECT_EQ(table.checkSession(&header, found), web::session_active);
+    EXPECT_EQ(found->cookies.at("a"), "1");
+    table.set_clock_offset(std::chrono::seconds(3601));
+    EXPECT_EQ(table.checkSession(&header, found), web::session_login);
+    EXPECT_FALSE(found->active);
+    for (std::string bad : {std::string("SessionID=x"), cookie(*s) + ";", std::string("junk")})
+        EXPECT_EQ(table.checkSession(&bad, found), web::session_malformed) << bad;
+}
+
+TEST(Sessions, TheTableKeepsThirtyTwoAndNeverDropsTheActiveOne) {
+    SessionTable table;
+    WebSession* active = nullptr;
+    table.create_session(active);
+    table.activate_session(active);
+    std::string activeCookie = cookie(*active);
+    for (int i = 0; i < 100; ++i) {
+        WebSession* s = nullptr;
+        ASSERT_EQ(table.create_session(s), 0);
+    }
+    EXPECT_EQ(table.size(), SessionTable::limit);
+    WebSession* found = nullptr;
+    EXPECT_EQ(table.checkSession(&activeCookie, found), web::session_active);
+}
+
+TEST(Sessions, FormTokens) {
+    WebSession s;
+    s.csrf_token = "0123";
+    EXPECT_TRUE(SessionTable::token_matches(s, "0123"));
+    EXPECT_FALSE(SessionTable::token_matches(s, "0124"));
+    EXPECT_FALSE(SessionTable::token_matches(s, ""));
+    s.csrf_token.clear();
+    EXPECT_FALSE(SessionTable::token_matches(s, ""));  // an empty token never matches
+}
+
+TEST(Sessions, TheEarlierFrontEndsSessionIsRestoredOnceWithAFreshToken) {
+    set_env("QM_WEB_UI_SESSION_ID", "earliersession");
+    SessionTable table;
+    std::string header = "sessionID=earliersession";
+    WebSession* s = nullptr;
+    EXPECT_EQ(table.checkSession(&header, s), web::session_restored);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->active);
+    EXPECT_FALSE(s->csrf_token.empty());
+    EXPECT_NE(SessionTable::id_of(*s), "earliersession");
+    EXPECT_EQ(table.checkSession(&header, s), web::session_unknown);
+    unset_env("QM_WEB_UI_SESSION_ID");
+}
+
+TEST(FormVariables, DecodedAndCutToTheBuffer) {
+    struct Case {
+        const char* text;
+        const char* name;
+        std::size_t buffer;
+        bool found;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"a=1&b=x+y%21", "b", 100, true, "x y!"},
+        {"a=1&b=2", "c", 100, false, ""},
+        {"csrf_token=" "0123456789012345678901234567890123456789extra", "csrf_token", 40, true,
+         "012345678901234567890123456789012345678"},
+        {"p=%zz%4", "p", 100, true, "%zz%4"},
+        {"x=&y=2", "x", 100, true, ""},
+        {"a%5Fb=1", "a_b", 100, true, "1"},
+    };
+    for (const auto& c : cases) {
+        std::string value;
+        EXPECT_EQ(http_kit::get_var(c.text, c.name, value, c.buffer), c.found) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(ProgressFeed, JsonStringsStayJson) {
+    EXPECT_EQ(web::json_string("a\"b\\c\n</script>"), "\"a\\\"b\\\\c\\n\\u003c/script\\u003e\"");
+    const std::pair<const char*, bool> cases[] = {
+        {"\"plain\"", true},       {"\"esc \\n \\\" \\u00e9\"", true}, {"\"unterminated", false},
+        {"\"bad \" quote\"", false}, {"\"\\x41\"", false},              {"\"ends \\\"", false},
+        {"\"short \\u12\"", false}, {"\"\"", true},                     {"plain", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(web::is_json_string(c.first), c.second) << c.first;
+}
+
+}  // namespace
