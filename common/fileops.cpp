@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <vector>
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -78,6 +81,57 @@ struct Fd {
     }
 };
 
+const char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The temporary files this process is writing right now: the clean-up of
+// leftovers must never take one of them.
+struct TempRegistry {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+TempRegistry& tempRegistry() {
+    static TempRegistry* registry = new TempRegistry;  // never destroyed: writers may run at exit
+    return *registry;
+}
+
+// Whether `name` is "." + base + "." and six letters of the temporary names.
+bool isTempNameOf(const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::string::size_type i = prefix.size(); i < name.size(); ++i)
+        if (!std::strchr(kTempLetters, name[i]) || name[i] == '\0') return false;
+    return true;
+}
+
+// Removes what a killed writer of the same target left in its directory: a
+// complete temporary file that never got renamed would otherwise lie there
+// forever. Only regular files of our own user go, never one this process is
+// writing; the instance lock keeps other installers from writing meanwhile.
+void removeLeftoversOf(const std::string& dir, const std::string& base, const std::set<std::string>& writing) {
+    const std::string where = dir.empty() ? std::string(".") : dir;
+    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (!isTempNameOf(name, base) || writing.count(dir + name)) continue;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(name);
+    }
+    for (const std::string& name : stale) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0)
+            Log::Record(3, true) << "fileops: removed " << dir << name << ", left by an interrupted write";
+    }
+    ::closedir(entries);  // closes fd
+}
+
 // A new file beside its target that becomes the target by rename. Until then it
 // is removed again when the scope ends, so a failure leaves no litter behind.
 class TempBeside {
@@ -91,7 +145,11 @@ public:
         std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
         // Room for the suffix within the usual 255-byte name limit.
         if (base.size() > 200) base.resize(200);
-        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        TempRegistry& registry = tempRegistry();
+        std::lock_guard<std::mutex> hold(registry.lock);
+        removeLeftoversOf(dir, base, registry.paths);
+        const char* const letters = kTempLetters;
+        const std::size_t letterCount = sizeof kTempLetters - 1;
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::uint64_t v = 0;
@@ -101,13 +159,14 @@ public:
             }
             std::string name = dir + "." + base + ".";
             for (int i = 0; i < 6; ++i) {
-                name += letters[v % (sizeof letters - 1)];
-                v /= sizeof letters - 1;
+                name += letters[v % letterCount];
+                v /= letterCount;
             }
             int d = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (d >= 0) {
                 fd_.fd = d;
                 path_ = name;
+                registry.paths.insert(name);
                 return true;
             }
             if (errno != EEXIST) return false;
@@ -118,6 +177,7 @@ public:
 
     ~TempBeside() {
         if (!path_.empty()) ::unlink(path_.c_str());
+        forget();
     }
 
     int fd() const { return fd_.fd; }
@@ -128,6 +188,7 @@ public:
         if (!fd_.close()) throw ioError("[close] ", "err_filewrite2", reportedPath, errno);
         if (::rename(path_.c_str(), target_.c_str()) != 0)
             throw ioError("[rename] ", "err_filewrite2", reportedPath, errno);
+        forget();
         path_.clear();
         // The new name must reach the disk too; a failure here leaves the file in
         // place and complete, so it is not reported.
@@ -138,6 +199,14 @@ public:
     }
 
 private:
+    // Takes the file out of the registry of files being written.
+    void forget() {
+        if (path_.empty()) return;
+        TempRegistry& registry = tempRegistry();
+        std::lock_guard<std::mutex> hold(registry.lock);
+        registry.paths.erase(path_);
+    }
+
     Fd fd_;
     std::string path_;
     std::string target_;

@@ -21,6 +21,7 @@
 #include "driver/Options.h"
 #include "engine/DebianAPTConfigurator.h"
 #include "packages/Dependency.h"
+#include "packages/tools.h"
 #include "run/ProductsProgress.h"
 #include "run/Progress.h"
 #include "run/ReportLog.h"
@@ -118,6 +119,26 @@ void InstallDeb::presetDebconfAnswers() {
 
 void InstallDeb::downloadPackages() {}
 
+void InstallDeb::finishInterruptedRun() {
+    std::ostringstream audit;
+    int status = exec_checked(pkgtools::dpkgAudit, false, false, &audit, &audit);
+    if (audit.str().find_first_not_of(" \t\r\n") == std::string::npos) return;
+    // apt-get refuses to work over such packages, and reading them as
+    // installed would report success over a broken system: dpkg finishes
+    // what it started, as an administrator would have it do.
+    Log::Record(0, true) << "dpkg reports packages that an interrupted run left unfinished:\n"
+                         << audit.str() << "Running '" << pkgtools::dpkgConfigurePending << "'.";
+    std::ostringstream output;
+    status = exec_checked(pkgtools::dpkgConfigurePending, true, false, &output, &output);
+    std::ostringstream again;
+    const int auditStatus = exec_checked(pkgtools::dpkgAudit, false, false, &again, &again);
+    if (status != 0 || auditStatus != 0 || again.str().find_first_not_of(" \t\r\n") != std::string::npos)
+        throw error(6, 1, 3, 3) << "dpkg could not finish the packages that an interrupted run left unfinished. "
+                                   "Run 'dpkg --configure -a', correct what it reports and start the installation "
+                                   "again.\n"
+                                << output.str() << again.str();
+}
+
 void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages) {
     {
         Log::Record record(3, true);
@@ -139,6 +160,7 @@ void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages) {
         if (licensed) presetDebconfAnswers();
         if (aptConfigurator->cdromSourceDetected())
             Log::Record(0, true) << "\n\n" << Messages::get("warn_apt_cdrom_in_source") << "\n";
+        finishInterruptedRun();
         command = aptGetCommand() + " install " + args;
         try {
             if (ProductsProgress* pp = ProductsProgress::instance()) pp->set_started();

@@ -49,6 +49,11 @@ protected:
     void downloadPackages() override;
 
 private:
+    // Lets dpkg finish what an interrupted run left unpacked or
+    // half-configured before apt-get runs; an `error` naming the command when
+    // it cannot.
+    void finishInterruptedRun();
+
     checked_pointer<DebianAPTConfigurator> aptConfigurator;
 };
 

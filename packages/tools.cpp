@@ -84,7 +84,9 @@ std::string installedDebRecords(FILE* queryOutput) {
         std::string line(buffer, static_cast<std::size_t>(n));
         if (!line.empty() && line.back() == '\n') line.pop_back();
         if (!inRecord) {
-            inRecord = startsWith(line, "s:install ok") || startsWith(line, "s:hold ok");
+            // Only a configured package is installed: one that an interrupted
+            // run left unpacked or half-configured is not.
+            inRecord = line == "s:install ok installed" || line == "s:hold ok installed";
             continue;
         }
         if (startsWith(line, "s:")) continue;
@@ -99,6 +101,9 @@ std::string installedDebRecords(FILE* queryOutput) {
     std::free(buffer);
     return out;
 }
+
+const char* const dpkgAudit = "LANG=C LC_ALL=C /usr/bin/dpkg --audit";
+const char* const dpkgConfigurePending = "LANG=C LC_ALL=C /usr/bin/dpkg --configure -a";
 
 std::string dpkgStatusAndVersion(const std::string& packageName) {
     return "dpkg-query --show '--showformat=${Status}\\n${Version}\\n' " + shell_quote(packageName) + " 2>/dev/null";

@@ -56,8 +56,9 @@ std::string rpmEraseKeys(const std::vector<std::string>& keyPackages);
 extern const char* const dpkgBriefQuery;
 
 // The records of dpkgBriefQuery's output that describe installed packages,
-// as package cache records: the records whose status begins with
-// "install ok" or "hold ok" (held packages are installed all the same),
+// as package cache records: the records whose status is "install ok
+// installed" or "hold ok installed" (held packages are installed all the
+// same; unpacked or half-configured ones are not),
 // without their status line, with one "P:" line per provide and none for an
 // empty provides list.
 //
@@ -65,6 +66,11 @@ extern const char* const dpkgBriefQuery;
 // status is that of its last command, which would hide a failed dpkg-query
 // and make the system look as if nothing were installed.
 std::string installedDebRecords(FILE* queryOutput);
+
+// What dpkg reports of packages that an interrupted run left unfinished
+// (nothing when there are none), and the command that finishes them.
+extern const char* const dpkgAudit;
+extern const char* const dpkgConfigurePending;
 
 // The status and the version of one package, on two lines; standard error is
 // discarded. Only the status "install ok installed" means installed.

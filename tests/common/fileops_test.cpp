@@ -459,6 +459,28 @@ TEST_F(FileopsTest, WriteFileAtomicFailuresLeaveNoTrace) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+// A writer killed after its temporary file was complete leaves it beside a
+// missing target; the next write of the same target takes it away, and only
+// what can be such a leftover of ours.
+TEST_F(FileopsTest, WriteFileAtomicRemovesLeftoversOfKilledWriters) {
+    writeFile(at(".stats.xml.Ab3dE9"), "complete but never renamed");
+    writeFile(at(".stats.xml.zzzzzz"), "another one");
+    writeFile(at(".stats.xml.abc"), "not a temporary name");
+    writeFile(at(".other.xml.Ab3dE9"), "another target's");
+    writeFile(at("elsewhere"), "x");
+    ASSERT_EQ(::symlink(at("elsewhere").c_str(), at(".stats.xml.Lnk123").c_str()), 0);
+    ASSERT_EQ(::mkdir(at(".stats.xml.Dir123").c_str(), 0700), 0);
+    writeFile(at(".stats.xml.Oth123"), "somebody else's");
+    ASSERT_EQ(::chown(at(".stats.xml.Oth123").c_str(), 4321, 4321), 0);
+
+    fileops::write_file_atomic(at("stats.xml"), "new", 0644);
+    EXPECT_EQ(readFile(at("stats.xml")), "new");
+    EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{".other.xml.Ab3dE9", ".stats.xml.Dir123", ".stats.xml.Lnk123",
+                                                        ".stats.xml.Oth123", ".stats.xml.abc", "elsewhere",
+                                                        "stats.xml"}));
+    EXPECT_EQ(readFile(at("elsewhere")), "x");
+}
+
 TEST_F(FileopsTest, OpenFixedNameRefusesWhatAPeerCouldHavePlanted) {
     // New: created exclusively with the mode, close-on-exec.
     int fd = fileops::open_fixed_name(at("lock"), O_RDWR | O_CREAT, 0600);

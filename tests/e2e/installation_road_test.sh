@@ -49,7 +49,7 @@ if [ "${1:-}" = "--group" ]; then
     printf '# the sandbox has no other package source\n' > /etc/apt/sources.list
     before=$(md5sum /etc/apt/sources.list)
     demo=$work/demo
-    case $group in examine | kernel | slow | sigint | patches) demo=$work/$group ;; esac
+    case $group in examine | kernel | slow | sigint | killed | patches) demo=$work/$group ;; esac
     cp -R "$demo" /srv/quarn-demo
 
     # installed: the demo's packages dpkg knows, "name version" per line.
@@ -255,6 +255,30 @@ PY
         grep -q "Mordival failed" /tmp/status || fail "SIGINT: the status area does not say failed: $(cat /tmp/status)"
         [ "$(recorded)" = "failed " ] || fail "SIGINT: records $(recorded)"
         ;;
+    killed)
+        # The installer, apt-get and dpkg all killed while quarn-web's postinst
+        # runs: dpkg keeps packages unpacked or half-configured. The next run
+        # must not take them for installed: it lets dpkg finish them, says so,
+        # and ends with every package configured.
+        "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
+        pid=$!
+        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        kill -KILL $pid
+        wait $pid || true
+        pkill -KILL -x apt-get || true
+        pkill -KILL -x dpkg || true
+        pkill -KILL -f /var/lib/dpkg/info/quarn-web.postinst || true
+        for _ in $(seq 300); do pgrep -x dpkg > /dev/null || break; sleep 0.1; done
+        [ -n "$(dpkg --audit 2>/dev/null)" ] || fail "killed: dpkg reports nothing unfinished (test premise)"
+        [ "$(dpkg-query -W -f '${db:Status-Status}' quarn-web 2>/dev/null)" != installed ] ||
+            fail "killed: quarn-web is configured (test premise)"
+        touch /tmp/postinst-go
+        run 0 --select-release-latest --install-component web
+        says "dpkg reports packages that an interrupted run left unfinished" "after the kill"
+        [ -z "$(dpkg --audit 2>/dev/null)" ] || fail "after the kill: dpkg still reports $(dpkg --audit 2>&1 | head -5)"
+        expect_installed "$core quarn-web 12.0.18-1 " "after the kill"
+        ;;
     patches)
         requests=/tmp/requests.log
         coproc SERVER { exec python3 "$src/tests/fixtures/download_server.py" /srv/quarn-demo "$requests"; }
@@ -364,6 +388,7 @@ SH
 chmod 755 "$work/src-slow/packages/quarn-web/DEBIAN/postinst"
 variant_build slow
 cp -R "$work/slow" "$work/sigint"
+cp -R "$work/slow" "$work/killed"
 
 # Two patches for 12.0.18: a command each; the second also replaces a file of
 # the panel's tree, published beside the list, and sets its group and mode.
@@ -406,7 +431,7 @@ fi
 
 # The groups are independent sandboxes: run them side by side.
 # INSTALLATION_ROAD_GROUPS="plan xml" runs only those (while working on them).
-read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint patches demo}"
+read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint killed patches demo}"
 start_group() {
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash ${INSTALLATION_ROAD_TRACE:+-x} "$src/tests/e2e/installation_road_test.sh" --group "$1"

@@ -127,7 +127,7 @@ std::multiset<std::string> dpkgInstalled() {
          commandLines("dpkg-query -W -f='${Status}\\t${Package}\\t${Version}\\t${Architecture}\\n'")) {
         std::string::size_type tab = line.find('\t');
         const std::string status = line.substr(0, tab);
-        if (status.compare(0, 10, "install ok") != 0 && status.compare(0, 7, "hold ok") != 0) continue;
+        if (status != "install ok installed" && status != "hold ok installed") continue;
         std::string rest = line.substr(tab + 1);
         std::replace(rest.begin(), rest.end(), '\t', ' ');
         result.insert(rest);
@@ -189,7 +189,7 @@ TEST(SourceSysDeb, ReadsThisMachinesPackagesAsDpkgQueryListsThem) {
 TEST(SourceSysDeb, FilterAgreesWithTheAwkPipelineOnThisMachine) {
     // The filter that replaced the two awk programs gives their output.
     const std::string awkPipeline = std::string(pkgtools::dpkgBriefQuery) +
-                                    "| awk '/^s:install ok/,/^X:/ { if (!/^s:/) print $0 }'"
+                                    "| awk '/^s:(install|hold) ok installed$/,/^X:/ { if (!/^s:/) print $0 }'"
                                     "| awk -F ', ' '/^P:, / { for (i=2; i<=NF && $i; i++) print \"P:\" $i; next } 1'";
     std::string expected;
     for (const std::string& line : commandLines(awkPipeline)) expected += line + "\n";
@@ -201,16 +201,18 @@ TEST(SourceSysDeb, FilterAgreesWithTheAwkPipelineOnThisMachine) {
     EXPECT_EQ(expected, ours);
 }
 
+// Only configured packages count: one that an interrupted run left unpacked
+// or half-configured is not installed.
 TEST(SourceSysDeb, FilterKeepsInstalledAndHeldRecordsAndSplitsProvides) {
     TextStream in(
         "s:install ok installed\nF:a_installed.deb\nN:a\nV:1\nA:all\nP:, x, y (= 2)\nX:\n"
         "s:deinstall ok config-files\nF:b_installed.deb\nN:b\nV:1\nA:all\nP:, \nX:\n"
         "s:hold ok installed\nF:c_installed.deb\nN:c\nV:1\nA:all\nP:, \nX:\n"
-        "s:install ok unpacked\nF:d_installed.deb\nN:d\nV:1\nA:all\nP:, z\nX:\n");
+        "s:install ok unpacked\nF:d_installed.deb\nN:d\nV:1\nA:all\nP:, z\nX:\n"
+        "s:install ok half-configured\nF:e_installed.deb\nN:e\nV:1\nA:all\nP:, \nX:\n");
     EXPECT_EQ(
         "F:a_installed.deb\nN:a\nV:1\nA:all\nP:x\nP:y (= 2)\nX:\n"
-        "F:c_installed.deb\nN:c\nV:1\nA:all\nX:\n"
-        "F:d_installed.deb\nN:d\nV:1\nA:all\nP:z\nX:\n",
+        "F:c_installed.deb\nN:c\nV:1\nA:all\nX:\n",
         pkgtools::installedDebRecords(in.get()));
 }
 
@@ -236,7 +238,7 @@ TEST(SourceSysDeb, PrivateDatabaseWithHeldUnpackedAndProvidingPackages) {
         Package* held = named(repo, "mdv-held");
         FIND_TRUE(f, held != nullptr);
         if (held) FIND_EQ(f, std::string("1:2.3-4"), held->version().toString());
-        FIND_TRUE(f, named(repo, "mdv-unpacked") != nullptr);
+        FIND_TRUE(f, named(repo, "mdv-unpacked") == nullptr);
         Package* provider = named(repo, "mdv-provides");
         FIND_TRUE(f, provider != nullptr);
         if (provider) {
