@@ -46,7 +46,7 @@ const MessageText rows[] = {
     {"deploying_sysports", "正在部署 FreeBSD 埠存檔..."},
     {"deps_long_report",
      "還遇到了其他問題。有關詳細資訊，\n"
-     "請參閱日誌檔案：%s。\n"},
+     "請參閱記錄檔：%s。\n"},
     {"deps_report_head", "以下原因可能導致安裝失敗："},
     {"diskspace_page_bottom",
      "N) 下一頁； P) 上一頁； Q) 取消安裝\n"
@@ -137,7 +137,7 @@ const MessageText rows[] = {
     {"goto_webinterface_url",
      "\n"
      "Web 介面現已啟動。\n"
-     "  請在瀏覽器中訪問 %s。\n"
+     "  請在瀏覽器中造訪 %s。\n"
      "\n"},
     {"hello_page_body1",
      "此嚮導將引導您完成安裝或升級過程。在安裝或升級\n"
@@ -185,7 +185,7 @@ const MessageText rows[] = {
     {"installing_using_ez", "正在使用 EZ 範本安裝所選組件。"},
     {"installling_pkgs", "正在安裝套裝程式"},
     {"install_again",
-     "通知：Quarn 安裝程式安裝套裝程式期間釋出了新的產品內部版本。\n"
+     "通知：Quarn 安裝程式安裝套裝程式期間發行了新的產品內部版本。\n"
      "您想要安裝它嗎？"},
     {"install_cvsup", "正在安裝 cvsup 實用程式..."},
     {"install_error", "安裝期間遇到了一些錯誤。"},
@@ -216,13 +216,13 @@ const MessageText rows[] = {
     {"message_press_enter", "（按下 Enter 繼續）"},
     {"mirroring_mode_is_deprecated",
      "今後的 Quarn 安裝程式版本可能會移除鏡像功能。\n"
-     "請訪問 https://kb.example.com/article/1001 瞭解如何\n"
+     "請造訪 https://kb.example.com/article/1001 瞭解如何\n"
      "使用 rsync 實用程式設定鏡像。"},
     {"Mordival", "Quarn 安裝程式"},
     {"need_also_message", "您所選的組件需要安裝以下組件中的套裝程式：\n"},
     {"need_also_remove_message", "您所選的組件需要移除以下組件中的套裝程式："},
     {"new_build_avail", "警告：伺服器上有新的產品內部版本可用。"},
-    {"not_canceled_yet", "無法停止後臺程序。任務正在進行中。"},
+    {"not_canceled_yet", "無法停止背景程序。任務正在進行中。"},
     {"no_base_ez", "警告：在節點上未找到基本組件的 EZ 範本。"},
     {"no_ports_index", "在系統中未找到埠索引。"},
     {"options_page_body1", " 個選定要安裝的組件需要您指定某些設定。\n"},
@@ -297,9 +297,9 @@ const MessageText rows[] = {
     {"ports_enter_cvs_host", "輸入埠存放庫伺服器的主機名或 IP 地址"},
     {"ports_enter_fileurl", "輸入埠存檔的檔名或 URL"},
     {"ports_enter_urls_sep_by_spaces", "指定以空格分隔的 URL"},
-    {"ports_page_body1", "FreeBSD 埠集 tarball 的 URL 或本地路徑："},
+    {"ports_page_body1", "FreeBSD 埠集 tarball 的 URL 或本機路徑："},
     {"ports_page_body15", "將 FreeBSD 埠集解壓到以下目錄："},
-    {"ports_page_body2", "用以下位置（URL 或本地路徑）覆蓋分發檔案的預設位置："},
+    {"ports_page_body2", "用以下位置（URL 或本機路徑）覆蓋分發檔案的預設位置："},
     {"ports_page_body3", "埠更新："},
     {"ports_page_bottom1", "N) 下一頁； P) 返回； Q) 取消安裝\n"},
     {"ports_page_bottom2", "S) 更改埠集的來源；\n"},
@@ -314,7 +314,7 @@ const MessageText rows[] = {
     {"press_enter_to_exit", "按 ENTER 鍵退出 ......"},
     {"process_apt_get_update", "正在同步 Debian APT 套裝程式索引檔案..."},
     {"process_clean_space", "正在刪除臨時檔案..."},
-    {"process_collecting_error_details", "正在將錯誤詳細資訊收集到日誌檔案..."},
+    {"process_collecting_error_details", "正在將錯誤詳細資訊收集到記錄檔..."},
     {"process_configure_zypper_sources", "正在配置 zypper 源..."},
     {"process_done", "完成"},
     {"process_failed", "失敗"},
@@ -372,12 +372,12 @@ const MessageText rows[] = {
     {"source_enter_path", "指定 .inf3 檔案的絕對路徑"},
     {"source_enter_target", "指定儲存下載的產品套裝程式的目錄路徑"},
     {"source_enter_url", "指定 .inf 檔案所在目錄的 URL"},
-    {"source_from_local", "本地介質"},
+    {"source_from_local", "本機媒體"},
     {"source_from_network", "其他網路站點"},
     {"source_from_quarn", "Brax 伺服器"},
     {"source_page_body",
      "您可以使用以下任一來源安裝產品：\n"
-     " * 本地介質\n"
+     " * 本機媒體\n"
      " * 官方 Brax 伺服器\n"
      " * 其他網路站點\n"},
     {"source_page_bottom",
@@ -386,12 +386,12 @@ const MessageText rows[] = {
      "選擇操作並按下 ENTER [N]："},
     {"source_page_hdr", "選擇產品軟體源"},
     {"source_product_source", "安裝產品的來源："},
-    {"source_select_source", "指定產品分發套裝程式的位置：(1) 本地介質，(2) 官方 Quarn 更新伺服器，(3) 其他伺服器："},
+    {"source_select_source", "指定產品分發套裝程式的位置：(1) 本機媒體，(2) 官方 Quarn 更新伺服器，(3) 其他伺服器："},
     {"source_system_source", "安裝所需系統套裝程式的來源："},
     {"source_target_dir", "下載的檔案儲存在: "},
     {"status_busy", "另一個 Quarn 安裝程式例項已在執行。"},
     {"status_daemon_launched", "Quarn 安裝程式守護程序已啟動。"},
-    {"status_daemon_launch_error", "無法啟動 Web 伺服器。請在 Quarn 安裝程式日誌中檢視原因。"},
+    {"status_daemon_launch_error", "無法啟動 Web 伺服器。請在 Quarn 安裝程式記錄檔中檢視原因。"},
     {"status_locked_by_another", "更新操作已被另一個更新程序鎖定。"},
     {"status_not_locked", "Quarn 安裝程式未在執行。"},
     {"std_tmpl_detected", "警告：由於在 Container 內發現了標準範本，無法使用 EZ 範本安裝產品。"},
@@ -456,15 +456,15 @@ const MessageText rows[] = {
      "    --select-release-current\n"
      "                         選擇與伺服器上已安裝版本相同的產品版本\n"
      "\n"
-     "    --tier               將可用產品版本限制為屬於所選釋出級別的最新版本。\n"
+     "    --tier               將可用產品版本限制為屬於所選發行層級的最新版本。\n"
      "                         可以用逗號分隔指定多個級別。\n"
      "                         例如：--tier stable,release,testing\n"
      "\n"
-     "    --all-versions       不按所屬釋出級別篩選可用產品版本。\n"
+     "    --all-versions       不按所屬發行層級篩選可用產品版本。\n"
      "                         從 Quarn Installer 3.11 起，每個產品版本都與一個或\n"
-     "                         多個釋出級別相關聯。預設只顯示 \"stable\" 級別的\n"
+     "                         多個發行層級相關聯。預設只顯示 \"stable\" 級別的\n"
      "                         最新版本和當前已安裝的產品版本。\n"
-     "                         使用此選項可以不按新的釋出級別方案使用 Installer。\n"
+     "                         使用此選項可以不按新的發行層級方案使用 Installer。\n"
      "\n"
      " 選擇組件的選項：\n"
      "    --installation-type <type name>\n"
@@ -604,13 +604,13 @@ const MessageText rows[] = {
      "\n"
      "    --notify-email <email>\n"
      "                         用此選項讓 Quarn 安裝程式透過電子郵件向您傳送狀態報告。\n"
-     "                         成功完成的報告包含已安裝或升級的套裝程式列表和詳細日誌。\n"
+     "                         成功完成的報告包含已安裝或升級的套裝程式列表和詳細記錄。\n"
      "\n"
-     "    --truncate-log       Quarn 安裝程式啟動時清空日誌檔案\n"
+     "    --truncate-log       Quarn 安裝程式啟動時清空記錄檔\n"
      "\n"
-     "    --separate-log       Quarn 安裝程式每次啟動時使用新的日誌檔案\n"
+     "    --separate-log       Quarn 安裝程式每次啟動時使用新的記錄檔\n"
      "\n"
-     "    --debug              在日誌檔案中啟用詳細輸出\n"
+     "    --debug              在記錄檔中啟用詳細輸出\n"
      "\n"
      "    --version            顯示 Quarn 安裝程式的版本\n"
      "\n"
