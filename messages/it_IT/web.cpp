@@ -170,7 +170,7 @@ const MessageText rows[] = {
     {"web_wait_note",
      "Caricamento della configurazione del sistema in corso... Potrebbero essere necessari alcuni minuti"},
     {"web_warn_server",
-     "Il server degli aggiornamenti non è al momento accessibile. Pertanto non è possibile mostrare alcuna informazione sui prodotti e sugli aggiornamenti disponibili e già installati, né eseguire alcuna operazione."},
+     "Il server degli aggiornamenti non è al momento accessibile. Pertanto non è possibile mostrare alcuna informazione sui prodotti e sugli aggiornamenti disponibili e già installati, e non è possibile eseguire alcuna operazione."},
     {"web_warn_server_end", "."},
     {"web_warn_server_or", ", oppure"},
     {"web_works_better", " funziona meglio con "},
