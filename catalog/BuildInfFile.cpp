@@ -1,6 +1,7 @@
 #include "catalog/BuildInfFile.h"
 
 #include <limits>
+#include <memory>
 
 #include "catalog/ExtCatalogSection.h"
 #include "common/Log.h"
@@ -75,6 +76,11 @@ Package* createPackage(TiXmlElement* element, Package::type_t kind) {
     return p;
 }
 
+void deleteAll(std::vector<Package*>& packages) noexcept {
+    for (Package* p : packages) delete p;
+    packages.clear();
+}
+
 std::shared_ptr<TiXmlElement> detachedCopy(const TiXmlElement* element) {
     TiXmlNode* copy = element->Clone();
     TiXmlElement* copied = copy ? copy->ToElement() : nullptr;
@@ -94,10 +100,16 @@ void readBootstrapper(TiXmlElement* parent, const std::string& owner, std::vecto
                                            : "parse bootstrapper for component " + owner);
     std::shared_ptr<TiXmlElement> detached = detachedCopy(element);
     std::vector<Package*> read;
-    FOR_EACH_CHILD(e, element, "package") {
-        Package* p = createPackage(e, 'b');
-        read.push_back(p);
-        Log::Record(3, true) << " add package " << p->nameVersion();
+    try {
+        FOR_EACH_CHILD(e, element, "package") {
+            std::unique_ptr<Package> p(createPackage(e, 'b'));
+            read.push_back(p.get());
+            p.release();
+            Log::Record(3, true) << " add package " << read.back()->nameVersion();
+        }
+    } catch (...) {
+        deleteAll(read);
+        throw;
     }
     Log::Record(3, true) << read.size() << " build packages added from bootstrapper";
     packages = read;
@@ -233,6 +245,15 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& configNam
     checkPath(build_dir);
     checkPath(headers_file);
 
+    // From here on packages are read: a refused description gives back those
+    // it holds.
+    struct Refusal {
+        BuildInfFile& file;
+        bool accepted = false;
+        ~Refusal() {
+            if (!accepted) file.deletePackages();
+        }
+    } refusal{*this};
     try {
         readComponents(root);
         readInstallationTypes(root);
@@ -259,6 +280,17 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& configNam
 
     optionalAttribute(root, "apt_repository", apt_repository);
     optionalAttribute(root, "apt_source", apt_source);
+    refusal.accepted = true;
+}
+
+void BuildInfFile::deletePackages() noexcept {
+    for (const component_ptr& c : components) {
+        deleteAll(c->packages);
+        deleteAll(c->bootstrapper_packages);
+    }
+    for (std::vector<Package*>* list :
+         {&bootstrapper_packages, &update_packages, &thirdparty_packages, &ext_catalog_packages})
+        deleteAll(*list);
 }
 
 void BuildInfFile::readComponents(TiXmlElement* root) {
@@ -279,6 +311,16 @@ void BuildInfFile::readComponents(TiXmlElement* root) {
 
 void BuildInfFile::readComponent(TiXmlElement* e) {
     component_ptr c = std::make_shared<component_t>();
+    // The packages of a component that is refused or ignored reach nobody.
+    struct Dropped {
+        component_t& component;
+        bool kept = false;
+        ~Dropped() {
+            if (kept) return;
+            deleteAll(component.packages);
+            deleteAll(component.bootstrapper_packages);
+        }
+    } dropped{*c};
     c->uninstall_support = attributeOrEmpty(e, "uninstall_support") != "false";
     c->component_1 = e->ValueStr() == "component_1";
     c->legacy = trueFlag(e, "legacy");
@@ -328,7 +370,9 @@ void BuildInfFile::readComponent(TiXmlElement* e) {
     }
 
     FOR_EACH_CHILD(p, e, "package") {
-        c->packages.push_back(createPackage(p, 'b'));
+        std::unique_ptr<Package> package(createPackage(p, 'b'));
+        c->packages.push_back(package.get());
+        package.release();
         if (TiXmlElement* settings = p->FirstChildElement("settings")) c->settings = detachedCopy(settings);
     }
     readExamine(e, c->examine);
@@ -345,6 +389,7 @@ void BuildInfFile::readComponent(TiXmlElement* e) {
         return;
     }
     components.push_back(c);
+    dropped.kept = true;
 }
 
 void BuildInfFile::readInstallationTypes(TiXmlElement* root) {
@@ -393,7 +438,9 @@ void BuildInfFile::readUpdates(TiXmlElement* root) {
     checkPath(updates_headers_file);
     FOR_EACH_CHILD(p, section, "package") {
         if (p->Attribute(std::string("file"))) {
-            update_packages.push_back(createPackage(p, 'u'));
+            std::unique_ptr<Package> package(createPackage(p, 'u'));
+            update_packages.push_back(package.get());
+            package.release();
             continue;
         }
         const std::string name = requiredAttribute(p, "name");
@@ -413,7 +460,11 @@ void BuildInfFile::readThirdparty(TiXmlElement* root) {
     optionalAttribute(section, "headers_file", thirdparty_headers_file);
     checkPath(thirdparty_dir);
     checkPath(thirdparty_headers_file);
-    FOR_EACH_CHILD(p, section, "package") thirdparty_packages.push_back(createPackage(p, 't'));
+    FOR_EACH_CHILD(p, section, "package") {
+        std::unique_ptr<Package> package(createPackage(p, 't'));
+        thirdparty_packages.push_back(package.get());
+        package.release();
+    }
 }
 
 void BuildInfFile::readExtCatalog(TiXmlElement* root) {

@@ -87,7 +87,9 @@ public:
     // attribute, no component, an empty key package set; `error` class 1 for
     // a path that leaves its directory; tinybind::err for malformed element
     // texts and group members without a name; and SelfUpgrade::NeedSelfUpgrade
-    // when a newer installer is required.
+    // when a newer installer is required. The packages of an accepted
+    // description go to whoever loads it (the lists below do not own them); a
+    // refused one deletes those it has read before it throws.
     BuildInfFile(const std::string& path, const std::string& configName);
 
     std::vector<group_t> component_groups;
@@ -148,6 +150,8 @@ public:
     std::map<std::string, long long> diskspace;
 
 private:
+    // Deletes every package the lists hold and empties them.
+    void deletePackages() noexcept;
     void readComponents(TiXmlElement* root);
     void readComponent(TiXmlElement* element);
     void readInstallationTypes(TiXmlElement* root);

@@ -57,13 +57,14 @@ void readExtCatalogSection(BuildInfFile& file, TiXmlElement* section) {
             element->SetAttribute("release", item.second.release);
             element->SetAttribute("arch", "noarch");
 
-            Package* p = Package::createFromXml(element.get(), 'e');
-            ExtCatalogPackage* extension = dynamic_cast<ExtCatalogPackage*>(p);
+            std::unique_ptr<Package> p(Package::createFromXml(element.get(), 'e'));
+            ExtCatalogPackage* extension = dynamic_cast<ExtCatalogPackage*>(p.get());
             if (!extension) throw internalError("BuildInfFile", __LINE__);
             extension->setCode(item.first);
             extension->setDisplayName(item.second.name);
             extension->setDownloadUrl(item.second.download_url);
-            file.ext_catalog_packages.push_back(p);
+            file.ext_catalog_packages.push_back(p.get());
+            p.release();
 
             if (item.second.name.empty()) continue;
             for (auto it = candidates.begin(); it != candidates.end(); ++it) {

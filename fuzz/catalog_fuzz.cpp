@@ -1,6 +1,7 @@
 // The product catalog: the input is products.inf3; whatever follows a
 // "\n--8<--\n" line becomes p.inf3, which the catalog can name as a product or
-// add-on file.
+// add-on file. A catalog that asks for a newer installer is an answer, not a
+// fault.
 
 #include <cstdint>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "fuzz/fuzz_support.h"
+#include "patches/SelfUpgrade.h"
 #include "sources/FileFetcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BuildManager catalog(fetcher, "products.inf3");
     } catch (const error&) {
     } catch (const tinybind::err&) {
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
     }
     return 0;
 }

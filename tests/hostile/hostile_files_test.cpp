@@ -22,6 +22,7 @@
 #include "driver/Options.h"
 #include "engine/StatusServer.h"
 #include "extensions/ExtCatalogFeed.h"
+#include "packages/Package.h"
 #include "packages/Repository.h"
 #include "packages/Version.h"
 #include "patches/MUInstalledDB.h"
@@ -124,6 +125,60 @@ TEST(HostileFiles, BuildDescriptionNamesTheFileAndTheReason) {
         const std::string text = errorOf([&] { BuildInfFile(dir.path() + "build.inf3", "build.inf3"); });
         EXPECT_NE(std::string::npos, text.find(reason)) << text;
         EXPECT_NE(std::string::npos, text.find(dir.path() + "build.inf3")) << text;
+    }
+}
+
+// A description refused part-way gives back the packages it had read, and so
+// does a component it ignores; the sanitizer build's leak check at exit is
+// what sees a package left behind.
+TEST(HostileFiles, ARefusedDescriptionKeepsNoPackage) {
+    const std::string head =
+        "<build os_name=\"Linux\" os_vendor=\"Debian\" os_version=\"12\" os_arch=\"x86_64\" "
+        "environment=\"\" build_dir=\"d\">";
+    const auto package = [](const std::string& name) {
+        return "<package name=\"" + name + "\" version=\"1.0\" release=\"1\" arch=\"all\" file=\"" + name +
+               ".deb\" md5=\"0123456789abcdef0123456789abcdef\" buildtime=\"1\" size=\"1\"/>";
+    };
+    const std::string component = "<component name=\"base\" description=\"Base\">" + package("a") +
+                                  package("b") + "<bootstrapper>" + package("c") + "</bootstrapper></component>";
+    const struct {
+        const char* name;
+        std::string text;
+    } refused[] = {
+        {"a later component without a name", head + component + "<component description=\"x\"/></build>"},
+        {"a component refused after its packages",
+         head + "<component name=\"base\" description=\"Base\">" + package("a") +
+             "<keypackages/></component></build>"},
+        {"a bootstrapper package after good ones",
+         head + component + "<bootstrapper>" + package("d") + "<package name=\"e\"/></bootstrapper></build>"},
+        {"a third-party package that leaves its directory",
+         head + component + "<updates updates_dir=\"u\">" + package("f") +
+             "</updates><thirdparty thirdparty_dir=\"t\">" + package("g") +
+             "<package name=\"h\" version=\"1\" release=\"1\" arch=\"all\" file=\"../h.deb\" md5=\"0123456789abcdef0123456789abcdef\" "
+             "buildtime=\"1\" size=\"1\"/>"
+             "</thirdparty></build>"},
+        {"an installation type without components",
+         head + component + "<installation_types><type name=\"t\"/></installation_types></build>"},
+    };
+    TempDir dir;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        dir.write("build.inf3", c.text);
+        EXPECT_FALSE(errorOf([&] { BuildInfFile(dir.path() + "build.inf3", "build.inf3"); }).empty());
+    }
+
+    // Accepted, with a component ignored for having nothing to install but
+    // its bootstrapper: the loader takes the packages of the others, here the
+    // test.
+    dir.write("build.inf3", head + component +
+                                "<component name=\"empty\" description=\"E\"><bootstrapper>" + package("i") +
+                                "</bootstrapper></component></build>");
+    BuildInfFile accepted(dir.path() + "build.inf3", "build.inf3");
+    ASSERT_EQ(1u, accepted.components.size());
+    EXPECT_EQ(2u, accepted.components[0]->packages.size());
+    for (const BuildInfFile::component_ptr& c : accepted.components) {
+        for (Package* p : c->packages) delete p;
+        for (Package* p : c->bootstrapper_packages) delete p;
     }
 }
 
