@@ -189,6 +189,8 @@ void changeComponents(RunObjects& run) {
             return;
         }
         Log::Record(0, true) << Messages::get("err_no_installed_product");
+        // The XML form ends with code 0: the document must carry the failure.
+        if (xmlOutput) Reporter(1, Messages::get("err_no_installed_product"), "").put(std::cout);
         exitWithError();
     }
 

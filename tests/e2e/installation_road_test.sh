@@ -21,6 +21,12 @@
 # of "installed"; the next run has nothing left to do; --reinstall-patch
 # applies the recorded patches once more.
 #
+# The endings that install nothing (group "endings", and the old-patch
+# refusal in "patches"): nothing to do on a system without the product, the
+# Custom type, --disable-major-updates, --remove-everything, and an installed
+# patch newer than the source's, each in text and XML form, with exit
+# statuses and status documents that tell the truth.
+#
 # After a deliberate change of an answer, MORDIVAL_UPDATE_EXPECTED=1 writes
 # the outputs over the expected files: review them with git diff.
 set -euo pipefail
@@ -334,6 +340,66 @@ PY
         run 0 --select-release-current --install-component backup --reinstall-patch
         says "Patches were installed successfully." "--reinstall-patch"
         patched "--reinstall-patch" "1 2 1 2 " new "root:daemon 644" quarn-12.0.18-2 2
+
+        # The source now offers only patch 1, older than the installed patch
+        # 2: a change of components is refused rather than leave the product
+        # between patches, in text and XML; --reinstall-patch goes on.
+        python3 - /srv/quarn-demo/quarn/debian12/patches.xml <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+open(path, "w").write(re.sub(r'\s*<patch version="2".*?</patch>', "", text, flags=re.S))
+PY
+        old_patch="Warning: you have installed patch which is newer than available in selected installation source."
+        run 1 --select-release-current --install-component web
+        says "$old_patch" "old patch"
+        says "You can use '--reinstall-patch' to force reinstallation of old patch." "old patch"
+        expect_installed "quarn-backup 12.0.18-1 $core " "old patch refused"
+        run 0 --select-release-current --install-component web --enable-xml-output --no-daemon
+        grep -q '<mordival status="install_error"' /tmp/out && grep -qF "$old_patch" /tmp/out ||
+            fail "old patch (XML): $(cat /tmp/out)"
+        expect_installed "quarn-backup 12.0.18-1 $core " "old patch refused (XML)"
+        ;;
+    endings)
+        # The endings that install nothing, in text and XML form: the exit
+        # status and the status document tell the truth.
+        # xml_says STATUS TEXT WHAT: the one status document on standard output.
+        xml_says() {
+            [ "$(grep -c '<mordival ' /tmp/out)" = 1 ] || fail "$3: not one status document: $(cat /tmp/out)"
+            grep -q "<mordival status=\"$1\"" /tmp/out || fail "$3: status is not $1: $(cat /tmp/out)"
+            [ -z "$2" ] || grep -qF "$2" /tmp/out || fail "$3: the document lacks '$2': $(cat /tmp/out)"
+        }
+        # A component the product lacks: nothing to install, nothing installed.
+        nothing="There are no products installed in the system. Installation will not continue."
+        run 1 --select-release-latest --install-component nosuch
+        says "$nothing" "nothing installed"
+        run 0 --select-release-latest --install-component nosuch --enable-xml-output --no-daemon
+        xml_says install_error "$nothing" "nothing installed (XML)"
+
+        custom="Custom isn't allowed in non interacrive mode."
+        run 1 --select-release-latest --installation-type Custom
+        says "$custom" "Custom type"
+        run 0 --select-release-latest --installation-type Custom --enable-xml-output --no-daemon
+        xml_says error "Custom isn&apos;t allowed in non interacrive mode." "Custom type (XML)"
+        expect_installed "" "Custom type"
+
+        major="Available updates were not installed because they are major updates"
+        run 0 --select-release-latest --install-component backup --disable-major-updates
+        says "$major" "--disable-major-updates"
+        run 0 --select-release-latest --install-component backup --disable-major-updates --enable-xml-output --no-daemon
+        xml_says install_ok "" "--disable-major-updates (XML)"
+        expect_installed "" "--disable-major-updates"
+        [ ! -e "$stats" ] || fail "--disable-major-updates recorded an installation"
+
+        run 0 --select-release-latest --install-component backup
+        expect_installed "quarn-backup 12.0.18-1 $core " "installation before removing everything"
+        run 0 --select-release-current --remove-everything --enable-xml-output --no-daemon
+        xml_says ok "" "--remove-everything (XML)"
+        expect_installed "" "--remove-everything"
+        run 0 --select-release-latest --install-component backup
+        run 0 --select-release-current --remove-everything
+        says "The changes were applied successfully." "--remove-everything"
+        expect_installed "" "--remove-everything (text)"
         ;;
     demo)
         # What scripts/demo.sh runs, with the output it shows.
@@ -431,7 +497,7 @@ fi
 
 # The groups are independent sandboxes: run them side by side.
 # INSTALLATION_ROAD_GROUPS="plan xml" runs only those (while working on them).
-read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint killed patches demo}"
+read -r -a groups <<< "${INSTALLATION_ROAD_GROUPS:-plan everything type upgrade xml examine kernel slow sigint killed patches endings demo}"
 start_group() {
     INSTALLATION_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash ${INSTALLATION_ROAD_TRACE:+-x} "$src/tests/e2e/installation_road_test.sh" --group "$1"
