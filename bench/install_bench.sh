@@ -6,7 +6,7 @@
 # the system), RUNS times (default 5); prints the medians and their ratio.
 #
 # The installer's own overhead is its wall time minus the time spent in the
-# package tools it starts (apt-get, apt-cache, apt-key, dpkg, dpkg-query,
+# package tools it starts (apt-get, apt-cache, dpkg, dpkg-query,
 # gpg); each tool is wrapped inside the sandbox by a timer that counts only
 # the outermost calls (dpkg under apt-get is apt-get's time). Peak memory is
 # the high-water mark of the measured process itself (VmHWM), not of its
@@ -60,7 +60,7 @@ rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
 : > /etc/apt/sources.list
 cp -R "$work/demo" /srv/quarn-demo
 : > /tmp/tool-times
-for tool in apt-get apt-cache apt-key dpkg dpkg-query gpg; do
+for tool in apt-get apt-cache dpkg dpkg-query gpg; do
     real=$(command -v $tool)
     mv "$real" "$real.bench-real"
     cat > "$real" <<WRAP

@@ -185,13 +185,14 @@ void DebianAPTConfigurator::doConfigureSystem() {
     importProductKeys();
     if (i386Needed(Opsys::instance())) registerArchitecture("i386");
     refreshPackageIndex();
+    systemIndexRefreshed_ = true;
     checkSourceForCurrentRelease();
 }
 
 void DebianAPTConfigurator::reconfigure() {
     writeListFile();
     importProductKeys();
-    refreshPackageIndex();
+    refreshPackageIndex(systemIndexRefreshed_);
 }
 
 void DebianAPTConfigurator::doRestore() {
@@ -405,12 +406,18 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     if (code != 0) throw error(4, 2, 1, 2) << msgf("err_dpkg_arch_register", arch, arch);
 }
 
-void DebianAPTConfigurator::refreshPackageIndex() {
+void DebianAPTConfigurator::refreshPackageIndex(bool productListOnly) {
     Log::Record(0, true) << Messages::get("process_apt_get_update");
+    std::string command = "apt-get update";
+    // The other sources' index files stay as the first update left them: no
+    // clean-up of the lists that this update does not name.
+    if (productListOnly)
+        command += " -o Dir::Etc::SourceList=" + shell_quote(listFile) +
+                   " -o Dir::Etc::SourceParts=- -o APT::Get::List-Cleanup=0";
     std::ostringstream output;
     int code = 0;
     try {
-        code = exec_checked("apt-get update", true, false, &output, &output);
+        code = exec_checked(command, true, false, &output, &output);
     } catch (error& e) {
         e.setCodes(4, 1, 1, 2) << Messages::get("err_aptget_update_exec");
         throw;

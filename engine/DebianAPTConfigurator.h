@@ -39,7 +39,9 @@ public:
                           Repository* repository);
     ~DebianAPTConfigurator() override;
 
-    // Writes the list file again, imports the keys and refreshes APT's index.
+    // Writes the list file again, imports the keys and refreshes APT's index:
+    // once the whole index was refreshed in this configuration, only the
+    // product's sources are fetched again (the system's have not changed).
     void reconfigure() override;
     // One "apt-cache policy" run for all the names; a failure is only logged.
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
@@ -77,7 +79,8 @@ private:
     void writeListFile();
     void importProductKeys();
     void registerArchitecture(const std::string& arch);
-    void refreshPackageIndex();
+    // "apt-get update" of every source, or of the product's list file alone.
+    void refreshPackageIndex(bool productListOnly = false);
 
     // A package record that this configurator keeps alive for its callers.
     Package* keep(const std::string& name, const std::string& candidate);
@@ -88,6 +91,7 @@ private:
     bool apt_conf_d_used;
     bool cdromSourceDetected_;
     bool allProductReposSigned_;
+    bool systemIndexRefreshed_ = false;
     // Name asked for -> the package APT could install, or null for none.
     std::map<std::string, Package*> availableCache;
     // The lines of the product repositories in the list file, as written.

@@ -6,7 +6,7 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -56,9 +56,26 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog install}
+    inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
-    bash tests/sandbox.sh --host-apt bash "$PWD/scripts/bench.sh" --rows "$build" "$work" "$runs" "$PWD" ||
-        exec_status=$?
+    if [ -n "${inside// /}" ]; then
+        BENCH_ROWS=$inside bash tests/sandbox.sh --host-apt bash "$PWD/scripts/bench.sh" --rows "$build" "$work" \
+            "$runs" "$PWD" || exec_status=$?
+    fi
+    # The whole installation needs a fresh sandbox for every run, on each
+    # side: bench/install_bench.sh makes them and pairs the runs.
+    if grep -qx install <<< "$(tr ' ' '\n' <<< "$rows")"; then
+        MORDIVAL_BUILD_DIR=$build bash bench/install_bench.sh "$runs" >"$work/install.txt" 2>&1 || exec_status=$?
+        awk -v n="$runs" '
+            /--install-everything: wall/ { ours = $4; own = $12 }
+            /apt-get update \+ install/ { peer = $8 }
+            END {
+                if (ours == "" || peer == "") { print "bench.sh: the installation row failed"; exit 1 }
+                printf "%-46s ours %8.3f s  peer %8.3f s  ratio %5.2fx  own %4.1f%%  (target <= 1.5x, own <= 5%%; median of %d)\n",
+                       "demo installation, apt-get update + install", ours, peer, ours / peer, 100 * own / ours, n
+            }' "$work/install.txt" || { cat "$work/install.txt" >&2; exec_status=1; }
+    fi
     exit $exec_status
 fi
 
