@@ -115,6 +115,8 @@ struct Language {
     std::map<std::string, Catalog> sets;           // set name -> rows (empty: not translated yet)
     std::set<std::pair<std::string, std::string>> equalToEnglish;  // (set, key)
     std::set<std::string> exceptions;              // "check set key", "check set *"
+    bool hasNoBreakSpaceList = false;
+    std::set<std::pair<std::string, std::string>> noBreakSpace;  // (set, key)
     struct Quoted {
         std::string set, key, text;
         int line;
@@ -163,6 +165,17 @@ std::vector<Language> languages() {
                 ADD_FAILURE() << dir << "/exceptions.txt: bad line: " << line;
             else
                 l.exceptions.insert(w[0] + " " + w[1] + " " + w[2]);
+        }
+        {
+            std::ifstream probe(dir + "/no_break_space.txt");
+            l.hasNoBreakSpaceList = probe.good();
+        }
+        for (const std::string& line : dataLines(dir + "/no_break_space.txt")) {
+            const std::vector<std::string> w = words(line);
+            if (w.size() != 2 || !englishSets().count(w[0]))
+                ADD_FAILURE() << dir << "/no_break_space.txt: bad line: " << line;
+            else
+                l.noBreakSpace.insert({w[0], w[1]});
         }
         std::ifstream in(dir + "/quoted_rows.tsv");
         std::string line;
@@ -425,5 +438,18 @@ TEST(TranslatedCatalogs, TranslatedLanguagesHaveTheirData) {
         const bool any = std::any_of(l.quoted.begin(), l.quoted.end(),
                                      [&set](const Language::Quoted& q) { return q.set == set; });
         EXPECT_TRUE(any) << dataDir(l.code) << "/quoted_rows.tsv has no row of the " << set << " set";
+    });
+}
+
+// A language whose typography puts a no-break space (U+00A0) before some marks
+// lists the rows that hold one; every other row holds none.
+TEST(TranslatedCatalogs, NoBreakSpacesOnlyInTheListedRows) {
+    forEachTranslatedSet([](const Language& l, const std::string& set, const Catalog& rows, const Catalog&) {
+        if (!l.hasNoBreakSpaceList) return;
+        for (const auto& entry : rows) {
+            const bool holds = entry.second.find("\xc2\xa0") != std::string::npos;
+            EXPECT_EQ(holds, l.noBreakSpace.count({set, entry.first}) == 1)
+                << entry.first << (holds ? " holds a no-break space" : " lacks its no-break space");
+        }
     });
 }
