@@ -211,7 +211,7 @@ const MessageText rows[] = {
      "Starten Sie dazu die Installation neu, indem Sie das Installationsprogramm mit der Option --allow-kernel-install ausführen."},
     {"err_lock_failed", "Datei %s: %s kann nicht gesperrt werden"},
     {"err_lock_file", "Sperren der Datei %s aufgrund eines Systemfehlers fehlgeschlagen: %s"},
-    {"err_lock_get", "Sperren der Datei &lt;Dateiname&gt; aufgrund eines Systemfehlers fehlgeschlagen."},
+    {"err_lock_get", "Sperren der Datei &lt;file name&gt; aufgrund eines Systemfehlers fehlgeschlagen."},
     {"err_lock_locked", "Der Quarn Installer wird bereits ausgeführt."},
     {"err_lock_shutdown", "Die Sperre der Datei %s kann nicht aufgehoben werden"},
     {"err_lock_test", "Es kann nicht geprüft werden, ob die Datei %s gesperrt ist: %s"},
@@ -251,7 +251,7 @@ const MessageText rows[] = {
      "Sie haben keine Befehlsoption angegeben.\n"
      "Eine Liste der Befehlsoptionen erhalten Sie, wenn Sie den Quarn Installer mit der Option --help starten."},
     {"err_no_comps_selected", "Sie haben die zu installierenden Komponenten nicht angegeben."},
-    {"err_no_debpartver", "In DebVersion ist ein interner Fehler aufgetreten, Zeile &lt;Zeilennummer&gt;"},
+    {"err_no_debpartver", "In DebVersion ist ein interner Fehler aufgetreten, Zeile &lt;line number&gt;"},
     {"err_no_diskspace",
      "Es ist nicht genügend freier Speicherplatz im Verzeichnis %s vorhanden. Sie müssen %s Megabyte freigeben."},
     {"err_no_installed_product", "Im System sind keine Produkte installiert. Die Installation wird nicht fortgesetzt."},

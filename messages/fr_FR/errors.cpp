@@ -77,7 +77,7 @@ const MessageText rows[] = {
     {"err_csv_no_quote",
      "Erreur de syntaxe dans la liste d'entrées séparées par des virgules.\n"
      "Quand vous saisissez des valeurs qui contiennent des espaces,\n"
-     "entourez chaque valeur de deux apostrophes."},
+     "entourez chaque valeur de guillemets doubles."},
     {"err_curl_init", "Echec de l'initialisation de la bibliothèque 'curl'."},
     {"err_curl_setup", "Echec de la configuration de la bibliothèque 'curl' pour le téléchargement du pack."},
     {"err_custom_installation_in_non_interactive_mode",
