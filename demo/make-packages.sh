@@ -73,6 +73,11 @@ for dir in "$src"/packages/*/; do
         -exec chmod 0755 {} +
     find "$work/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     dpkg-deb --root-owner-group -Zxz --build "$work/$name" "$deb" >/dev/null
+    # The build's package directory (build_dir beside the build description)
+    # publishes the package too, at the path the description gives: that is
+    # where a mirror takes it from.
+    mkdir -p "$repo/$(basename "$repo")/pool/main"
+    ln -f "$deb" "$repo/$(basename "$repo")/pool/main/"
     md5=$(md5sum "$deb" | cut -d' ' -f1)
     size=$(stat -c %s "$deb")
     sed -i -e "s/@md5:$name@/$md5/g" -e "s/@size:$name@/$size/g" \

@@ -94,7 +94,14 @@ std::string FileFetcher::getFile(const std::string& path, const std::string& md5
             downloader->setAuth(user, password);
         }
         if (!quiet) downloader->setProgressCallback();
-        downloader->download();
+        try {
+            downloader->download();
+        } catch (...) {
+            // What a failed transfer wrote (an error page, a part, nothing)
+            // must not stay behind beside the real files.
+            std::remove(file.c_str());
+            throw;
+        }
     }
 
     if (!fileops::is_file(file)) throw error(4, 2, 1, 1) << msgf("err_misfile", file);

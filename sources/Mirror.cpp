@@ -355,10 +355,12 @@ void BuildMirror::mirrorDebianIndex() {
     std::string fallback;
     if (!d.apt_source.empty()) {
         const std::vector<std::string> words = split_quoted(d.apt_source);
-        if (words.size() != 3) {
-            Log::Record(0, true) << Messages::get("err_apt_reference");
-            return;
-        }
+        // A mirror without the build's APT repository would look complete
+        // and fail the installations made from it.
+        if (words.size() != 3)
+            throw error(1, 1, 1, 3) << "The build description " << description->config_name << " names the APT repository \""
+                                    << d.apt_source << "\", which is not a directory, a distribution and a component;"
+                                    << " the build cannot be mirrored.";
         // The installer's APT line starts from the directory of the catalog
         // file that lists the build.
         root.setSubdirOffset(aptBase);
@@ -377,17 +379,12 @@ void BuildMirror::mirrorDebianIndex() {
         lists.push_back(std::string());
     }
     mirrorAptRepository(root, indexDirectory, lists, fallback);
-    debianRoot_.reset(new FileFetcher(root));
 }
 
 void BuildMirror::fetchPackage(const FileFetcher& where, Package* p) {
+    // Every package of the description lies in its package directory,
+    // whatever its kind (APT's copies are those its index names).
     if (!p || p->fileSize() == 0) return;
-    if (dynamic_cast<DebPackage*>(p)) {
-        // APT takes Debian packages from the build's APT repository, not from
-        // the package directory.
-        if (debianRoot_) FileFetcher(*debianRoot_).getFile(p->nameVersion(), md5ToHex(p->md5()));
-        return;
-    }
     FileFetcher(where).getFile(p->nameVersion(), md5ToHex(p->md5()));
 }
 

@@ -94,10 +94,6 @@ public:
     void mirrorRepodata();
 
 private:
-    // Set by mirrorDebianIndex when the APT repository was found: its root,
-    // where its index's Filename paths and the Debian packages lie.
-    std::unique_ptr<FileFetcher> debianRoot_;
-
     void fetchPackage(const FileFetcher& where, Package* p);
     // The packages and the headers file of a package directory.
     void mirrorSection(const std::string& directory, const std::vector<Package*>& packages,

@@ -247,9 +247,11 @@ TEST_F(MirrorFetch, PatchListsThatCannotBeMirrored) {
 }
 
 TEST_F(MirrorFetch, DebianIndexForms) {
-    // A Release file decides which indexes are copied; the package files are
-    // the ones the index names, below the repository's root.
+    // A Release file decides which indexes are copied, with the package files
+    // the index names below the repository's root; the description's own
+    // packages come from its package directory, checked against their MD5.
     put("dist/r/pool/x_1_all.deb", "x package");
+    put("dist/d/d/pool/x_1_all.deb", "x package");
     const std::string stanza = "Package: x\nVersion: 1\nFilename: pool/x_1_all.deb\nMD5sum: " +
                                md5Of(root_ + "/dist/r/pool/x_1_all.deb") + "\n\n";
     put("dist/r/dists/s/c/binary-arm64/Packages", stanza);
@@ -264,13 +266,14 @@ TEST_F(MirrorFetch, DebianIndexForms) {
     EXPECT_EQ(readFile(root_ + "/dist/r/pool/x_1_all.deb"), readFile(target_ + "/dist/r/pool/x_1_all.deb"));
     EXPECT_TRUE(pathExists(target_ + "/dist/r/dists/s/c/binary-arm64/Packages"));
     EXPECT_FALSE(wasRequested("/dist/r/dists/s/c/binary-i386/Packages"));
-    // Debian packages are not looked for in the package directory.
-    EXPECT_FALSE(wasRequested("/dist/d/d/pool/x_1_all.deb"));
+    EXPECT_TRUE(wasRequested("/dist/d/d/pool/x_1_all.deb"));
+    EXPECT_EQ("x package", readFile(target_ + "/dist/d/d/pool/x_1_all.deb"));
 
     // apt_repository: a flat repository below the vendor's directory; without
     // a Release file its Packages.gz is all there is.
     writeFile(root_ + "/requests.log", "");
     put("debian/pool/y_1_all.deb", "y package");
+    put("flat/d/pool/y_1_all.deb", "y package");
     put("flat/Packages", "Filename: pool/y_1_all.deb\nMD5sum: " + md5Of(root_ + "/debian/pool/y_1_all.deb") + "\n");
     ASSERT_EQ(0, std::system(("mkdir -p '" + root_ + "/debian/flat' && gzip -c '" + root_ + "/flat/Packages' > '" +
                               root_ + "/debian/flat/Packages.gz'")
@@ -282,16 +285,30 @@ TEST_F(MirrorFetch, DebianIndexForms) {
     BuildMirror(fetcher(), "flat/build.inf3").mirror();
     EXPECT_TRUE(wasRequested("/debian/flat/Packages.gz"));
     EXPECT_EQ("y package", readFile(target_ + "/debian/pool/y_1_all.deb"));
+    EXPECT_EQ("y package", readFile(target_ + "/flat/d/pool/y_1_all.deb"));
+    // Without Release files beside it, only the index: no error, and nothing
+    // of the failed tries left in the target.
+    EXPECT_TRUE(wasRequested("/debian/flat/Release"));
+    EXPECT_FALSE(pathExists(target_ + "/debian/flat/Release.tmp"));
+    EXPECT_FALSE(pathExists(target_ + "/debian/flat/InRelease.tmp"));
+    EXPECT_FALSE(pathExists(target_ + "/debian/flat/Release"));
 
-    // apt_source of other than three words: a warning, no repository.
-    writeFile(root_ + "/requests.log", "");
-    put("two/build.inf3", description("os_arch=\"x86_64\" build_dir=\"d\" apt_source=\"r s\"",
-                                      "<component name=\"base\" description=\"\"><keypackages><keypackage name=\"y\"/></keypackages>" +
-                                          package("y", "pool/y_1_all.deb", "debian/pool/y_1_all.deb") +
-                                          "</component>"));
-    BuildMirror(fetcher(), "two/build.inf3").mirror();
-    EXPECT_EQ((std::vector<std::string>{"/two/build.inf3"}), requested());
-    EXPECT_TRUE(has(logged(), "this repository will not be mirrored"));
+    // apt_source of other than three words: an error, nothing mirrored.
+    for (const char* words : {"r s", "r s c d", "r"}) {
+        writeFile(root_ + "/requests.log", "");
+        put("two/build.inf3", description(std::string("os_arch=\"x86_64\" build_dir=\"d\" apt_source=\"") + words + "\"",
+                                          "<component name=\"base\" description=\"\"><keypackages><keypackage name=\"y\"/></keypackages>" +
+                                              package("y", "pool/y_1_all.deb", "debian/pool/y_1_all.deb") +
+                                              "</component>"));
+        std::string text;
+        try {
+            BuildMirror(fetcher(), "two/build.inf3").mirror();
+        } catch (const error& e) {
+            text = e.text();
+        }
+        EXPECT_TRUE(has(text, "names the APT repository \"" + std::string(words) + "\"")) << words << ": " << text;
+        EXPECT_EQ((std::vector<std::string>{"/two/build.inf3"}), requested()) << words;
+    }
 }
 
 TEST_F(MirrorFetch, IncludedDescriptionsAreMirroredFromTheBuildsDirectory) {
