@@ -15,30 +15,14 @@
 
 #include "common/Messages.h"
 #include "messages/fillers.h"
+#include "tests/messages/catalog_sets.h"
 
 namespace {
 
-using Catalog = std::map<std::string, std::string>;
-
-// What one filler alone writes into an empty catalog.
-Catalog runFiller(CatalogFiller fill) {
-    Messages::messages_rep rep("en_US");
-    rep.catalog.clear();
-    fill(rep);
-    return rep.catalog;
-}
-
-struct MessageSet {
-    const char* name;
-    CatalogFiller english;
-    CatalogFiller LocaleFillers::*translated;
-};
-
-const MessageSet messageSets[] = {
-    {"general", fillCatalogGeneral, &LocaleFillers::general},
-    {"web", fillCatalogWeb, &LocaleFillers::web},
-    {"errors", fillCatalogErrors, &LocaleFillers::errors},
-};
+using catalog_sets::Catalog;
+using catalog_sets::MessageSet;
+using catalog_sets::messageSets;
+using catalog_sets::runFiller;
 
 // Every locale of the language list with its filler of one set; English first.
 struct LocaleSet {

@@ -1,5 +1,6 @@
 #include "common/Messages.h"
 #include "messages/fillers.h"
+#include "tests/messages/catalog_sets.h"
 
 #include "tests/common/catalog_test_support.h"
 
@@ -18,12 +19,7 @@ namespace {
 typedef std::map<std::string, std::string> Texts;
 
 // What one filler assigns, on its own.
-Texts assignedBy(CatalogFiller filler) {
-    Messages::messages_rep rep("C");
-    rep.catalog.clear();
-    filler(rep);
-    return rep.catalog;
-}
+Texts assignedBy(CatalogFiller filler) { return catalog_sets::runFiller(filler); }
 
 // Later texts replace earlier ones, as the fillers' assignments do.
 Texts overlay(Texts base, const Texts& top) {
