@@ -168,7 +168,8 @@ std::unique_ptr<Installer> makeShortLivedInstaller(RunObjects& run);
 std::vector<Package*>& resolvePackages(RunObjects& run);
 
 // Refuses a plan that installs a kernel package ("err_kern_inst") unless
-// --allow-kernel-install was given.
+// --allow-kernel-install was given. Every driver takes it before it installs
+// (the web wizard's job too: nobody is asked there).
 void refuseKernelUnlessAllowed(RunObjects& run);
 
 // What the installation needs, by directory in KiB: the downloads in the
@@ -186,7 +187,8 @@ struct InstallOutcome {
     std::shared_ptr<const error> extensionFailure;
 };
 
-// The installation: exports the typed settings to the products' files,
+// The installation, the same for every driver (the web wizard's job too):
+// exports the typed settings to the products' files,
 // writes the error-report sender to disk, installs (--install-system-only
 // from the options), records the time statistics, reads the installed
 // packages again, computes the release states anew and applies the
