@@ -361,6 +361,9 @@ ParamManager::ParamFileExport::file_t::~file_t() {
 
 void ParamManager::ParamFileExport::file_t::write() {
     if (path.empty() || !refusal.empty()) return;
+    // The values are exported before the product's packages are installed,
+    // so the product's own directory may not exist yet.
+    fileops::create_directory(path.substr(0, path.rfind('/')));
     fileops::write_file_atomic(path, stream.str(), 0600);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     struct stat st;

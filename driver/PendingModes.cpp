@@ -19,8 +19,6 @@ namespace {
 std::string unbuiltModeName(std::int32_t mode, std::int32_t /*action*/) {
     switch (mode) {
     case Options::Console: return "the console wizard (--console-interface)";
-    case Options::Web: return "the web wizard (--web-interface)";
-    case Options::Service: return "the service mode (--service-mode)";
     default: return std::string();
     }
 }
@@ -34,9 +32,5 @@ void refuseUnbuiltMode(const Options& options) {
 // before it dispatches; these only keep that promise should a caller slip by.
 
 void work_interactive() { refuse(unbuiltModeName(Options::Console, Options::NoAction)); }
-
-void web_ui() { refuse(unbuiltModeName(Options::Web, Options::NoAction)); }
-
-void startServiceMode() { refuse(unbuiltModeName(Options::Service, Options::NoAction)); }
 
 }  // namespace driver

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fileops.h"
 #include "driver/Options.h"
 #include "messages/format.h"
 #include "tests/components/param_test_support.h"
@@ -270,7 +271,6 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
         {"symbolic link", link},
         {"directory", directory},
         {"relative path", "prod.params"},
-        {"missing directory", tree + "/no/such/dir/prod.params"},
         // Outside the product's trees, or climbing out of them.
         {"outside the trees", home + "/prod.params"},
         {"dot-dot components", "/opt/qsd/../../" + home.substr(1) + "/escape.params"},
@@ -297,6 +297,16 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
         EXPECT_EQ(readFile(otherPath), "v=\"1\"\n") << c.what;
         EXPECT_EQ(manager.exportedFiles, std::vector<std::string>{otherPath}) << c.what;
         EXPECT_EQ(readFile(target), "untouched") << c.what;
+    }
+    // The product's directory may not exist before its packages are
+    // installed: the export makes it.
+    {
+        ParamManager manager(home);
+        const std::string path = tree + "/no/such/dir/prod.params";
+        fill(manager, path);
+        manager.exportToFiles();
+        EXPECT_EQ(manager.exportedFiles, std::vector<std::string>{path});
+        EXPECT_TRUE(fileops::is_file(path));
     }
     // Nothing of what was refused was written, or removed at the end.
     EXPECT_EQ(readFile(target), "untouched");

@@ -274,8 +274,6 @@ inside '
     }
     check "the console wizard" 
     check "the console wizard" --console-interface
-    check "the web wizard" --web-interface --without-ssl
-    check "the service mode" --service-mode
     [ ! -e /var/zorvandel ] || fail "a refused mode did work"
 '
 

@@ -7,6 +7,7 @@
 
 #include "catalog/BuildManager.h"
 #include "common/Log.h"
+#include "common/base64.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "run/ProductsProgress.h"
@@ -37,10 +38,10 @@ TiXmlElement* productElement(const Release& release) {
 
 void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
                                    const BuildManager* catalog) {
-    ProductsProgress* progress = ProductsProgress::instance();
-    if (!progress) throw internalError("BackendProtocolProgress.cpp", __LINE__);
+    // Before the job's installer has counted any package there is no record
+    // yet: the products are waiting, which is no error for the page.
     std::vector<ProductsProgress::Item> items;
-    progress->get_progress(items);
+    if (ProductsProgress* progress = ProductsProgress::instance()) progress->get_progress(items);
 
     TiXmlElement* products = new TiXmlElement("products");
     replyRoot().element->LinkEndChild(products);
@@ -81,4 +82,12 @@ void BackendProtocol::sendLog(const std::string& text) {
     TiXmlElement* log = new TiXmlElement("log");
     appendText(log, text);
     replyRoot().element->LinkEndChild(log);
+}
+
+void BackendProtocol::sendData(const std::string& bytes) {
+    if (bytes.empty()) throw internalError("BackendProtocolProgress.cpp", __LINE__);
+    TiXmlElement* data = new TiXmlElement("data");
+    data->SetAttribute("encoding", "base64");
+    appendText(data, base64_encode(bytes));
+    replyRoot().element->LinkEndChild(data);
 }

@@ -9,6 +9,7 @@
 #include "common/Opsys.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "components/TextVariables.h"
 #include "run/Feedback.h"
 #include "sources/FileFetcher.h"
 
@@ -66,7 +67,11 @@ void BackendProtocol::sendReleases(const BuildManager& catalog, FileFetcher& fet
                 if (build->uninstallSupport) removable = true;
             if (removable) element->SetAttribute("uninstall_support", "true");
         }
-        if (!release->details_url.empty()) element->SetAttribute("details_url", release->details_url);
+        if (!release->details_url.empty()) {
+            std::string details = release->details_url;
+            expandVariables(details);
+            element->SetAttribute("details_url", details);
+        }
         try {
             addInstallationTypes(element.get(), *release, fetcher);
         } catch (const error& e) {

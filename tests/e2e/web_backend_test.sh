@@ -1,0 +1,91 @@
+#!/bin/bash
+# The web wizard's back end, driven through its socket by a client that speaks
+# as the front end does (tests/e2e/webui_client.py), each group in a sandbox of
+# its own on the demo update source:
+#   walk      releases, product choice, components, settings (a password among
+#             them), the installation job polled to its end; dpkg-query is the
+#             truth, the exported settings file holds the typed values, the log
+#             shows no secret;
+#   protocol  refusals, errors, bad_page answers, frames over the cap, a peer
+#             of another user, the preferences with a proxy password;
+#   cancel    an installation whose postinst sleeps is cancelled: it fails
+#             within the 20 s, the product's APT sources are gone, dpkg's lock
+#             is free;
+#   service   --service-mode prints the secret once the instance answers; a
+#             socket name held by another user ends in the launch error.
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${WEB_BACKEND_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+    case $group in
+    walk | protocol)
+        cp -R "$work/demo" /srv/quarn-demo
+        python3 "$src/tests/e2e/web_backend_walk.py" "$group" "$bin" /srv/quarn-demo/ || bad=1
+        ;;
+    cancel)
+        cp -R "$work/demo-slow" /srv/quarn-demo
+        python3 "$src/tests/e2e/web_backend_walk.py" cancel "$bin" /srv/quarn-demo/ || bad=1
+        ;;
+    service)
+        cp -R "$work/demo" /srv/quarn-demo
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 0 ] || fail "service mode exit status $rc: $out"
+        [[ $out =~ ^"Quarn Installer daemon launched."$'\n'"Secret: "[a-z]{28}$ ]] || fail "service mode said: $out"
+        pgrep -f -- '--web-interface --with-ssl --disable-browser' >/dev/null || fail "no web instance runs"
+        python3 -c "
+import sys; sys.path.insert(0, '$src/tests/e2e')
+import webui_client as c
+assert c.command('ping').get('status') == 'ok'
+assert c.command('exit').get('status') == 'ok'
+" || fail "the instance does not answer"
+        for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
+        [ ! -e /tmp/mordival_webui_socket ] || fail "the instance did not end"
+        # XML form: the secret in a data element of a success document.
+        out=$("$bin" --service-mode --enable-xml-output --source /srv/quarn-demo/ 2>/dev/null) || true
+        [[ $out =~ \<mordival\ status=\"ok\"\ error_message=\"Quarn\ Installer\ daemon\ launched.\"\>\<data\ secret=\"[a-z]{28}\"\ /\>\</mordival\> ]] ||
+            fail "XML service mode said: $out"
+        python3 -c "
+import sys; sys.path.insert(0, '$src/tests/e2e')
+import webui_client as c
+c.wait_ready(); c.command('exit')"
+        for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
+        # A socket name that another user holds: the instance cannot start.
+        install -o nobody -m 600 /dev/null /tmp/mordival_webui_socket
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."* ]] ||
+            fail "a launch failure said ($rc): $out"
+        [ "$(stat -c %U /tmp/mordival_webui_socket)" = nobody ] || fail "the foreign file was touched"
+        ;;
+    esac
+    exit $bad
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+# The demo once more, with a core package whose postinst sleeps.
+cp -R "$src/demo" "$work/demo-src"
+cat > "$work/demo-src/packages/quarn-core/DEBIAN/postinst" <<'EOF'
+#!/bin/sh
+env > /tmp/slow-postinst-started
+sleep 300
+EOF
+chmod 755 "$work/demo-src/packages/quarn-core/DEBIAN/postinst"
+sh "$work/demo-src/make-packages.sh" "$work/demo-slow" >/dev/null
+
+start_group() {
+    WEB_BACKEND_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        bash "$sandbox" bash "$src/tests/e2e/web_backend_test.sh" --group "$1"
+}
+run_groups "web back end" 0 start_group walk protocol cancel service

@@ -1,0 +1,301 @@
+"""The web back end driven through its socket as the front end drives it, inside
+the sandbox. Each group starts `zorvandel_installer --web-interface` on the
+demo source and walks one road; see web_backend_test.sh.
+
+usage: web_backend_walk.py GROUP INSTALLER SOURCE
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import webui_client as c
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, file=sys.stderr)
+
+
+def start(installer, source, *extra, environment=None):
+    out = open("/tmp/installer.out", "w")
+    process = subprocess.Popen(
+        [installer, "--web-interface", "--without-ssl", "--disable-browser", "--source", source] + list(extra),
+        stdout=out, stderr=subprocess.STDOUT, env=environment)
+    c.wait_ready()
+    return process
+
+
+def stop(process):
+    root = c.command("exit")
+    check(root.get("status") == "ok", "exit answered ok")
+    try:
+        code = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    check(code == 0, "exit status %s" % code)
+    check(not os.path.exists(c.SOCKET_PATH), "the socket file is gone after exit")
+
+
+def components_of(root):
+    return {e.get("id"): e for e in root.iter("component")}
+
+
+def select_components(product, install, confirm_rounds=3):
+    body = "<products><product id=\"%s\"><components>%s</components></product></products>" % (
+        product, "".join('<component id="%s" state="install" />' % name for name in install))
+    for _ in range(confirm_rounds):
+        root = c.command("component_selection", body=body)
+        if root.find("dependencies_info") is None:
+            return root
+    return root
+
+
+def settings_body(values):
+    return "<products><product id=\"quarn\"><settings>%s</settings></product></products>" % "".join(
+        '<setting id="%s" value="%s" />' % item for item in values.items())
+
+
+def walk(installer, source):
+    process = start(installer, source)
+    root = c.command("get_current_page")
+    check(root.find("page").get("id") == "releases", "the wizard starts on the releases page")
+
+    root, text = c.exchange(c.request("get_releases_list", {"session_id": "sess-4f1c2a9be0d7"}))
+    release = root.find("products/product/releases/release")
+    check(release is not None and release.get("id") == "QUARN_12_0_18", "release list: " + text[:300])
+    types = [t.get("name") for t in root.iter("type")]
+    check(types[-2:] == ["Full", "Custom"], "installation types %s" % types)
+    check("[LOCALE]" not in text, "the details address is expanded")
+
+    root = c.command("component_selection", body="<products/>")
+    check(root.get("status") == "bad_page" and root.find("page").get("id") == "releases",
+          "a component selection on the releases page is a bad page")
+
+    root = c.command("product_selection", body=(
+        '<products customer_feedback_enabled="false"><product id="quarn" release_id="QUARN_12_0_18" '
+        'installation_type="Custom" customize="yes" /></products>'))
+    check(root.get("status") in ("ok", "warning"), "product_selection: %s" % root.attrib)
+    check(os.path.exists("/var/zorvandel/feedback-disabled"), "the feedback refusal is recorded")
+    check(c.command("get_current_page").find("page").get("id") == "components", "on the components page")
+
+    root = c.command("get_components_list")
+    listed = components_of(root)
+    check("base" in listed and "web" in listed, "component list: %s" % sorted(listed))
+
+    root = select_components("quarn", ["base", "web", "mail-lite"])
+    check(root.get("status") in ("ok", "warning"), "component_selection: %s" % root.attrib)
+    page = c.command("get_current_page").find("page").get("id")
+    check(page == "params", "after the selection the settings page is current, not %s" % page)
+
+    root, text = c.exchange(c.request("get_components_settings"))
+    settings = {s.get("id"): s for s in root.iter("setting")}
+    check(settings.get("admin_password") is not None and settings["admin_password"].get("type") == "password",
+          "the password setting is sent")
+    check(settings.get("install_id") is not None and
+          settings["install_id"].get("type") == "__type_hidden__tei9Rae9__", "the hidden setting is sent")
+
+    password = "Secret-Pass-4711"
+    values = {"admin_login": "admin", "admin_password": password, "panel_port": "84x3"}
+    root, text = c.exchange(c.request("set_component_params", body=settings_body(values)))
+    check(root.get("status") == "bad_values", "a refused value answers bad_values: %s" % root.attrib)
+    port = [s for s in root.iter("setting") if s.get("id") == "panel_port"][0]
+    check(port.get("value") == "84x3" and port.find("error") is not None, "the refused value comes back")
+    check(password not in text, "the password never travels back")
+    secret_setting = [s for s in root.iter("setting") if s.get("id") == "admin_password"][0]
+    check(secret_setting.get("value") == "********", "a stored password is shown masked")
+
+    # The mask sent back keeps the stored password.
+    values = {"admin_login": "admin", "admin_password": "********", "panel_port": "8443"}
+    root = c.command("set_component_params", body=settings_body(values))
+    check(root.get("status") in ("ok", "warning"), "set_component_params: %s" % root.attrib)
+    check(c.command("get_current_page").find("page").get("id") == "installation", "the installation started")
+
+    root = c.command("exit")
+    check(root.get("status") == "error" and root.get("error_class") == "user" and
+          root.get("error_message") == "Unable to exit now. Background job is active", "exit during the job")
+    root = c.command("get_components_list")
+    check(root.get("status") == "bad_page", "the tree is not read during the job: %s" % root.attrib)
+    check(c.command("clear").get("status") == "bad_page", "clear during the job")
+
+    deadline = time.time() + 600
+    final = None
+    while time.time() < deadline:
+        root = c.command("get_progress_delta")
+        statuses = [p.get("status") for p in root.iter("progress")]
+        if statuses and all(s in ("completed", "failed") for s in statuses):
+            final = statuses
+            break
+        time.sleep(0.5)
+    check(final == ["completed"], "the installation ended completed: %s" % final)
+
+    root, text = c.exchange(c.request("get_log", {"size": "1000000"}))
+    log = root.find("log").text or ""
+    check("dpkg" in log or "apt" in log, "the log tells about the package tool")
+    for secret in (password, "sess-4f1c2a9be0d7", os.environ.get("WEB_SECRET", "no-secret-set")):
+        check(secret not in log, "the log shows no secret (%s...)" % secret[:4])
+    full = open("/var/log/quarn/install/mordival3.log", errors="replace").read()
+    check(password not in full and "sess-4f1c2a9be0d7" not in full, "the log file holds no secret")
+
+    installed = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\\n", "quarn-core",
+                                "quarn-web", "quarn-mail-lite"], capture_output=True, text=True).stdout
+    check(installed.count("installed") == 3, "dpkg-query: %s" % installed)
+    exported = open("/etc/quarn/installer-settings.conf").read() if os.path.exists(
+        "/etc/quarn/installer-settings.conf") else ""
+    check('admin_login="admin"' in exported and 'panel_port="8443"' in exported and password in exported,
+          "the typed settings were exported: %s" % exported[:200])
+
+    # The final state was given: the next release list starts afresh.
+    root = c.command("get_releases_list")
+    check(root.get("status") in ("ok", "warning") and root.find("products") is not None,
+          "release list after the installation: %s" % root.attrib)
+    stop(process)
+
+
+def protocol(installer, source):
+    process = start(installer, source)
+    cases = [
+        ("<req><command value=\"ping\"/></req>", "error", "internal",
+         "XML root node in request must have named 'request'."),
+        ("<request/>", "error", "user", None),
+        (c.request("no_such"), "error", "internal", "Unknown command 'no_such'"),
+        (c.request("another_command"), "error", "internal", "not implemented yet"),
+        (c.request("set_locale"), "error", "internal",
+         "Invalid 'set_locale' request: not found child element locale in element request"),
+        (c.request("get_progress"), "bad_page", None, None),
+        (c.request("get_log", {"size": "10"}), "bad_page", None, None),
+        (c.request("cancel"), "bad_page", None, None),
+        (c.request("get_pre_examine"), "error", "internal", "releases not selected yet"),
+        (c.request("get_product_icon", {"prod_id": "quarn"}), "error", "user", None),
+        (c.request("get_product_icon", {"prod_id": "quarn", "enabled": "true"}), "error", "internal",
+         "A URL for a product icon is not defined."),
+        (c.request("get_product_icon", {"prod_id": "nothing", "enabled": "no"}), "error", "internal", None),
+    ]
+    c.command("get_releases_list")
+    for text, status, error_class, message in cases:
+        root, answer = c.exchange(text)
+        check(root.get("status") == status, "%s: status %s" % (text[-60:], answer))
+        if error_class:
+            check(root.get("error_class") == error_class, "%s: class %s" % (text[-60:], answer))
+        if message:
+            check((root.get("error_message") or "").rstrip("\n") == message, "%s: message %s" % (text[-60:], answer))
+
+    # Frames the back end refuses end their connection; it serves on.
+    check(c.exchange_raw(b"999999999\n<request/>") == b"", "a frame over the cap is refused")
+    check(c.exchange_raw(b"5\n<request/>") == b"", "a frame longer than announced is refused")
+    check(c.command("ping").get("status") == "ok", "the back end serves after refused frames")
+
+    # A peer of another user is not served.
+    pid = os.fork()
+    if pid == 0:
+        os.chmod(c.SOCKET_PATH, 0o666)
+        os.setuid(65534)
+        try:
+            os._exit(0 if c.exchange_raw(c.frame(c.request("ping").encode()), timeout=20) == b"" else 1)
+        except OSError:
+            os._exit(0)
+    _, status = os.waitpid(pid, 0)
+    check(os.WEXITSTATUS(status) == 0, "another user's peer got an answer")
+    os.chmod(c.SOCKET_PATH, 0o600)
+
+    # Preferences: the proxy password is never sent back; the mask keeps it;
+    # the proxy can be switched off; the source named by the options is locked.
+    prefs = ('<preferences><source type="local"><source path="%s" /><target path="/root/zorvandel" /></source>'
+             '<proxy use="true" host="127.0.0.1" port="3128"><auth use="true" user="pu" password="%s" /></proxy>'
+             '</preferences>')
+    root = c.command("set_preferences", body=prefs % (source, "Proxy-Pass-99"))
+    check(root.get("status") == "ok", "set_preferences: %s" % root.attrib)
+    root, text = c.exchange(c.request("get_preferences"))
+    auth = root.find("preferences/proxy/auth")
+    check(auth is not None and auth.get("user") == "pu" and auth.get("password") == "********",
+          "the proxy password is masked: %s" % text)
+    check("Proxy-Pass-99" not in text, "the proxy password never travels back")
+    root = c.command("set_preferences", body=prefs % (source, "********"))
+    check(root.get("status") == "ok", "the mask is accepted")
+    root, text = c.exchange(c.request("set_preferences", body=prefs % ("/srv/elsewhere/", "x")))
+    check(root.get("status") == "bad_values" and "cannot be changed here" in text and "Proxy-Pass-99" not in text,
+          "a locked source is refused: %s" % text[:400])
+    root = c.command("set_preferences", body='<preferences><proxy use="false" /></preferences>')
+    root, text = c.exchange(c.request("get_preferences"))
+    check(root.find("preferences/proxy").get("use") == "false", "the proxy is switched off: %s" % text)
+    root, text = c.exchange(c.request("set_preferences", body='<preferences><source type="ftp"><target path="/x" />'
+                                      '</source></preferences>'))
+    check(root.get("status") == "bad_values" and "Invalid source type: ftp" in text, "bad source type: %s" % text)
+    check("Proxy-Pass-99" not in open("/var/log/quarn/install/mordival3.log", errors="replace").read(),
+          "the proxy password is not in the log")
+
+    # A product choice of a release that does not exist answers an error.
+    root = c.command("product_selection", body='<products><product id="quarn" release_id="NOPE" /></products>')
+    check(root.get("status") == "error", "unknown release: %s" % root.attrib)
+    stop(process)
+
+
+def cancel(installer, source):
+    # As a service-mode instance is started: its front end takes the secret,
+    # nothing the back end starts may see it.
+    process = start(installer, source, environment=dict(os.environ, WEB_SECRET="abcdefghijklmnopqrstuvwxyzab"))
+    c.command("get_releases_list")
+    root = c.command("product_selection", body=(
+        '<products><product id="quarn" release_id="QUARN_12_0_18" installation_type="Minimal" /></products>'))
+    check(root.get("status") in ("ok", "warning"), "product_selection: %s" % root.attrib)
+    page = c.command("get_current_page").find("page").get("id")
+    if page == "params":
+        root = c.command("set_component_params", body=settings_body(
+            {"admin_login": "admin", "admin_password": "Secret-Pass-4711"}))
+        page = c.command("get_current_page").find("page").get("id")
+    check(page == "installation", "the installation started (page %s)" % page)
+    # Wait until the slow package's script runs.
+    deadline = time.time() + 300
+    while time.time() < deadline and not os.path.exists("/tmp/slow-postinst-started"):
+        time.sleep(0.2)
+    check(os.path.exists("/tmp/slow-postinst-started"), "the slow script ran")
+    started = time.time()
+    root = c.command("cancel", timeout=60)
+    took = time.time() - started
+    check(root.get("status") == "ok", "cancel: %s" % root.attrib)
+    check(took < 21, "cancel took %.1f s" % took)
+    statuses = []
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        root = c.command("get_progress_delta")
+        statuses = [p.get("status") for p in root.iter("progress")]
+        if statuses and all(s in ("completed", "failed") for s in statuses):
+            break
+        time.sleep(0.2)
+    check(statuses and all(s == "failed" for s in statuses), "a cancelled job failed: %s" % statuses)
+    # The final state was given; the next release list drops the run's
+    # objects; at the end the package tool's configuration is undone.
+    check(c.command("get_releases_list").get("status") in ("ok", "warning"), "release list after the cancel")
+    stop(process)
+    sources = subprocess.run("cat /etc/apt/sources.list.d/* 2>/dev/null", shell=True, capture_output=True,
+                             text=True).stdout
+    check("quarn-demo" not in sources, "the product's sources were removed: %s" % sources)
+    import fcntl
+    for name in ("/var/lib/dpkg/lock-frontend", "/var/lib/dpkg/lock"):
+        with open(name, "a") as lock:
+            try:
+                fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                fcntl.lockf(lock, fcntl.LOCK_UN)
+            except OSError:
+                check(False, "%s is still locked" % name)
+    environment = open("/tmp/slow-postinst-started").read()
+    check("WEB_SECRET" not in environment, "a package script inherited WEB_SECRET")
+
+
+def main():
+    group, installer, source = sys.argv[1:4]
+    {"walk": walk, "protocol": protocol, "cancel": cancel}[group](installer, source)
+    if failures:
+        print("%d check(s) failed in %s; installer output:" % (len(failures), group), file=sys.stderr)
+        print(open("/tmp/installer.out").read()[-3000:], file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
