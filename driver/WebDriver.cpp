@@ -40,7 +40,7 @@
 #include "driver/WebDriverJobs.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
-#include "engine/Progress.h"
+#include "run/Progress.h"
 #include "messages/format.h"
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"

@@ -22,7 +22,7 @@
 #include "driver/Options.h"
 #include "driver/Reporter.h"
 #include "driver/XmlOutput.h"
-#include "engine/InstanceLock.h"
+#include "run/InstanceLock.h"
 #include "web/backend/FrontEndEntry.h"
 #include "web/backend/WebInterface.h"
 #include "web/backend/WebUiFrame.h"

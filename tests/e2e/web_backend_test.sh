@@ -59,6 +59,16 @@ import sys; sys.path.insert(0, '$src/tests/e2e')
 import webui_client as c
 c.wait_ready(); c.command('exit')"
         for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
+        # A taken port: the new front end could not listen.
+        python3 -c "
+import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('0.0.0.0', 8447)); s.listen(5); open('/tmp/port-taken', 'w').close(); time.sleep(120)" &
+        taker=$!
+        for _ in $(seq 100); do [ -e /tmp/port-taken ] && break; sleep 0.1; done
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."* ]] || fail "a taken port said ($rc): $out"
+        kill $taker
         # A socket name that another user holds: the instance cannot start.
         install -o nobody -m 600 /dev/null /tmp/mordival_webui_socket
         rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?

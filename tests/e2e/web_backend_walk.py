@@ -146,8 +146,8 @@ def walk(installer, source):
     installed = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\\n", "quarn-core",
                                 "quarn-web", "quarn-mail-lite"], capture_output=True, text=True).stdout
     check(installed.count("installed") == 3, "dpkg-query: %s" % installed)
-    exported = open("/etc/quarn/installer-settings.conf").read() if os.path.exists(
-        "/etc/quarn/installer-settings.conf") else ""
+    exported = open("/opt/qsd/etc/installer-settings.conf").read() if os.path.exists(
+        "/opt/qsd/etc/installer-settings.conf") else ""
     check('admin_login="admin"' in exported and 'panel_port="8443"' in exported and password in exported,
           "the typed settings were exported: %s" % exported[:200])
 
