@@ -444,7 +444,7 @@ const MessageText rows[] = {
      "oder ein selbstsigniertes SSL-Zertifikat sein.\n"
      "Wenn Sie sich der \n"
      "Sicherheitsrisiken bewusst sind und keine sichere Verbindung \n"
-     "verwenden möchten, führen Sie den Befehl installer_file_name --web-interface --without-ssl aus.\n"},
+     "herstellen möchten, führen Sie den Befehl installer_file_name --web-interface --without-ssl aus.\n"},
     {"err_std_fn_not_match_re", "Falscher Paketdateiname %s."},
     {"err_stopped_by_user", "Die Installation wurde von einer Benutzeranforderung angehalten. "},
     {"err_sysarch", "Ermittlung des Architekturtyps des Systems fehlgeschlagen."},
