@@ -1,5 +1,6 @@
 #include "driver/InstallSteps.h"
 
+#include <sstream>
 #include <utility>
 
 #include "catalog/BuildManager.h"
@@ -267,6 +268,12 @@ InstallOutcome applyPatchesOnly(RunObjects& run, bool recordTime) {
     if (outcome.patchesApplied && recordTime) patching.report(run.catalog.get(), nullptr, true);
     outcome.seconds = stopwatch.elapsed();
     return outcome;
+}
+
+std::string installationTimeText(const InstallOutcome& outcome) {
+    std::ostringstream text;
+    text << Messages::get("Mordival") << ": installation time " << outcome.seconds << " sec.";
+    return text.str();
 }
 
 }  // namespace driver

@@ -199,6 +199,10 @@ InstallOutcome installWithPatches(RunObjects& run);
 // statistics get a record when patches were applied.
 InstallOutcome applyPatchesOnly(RunObjects& run, bool recordTime);
 
+// The line each driver logs at the end (at its own level): the installer's
+// name, ": installation time ", the seconds and " sec.".
+std::string installationTimeText(const InstallOutcome& outcome);
+
 }  // namespace driver
 
 #endif

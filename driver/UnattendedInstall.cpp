@@ -225,7 +225,7 @@ void changeComponents(RunObjects& run) {
     if (options.checkDiskSpace) checkDiskSpace(run);
 
     const InstallOutcome outcome = installWithPatches(run);
-    Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << outcome.seconds << " sec.";
+    Log::Record(2, true) << installationTimeText(outcome);
     // Failed extensions leave the rest installed, but the run says so
     // instead of claiming success.
     if (outcome.extensionFailure) throw error(*outcome.extensionFailure);
