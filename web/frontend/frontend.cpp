@@ -226,6 +226,8 @@ int run_web_server(int port, const std::string& certificate, volatile char* stop
     sigemptyset(&action.sa_mask);
     sigaction(SIGCHLD, &action, nullptr);
     load_web_secret();
+    // Logs and console output keep their line breaks.
+    TiXmlBase::SetCondenseWhiteSpace(false);
     std::unique_ptr<http_kit::Server> server;
     try {
         server.reset(new http_kit::Server(port, certificate));

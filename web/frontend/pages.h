@@ -11,6 +11,13 @@ namespace web {
 
 void register_wizard_pages(http_kit::Server& server);
 
+// The product page, the preferences, the component pages, the settings page
+// and the installation progress page.
+void register_selection_pages(http_kit::Server& server);
+
+// The preferences page.
+void register_preferences_page(http_kit::Server& server);
+
 }  // namespace web
 
 #endif

@@ -1,0 +1,75 @@
+#include "web/frontend/page_support.h"
+
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "web/frontend/assets.h"
+#include "web/frontend/responses.h"
+
+#include <sstream>
+
+namespace web {
+
+void Exchange::run(http_kit::Request& request, const std::string& requestText, const FormHandler& form) {
+    try {
+        first = process_backend_request(request, document, requestText, status, warnings, form);
+    } catch (const error& e) {
+        errorText = e.text();
+        failed = true;
+        first = nullptr;
+        status.clear();
+    } catch (const tinybind::err& e) {
+        errorText = e.text;
+        failed = true;
+        first = nullptr;
+        status.clear();
+    }
+}
+
+bool Exchange::answered(const http_kit::Request& request) const {
+    return status == "redirect" || status == "bad_page" || !request.output().empty();
+}
+
+TiXmlElement* Exchange::find(const char* name) const {
+    for (TiXmlElement* e = first; e; e = e->NextSiblingElement())
+        if (e->ValueStr() == name) return e;
+    return nullptr;
+}
+
+std::string form_field(const http_kit::Request& request, const std::string& name, std::size_t buffer) {
+    std::string value;
+    http_kit::get_var(request.body, name, value, buffer);
+    return value;
+}
+
+std::string form_field_whole(const http_kit::Request& request, const std::string& name, std::size_t buffer) {
+    std::string value;
+    http_kit::get_var(request.body, name, value, static_cast<std::size_t>(-1));
+    if (value.size() > buffer - 1)
+        throw error(2, 1, 1, 1) << "The value of the field '" << name << "' is too long (" << value.size()
+                                << " characters; at most " << buffer - 1 << " are taken).";
+    return value;
+}
+
+void send_page(http_kit::Request& request, const std::string& templateName, PageVars& vars) {
+    send_html_header(request);
+    send_html_chunk(request, template_text(templateName), vars);
+    request.flags |= http_kit::endOfOutput;
+}
+
+std::string print_request(const TiXmlDocument& document) {
+    std::ostringstream out;
+    out << document;
+    return out.str() + "\n";
+}
+
+TiXmlElement* new_request(TiXmlDocument& document, const std::string& command) {
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    auto* root = new TiXmlElement("request");
+    document.LinkEndChild(root);
+    auto* c = new TiXmlElement("command");
+    c->SetAttribute("value", command);
+    root->LinkEndChild(c);
+    return root;
+}
+
+}  // namespace web
