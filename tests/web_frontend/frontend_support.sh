@@ -38,23 +38,32 @@ cookie_of() { sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p' "$1" | tr -d '
 # The value of the csrf_token field of a page.
 token_of() { sed -n 's/.*name="csrf_token" value="\([^"]*\)".*/\1/p' "$1" | head -1; }
 
-# Every inline script of a page, checked by node.
+# Keeps a page (argument 2 names it in messages) for check_collected_scripts,
+# which parses every inline script of the kept pages with node in one run, as
+# `node --check` would; prints how many inline scripts the page has.
 check_scripts() {
-    local page=$1 what=$2 n=0
-    python3 - "$page" "$WORK/scripts" <<'PY'
-import re, sys, os
-html = open(sys.argv[1], encoding='utf-8', errors='replace').read()
-os.makedirs(sys.argv[2], exist_ok=True)
-for old in os.listdir(sys.argv[2]):
-    os.unlink(os.path.join(sys.argv[2], old))
-for i, body in enumerate(re.findall(r'<script[^>]*>(.*?)</script>', html, re.S)):
-    if body.strip():
-        open(os.path.join(sys.argv[2], '%d.js' % i), 'w').write(body)
-PY
-    for js in "$WORK"/scripts/*.js; do
-        [ -e "$js" ] || continue
-        n=$((n + 1))
-        node --check "$js" 2> "$WORK/node.err" || fail "$what: an inline script does not parse: $(head -5 "$WORK/node.err")"
-    done
-    echo $n
+    local page=$1 what=$2
+    mkdir -p "$WORK/pages"
+    local n=$(ls "$WORK/pages" | wc -l)
+    cp "$page" "$WORK/pages/$n"
+    printf '%s' "$what" > "$WORK/pages/$n.name"
+    grep -o '<script[^>]*>' "$page" | grep -vc 'src=' || true
+}
+
+check_collected_scripts() {
+    [ -d "$WORK/pages" ] || return 0
+    node -e '
+        const fs = require("fs"), vm = require("vm"), dir = process.argv[1];
+        let bad = 0;
+        for (const f of fs.readdirSync(dir).filter((f) => !f.endsWith(".name"))) {
+            const name = fs.readFileSync(dir + "/" + f + ".name", "utf8");
+            const html = fs.readFileSync(dir + "/" + f, "utf8");
+            const scripts = [...html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)].filter((m) => !/src=/.test(m[1]));
+            scripts.forEach((m, i) => {
+                try { new vm.Script(m[2], { filename: name + " #" + (i + 1) }); }
+                catch (e) { bad++; console.error("FAIL: " + name + ": inline script " + (i + 1) + " does not parse: " + e.message); }
+            });
+        }
+        process.exit(bad ? 1 : 0);' "$WORK/pages" || failures=$((failures + 1))
+    rm -rf "$WORK/pages"
 }

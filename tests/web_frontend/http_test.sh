@@ -55,7 +55,8 @@ for img in $(grep -o '\.\./images/[a-z_/.-]*' body | sort -u); do
     code2=$(curl -s -o /dev/null -w '%{http_code}' "$U/${img#../}")
     [ "$code2" = 200 ] || fail "the style sheet names ${img#../}, answered $code2"
 done
-n=$(check_scripts <(curl -s "$U/js/gui.js" | sed '1i <script>' | sed '$a </script>') gui.js)
+curl -s "$U/js/gui.js" | sed '1i <script>' | sed '$a </script>' > gui.html
+[ "$(check_scripts gui.html gui.js)" = 1 ] || fail "gui.js"
 
 # ---- The login page, the one-time secret -------------------------------------
 curl -s -D h -o login.html "$U/"
@@ -63,6 +64,7 @@ grep -q '^HTTP/1.1 200' h || fail "no session: $(head -1 h)"
 grep -q 'name="password"' login.html || fail "no session: no login page"
 grep -qi '^Set-Cookie: sessionID=[0-9a-f]\{32\}; HttpOnly; SameSite=Strict' h || fail "login page cookie: $(grep -i cookie h)"
 [ "$(check_scripts login.html login)" -ge 1 ] || fail "the login page has no script"
+check_collected_scripts
 grep -q "value=\"$(id -un)\"" login.html || fail "the login field does not offer $(id -un)"
 
 for wrong in 'secret=' 'secret=onetimesecretxy' 'secret=onetimesecretxyzz' 'secret=ONETIMESECRETXYZ'; do
@@ -166,7 +168,7 @@ pamsid=$(cookie_of h)
 [ ${#pamsid} = 32 ] || fail "PAM login gave no new session id: $(grep -i cookie h)"
 curl -s -D h -o /dev/null -b "sessionID=$pamsid" "$U/"
 grep -q '^HTTP/1.1 303' h || fail "the PAM session is not logged in"
-sent_commands | grep -q set_locale || fail "the login did not tell the back end its language"
+sent_commands | grep -q set_locale || fail "the login did not tell the back end its language: $(sent_commands | tail -5 | tr "\n" " ") $(tail -c 300 "$REQUESTS")"
 curl -s -D h -o /dev/null -b "sessionID=$sid" "$U/"
 grep -q '^HTTP/1.1 200' h || fail "the earlier session is still logged in after another login"
 

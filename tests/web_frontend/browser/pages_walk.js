@@ -1,0 +1,100 @@
+// Opens every page of the web wizard in Debian's chromium against the
+// stand-in back end and checks that the pages work in a real browser: no
+// page error, the scripts build what they should, posted forms come back to
+// the wizard. Usage: node pages_walk.js BASE_URL SECRET SHOT_DIR
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require(path.join(__dirname, 'node_modules', 'playwright-core'));
+
+const [base, secret, shots] = process.argv.slice(2);
+const failures = [];
+const fail = (text) => { failures.push(text); console.error('FAIL: ' + text); };
+
+async function main() {
+    const profile = fs.mkdtempSync('/tmp/chromium-profile-');
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+    });
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('dialog', (d) => d.accept());
+    let shot = 0;
+    const visit = async (name, url) => {
+        errors.length = 0;
+        await page.goto(base + url);
+        await page.waitForSelector('#page');
+        await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-' + name + '.png'), fullPage: true });
+        if (errors.length) fail(name + ': page errors: ' + errors.join('; '));
+    };
+
+    await visit('login', '/');
+    if (!await page.$('input[name=password]')) fail('no login form without a session');
+    await visit('secret-login', '/?secret=' + secret);
+    if (!page.url().endsWith('/summary.html')) fail('secret login went to ' + page.url());
+    if (await page.$$eval('#products_summary tr', (rows) => rows.length) !== 2) fail('summary: not two product rows');
+    if (await page.$('script:not([src])') && await page.evaluate(() => window.__pwned)) fail('summary: script injected');
+
+    await visit('iup', '/iup.html');
+    await page.check('#checker_quarn');
+    if (await page.isDisabled('#submitProds')) fail('iup: submit stays disabled after a product was chosen');
+    if (await page.inputValue('#selected_products') !== 'quarn') fail('iup: selected_products');
+    const types = await page.$$eval('#itypes_quarn option', (o) => o.map((x) => x.value));
+    if (types.join(',') !== 'typical,full') fail('iup: installation types ' + types);
+    await page.selectOption('#itypes_quarn', 'full');
+    if (!(await page.textContent('#quarn_itypes_desc')).includes('Everything <b>')) fail('iup: the type description is not shown as text');
+    await page.selectOption('#rels_quarn', 'r11');
+    if ((await page.$$eval('#itypes_quarn option', (o) => o.map((x) => x.value))).join(',') !== 'typical') fail('iup: types of the other release');
+    await Promise.all([page.waitForNavigation(), page.click('#submitProds')]);
+
+    await visit('components', '/select_components.html');
+    const fields = await page.$$eval('input[type=hidden]', (i) => Object.fromEntries(i.map((x) => [x.name, x.value])));
+    if (fields.product_list !== 'quarn') fail('components: product_list ' + fields.product_list);
+    if (fields.quarn_components !== 'core mail-lite mail-full webmail stats') fail('components: quarn_components ' + fields.quarn_components);
+    if (fields['quarn_core'] !== 'install' || fields['quarn_mail-lite'] !== 'install' || fields['quarn_webmail'] !== 'leave')
+        fail('components: first states ' + JSON.stringify(fields));
+    await page.check('#quarn_webmail_control');
+    if (await page.inputValue('input[name=quarn_webmail]') !== 'install') fail('components: ticking webmail');
+    await page.check('#quarn_mail-full_control');
+    if (await page.inputValue('input[name="quarn_mail-full"]') !== 'install' ||
+        await page.inputValue('input[name="quarn_mail-lite"]') !== 'leave') fail('components: the radio group');
+    if (!(await page.textContent('#products-container')).includes("Core 'panel'")) fail('components: names as text');
+    await Promise.all([page.waitForNavigation(), page.click('#continue_button')]);
+    await visit('update-components', '/update_components.html');
+    await visit('add-components', '/add_components.html');
+
+    await visit('settings', '/cp.html');
+    if (await page.inputValue('#quarn_db_pass') !== '') fail('settings: a stored password was put into the page');
+    if (await page.inputValue('#quarn_admin_pass') !== '********') fail('settings: the password mask');
+    await page.uncheck('#quarn_ssl');
+    if (!await page.isDisabled('#quarn_ssl_port')) fail('settings: the dependent field stays enabled');
+    if (!await page.isVisible('#quarn_flavour_b')) fail('settings: the chosen enum block is hidden');
+    await page.selectOption('#quarn_flavour', 'a');
+    if (await page.isVisible('#quarn_flavour_b')) fail('settings: the enum block stays shown');
+    await page.fill('#quarn_admin_pass', 'n3w p4ss');
+    await Promise.all([page.waitForNavigation(), page.click('#continue_button')]);
+
+    await visit('examine', '/examine.html');
+    await visit('preferences', '/preferences.html');
+    if (await page.inputValue('input[name=proxy_pwd]') !== '********') fail('preferences: the proxy password mask');
+    await Promise.all([page.waitForNavigation(), page.click('#save_button')]);
+
+    await visit('progress', '/install_progress.html');
+    await page.waitForSelector('#msg_success', { state: 'visible' });
+    if (!(await page.textContent('#console_content')).includes('done <b>bold</b>')) fail('progress: console text');
+    if (await page.$('#console_content b')) fail('progress: console output became markup');
+    await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-progress-done.png'), fullPage: true });
+    if (errors.length) fail('progress: page errors: ' + errors.join('; '));
+
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+}
+
+main().then(() => {
+    if (failures.length) process.exit(1);
+    console.log('PASS');
+}, (e) => { console.error('FAIL: ' + (e && e.stack || e)); process.exit(1); });
