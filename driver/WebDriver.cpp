@@ -191,6 +191,7 @@ private:
     // A step failed: logged, kept as the sticky error, and (when asked)
     // answered as an error.
     void stepFailed(const error& e, bool reply);
+    void guarded(void (WebDriver::*step)());
     void startSelfUpgrade();
     void requireNoJob() const;
     void requireLoaded() const;
@@ -341,6 +342,8 @@ void WebDriver::handle(const std::string& text) {
         protocol_->sendPrepareSelfUpgrade();
     } catch (const std::exception& e) {
         protocol_->sendError(std::string("Unexpected exception caught: ") + e.what(), "internal");
+    } catch (...) {
+        protocol_->sendError("Unexpected exception caught", "internal");
     }
 }
 
@@ -624,18 +627,33 @@ void WebDriver::pendingWork() {
             stepFailed(e, false);
         }
     }
-    if (!run_.fetcher && run_.repository) initialise();
-    selectReleases();
-    loadSelection();
-    presetInstallationTypes();
-    sendReleaseListStep();
-    componentsForUpdateStep();
-    selectComponents();
+    if (!run_.fetcher && run_.repository) guarded(&WebDriver::initialise);
+    guarded(&WebDriver::selectReleases);
+    guarded(&WebDriver::loadSelection);
+    guarded(&WebDriver::presetInstallationTypes);
+    guarded(&WebDriver::sendReleaseListStep);
+    guarded(&WebDriver::componentsForUpdateStep);
+    guarded(&WebDriver::selectComponents);
     if (!sticky_.text.empty()) return;
-    examine();
-    settings();
-    settingValues();
-    startInstallationJob();
+    guarded(&WebDriver::examine);
+    guarded(&WebDriver::settings);
+    guarded(&WebDriver::settingValues);
+    guarded(&WebDriver::startInstallationJob);
+}
+
+// Each step answers its own `error`s; whatever else leaves one (a malformed
+// description's XML error, a failure of the standard library) fails the step
+// the same way instead of ending the back end.
+void WebDriver::guarded(void (WebDriver::*step)()) {
+    try {
+        (this->*step)();
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        startSelfUpgrade();
+    } catch (const tinybind::err& e) {
+        stepFailed(error(3, 1, 1, 3) << e.text, true);
+    } catch (const std::exception& e) {
+        stepFailed(error(3, 1, 1, 3) << "Unexpected exception caught: " << e.what(), true);
+    }
 }
 
 void WebDriver::initialise() {
