@@ -7,12 +7,17 @@
 #             truth, the exported settings file holds the typed values, the log
 #             shows no secret;
 #   protocol  refusals, errors, bad_page answers, frames over the cap, a peer
-#             of another user, the preferences with a proxy password;
+#             of another user, the preferences with a proxy password; a
+#             critical examination shown and then ignored;
 #   cancel    an installation whose postinst sleeps is cancelled: it fails
 #             within the 20 s, the product's APT sources are gone, dpkg's lock
 #             is free;
 #   service   --service-mode prints the secret once the instance answers; a
-#             socket name held by another user ends in the launch error.
+#             taken port and a socket name held by another user end in the
+#             launch error;
+#   upgrade   a catalog that needs a newer installer: the commands are
+#             answered from the download, then the newer installer takes over
+#             with the wizard's state and the browser's session.
 set -euo pipefail
 
 src=${MORDIVAL_SOURCE_DIR:?}
@@ -30,7 +35,12 @@ if [ "${1:-}" = "--group" ]; then
     case $group in
     walk | protocol)
         cp -R "$work/demo" /srv/quarn-demo
+        cp -R "$work/examine" /srv/quarn-examine
         python3 "$src/tests/e2e/web_backend_walk.py" "$group" "$bin" /srv/quarn-demo/ || bad=1
+        ;;
+    upgrade)
+        cp -R "$work/upgrade" /srv/su
+        python3 "$src/tests/e2e/web_backend_walk.py" upgrade "$bin" /srv/su/ || bad=1
         ;;
     cancel)
         cp -R "$work/demo-slow" /srv/quarn-demo
@@ -94,8 +104,33 @@ EOF
 chmod 755 "$work/demo-src/packages/quarn-core/DEBIAN/postinst"
 sh "$work/demo-src/make-packages.sh" "$work/demo-slow" >/dev/null
 
+# A critical examination on the component "web".
+cp -R "$work/demo" "$work/examine"
+sed -i 's|<component name="web" description="Quarn web interface">|&\
+        <examine scope="pre_install" name="Port check" script="checks/port.sh"/>|' \
+    "$work/examine/quarn/debian12/build.inf3"
+mkdir -p "$work/examine/quarn/debian12/checks"
+printf '#!/bin/sh\necho "the web server port is taken" >&2\nexit 2\n' > "$work/examine/quarn/debian12/checks/port.sh"
+
+# A source whose catalog needs a newer installer: a script that records how
+# it was started stands in for it.
+mkdir -p "$work/upgrade/Zorvandel_Installer"
+cat > "$work/upgrade/Zorvandel_Installer/new_installer" <<'EOF'
+#!/bin/sh
+if [ "$1" = --print-version-of-this-binary ]; then echo 999.1; exit 0; fi
+printf '%s\n' "$QM_WEB_UI_SESSION_ID" > /tmp/new-installer.session
+printf '%s\n' "$0" "$@" > /tmp/new-installer.args
+EOF
+digest=$(md5sum < "$work/upgrade/Zorvandel_Installer/new_installer" | cut -d' ' -f1)
+cat > "$work/upgrade/products.inf3" <<EOF
+<vendors>
+    <required_mordival version="999.1" binary_name="new_installer" md5="$digest"/>
+    <vendor name="Quarn Demo"><products/></vendor>
+</vendors>
+EOF
+
 start_group() {
     WEB_BACKEND_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_backend_test.sh" --group "$1"
 }
-run_groups "web back end" 0 start_group walk protocol cancel service
+run_groups "web back end" 0 start_group walk protocol cancel service upgrade

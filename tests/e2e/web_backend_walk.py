@@ -47,16 +47,6 @@ def components_of(root):
     return {e.get("id"): e for e in root.iter("component")}
 
 
-def select_components(product, install, confirm_rounds=3):
-    body = "<products><product id=\"%s\"><components>%s</components></product></products>" % (
-        product, "".join('<component id="%s" state="install" />' % name for name in install))
-    for _ in range(confirm_rounds):
-        root = c.command("component_selection", body=body)
-        if root.find("dependencies_info") is None:
-            return root
-    return root
-
-
 def settings_body(values):
     return "<products><product id=\"quarn\"><settings>%s</settings></product></products>" % "".join(
         '<setting id="%s" value="%s" />' % item for item in values.items())
@@ -89,8 +79,18 @@ def walk(installer, source):
     listed = components_of(root)
     check("base" in listed and "web" in listed, "component list: %s" % sorted(listed))
 
-    root = select_components("quarn", ["base", "web", "mail-lite"])
-    check(root.get("status") in ("ok", "warning"), "component_selection: %s" % root.attrib)
+    # "stats" needs "web": the first answer tells so and changes nothing,
+    # the same selection sent again confirms it.
+    body = "<products><product id=\"quarn\"><components>%s</components></product></products>" % "".join(
+        '<component id="%s" state="install" />' % name for name in ["base", "stats", "mail-lite"])
+    root, text = c.exchange(c.request("component_selection", body=body))
+    added = root.find("dependencies_info/component")
+    check(root.get("status") == "warning" and added is not None and added.get("id") == "web" and
+          added.get("type") == "install", "the dependencies are shown: %s" % text[-400:])
+    check(c.command("get_current_page").find("page").get("id") == "components", "still on the components page")
+    root = c.command("component_selection", body=body)
+    check(root.get("status") in ("ok", "warning") and root.find("dependencies_info") is None,
+          "the same selection confirms it: %s" % root.attrib)
     page = c.command("get_current_page").find("page").get("id")
     check(page == "params", "after the selection the settings page is current, not %s" % page)
 
@@ -144,8 +144,8 @@ def walk(installer, source):
     check(password not in full and "sess-4f1c2a9be0d7" not in full, "the log file holds no secret")
 
     installed = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\\n", "quarn-core",
-                                "quarn-web", "quarn-mail-lite"], capture_output=True, text=True).stdout
-    check(installed.count("installed") == 3, "dpkg-query: %s" % installed)
+                                "quarn-web", "quarn-stats", "quarn-mail-lite"], capture_output=True, text=True).stdout
+    check(installed.count(" installed") == 4, "dpkg-query: %s" % installed)
     exported = open("/opt/qsd/etc/installer-settings.conf").read() if os.path.exists(
         "/opt/qsd/etc/installer-settings.conf") else ""
     check('admin_login="admin"' in exported and 'panel_port="8443"' in exported and password in exported,
@@ -155,6 +155,16 @@ def walk(installer, source):
     root = c.command("get_releases_list")
     check(root.get("status") in ("ok", "warning") and root.find("products") is not None,
           "release list after the installation: %s" % root.attrib)
+    current = root.find("products/product/releases/release")
+    check(current is not None and current.get("display_tag") == "currently installed" and
+          current.get("num_of_not_installed_components") is not None, "the installed release: %s" %
+          (current.attrib if current is not None else None))
+    root = c.command("get_components_for_update")
+    listed = components_of(root)
+    check(listed.get("stats") is not None and listed["stats"].get("installed") == "true" and
+          listed.get("backup") is not None and listed["backup"].get("installed") == "false",
+          "components for update: %s" % {k: v.get("installed") for k, v in listed.items()})
+    check(c.command("get_current_page").find("page").get("id") == "components", "on the components page")
     stop(process)
 
 
@@ -233,6 +243,33 @@ def protocol(installer, source):
     # A product choice of a release that does not exist answers an error.
     root = c.command("product_selection", body='<products><product id="quarn" release_id="NOPE" /></products>')
     check(root.get("status") == "error", "unknown release: %s" % root.attrib)
+    check(c.command("set_locale", body='<locale name="de_DE.UTF-8" />').get("status") == "ok", "set_locale")
+    check(c.command("clear").get("status") == "ok", "clear without a job")
+    stop(process)
+
+    # A critical examination: the wizard waits on the examine page until the
+    # administrator chooses to go on.
+    process = start(installer, "/srv/quarn-examine/")
+    c.command("get_releases_list")
+    root = c.command("get_pre_examine")
+    check(root.get("status") == "error" and root.get("error_message").startswith("releases not selected yet"),
+          "get_pre_examine before a choice: %s" % root.attrib)
+    root = c.command("product_selection", body=(
+        '<products><product id="quarn" release_id="QUARN_12_0_18" installation_type="Typical" /></products>'))
+    check(root.get("status") in ("ok", "warning"), "product_selection: %s" % root.attrib)
+    check(c.command("get_current_page").find("page").get("id") == "examine", "on the examine page")
+    root, text = c.exchange(c.request("get_pre_examine"))
+    warning = root.find("examine/warnings/warning")
+    check(warning is not None and warning.get("name") == "Port check" and
+          "the web server port is taken" in (warning.findtext("error") or ""), "examine reply: %s" % text)
+    root, text = c.exchange(c.request("set_pre_examine", body='<examine ignore="no" />'))
+    check(root.get("status") == "warning" and root.find("examine/warnings/warning") is not None,
+          "examine not ignored: %s" % text)
+    root = c.command("set_pre_examine", body='<examine ignore="maybe" />')
+    check(root.get("status") == "error" and root.get("error_class") == "user", "a bad answer: %s" % root.attrib)
+    root = c.command("set_pre_examine", body='<examine ignore="yes" />')
+    check(root.get("status") in ("ok", "warning"), "examine ignored: %s" % root.attrib)
+    check(c.command("get_current_page").find("page").get("id") == "params", "on to the settings")
     stop(process)
 
 
@@ -288,9 +325,44 @@ def cancel(installer, source):
     check("WEB_SECRET" not in environment, "a package script inherited WEB_SECRET")
 
 
+def upgrade(installer, source):
+    """The catalog needs a newer installer: every command is answered from the
+    download until it is ready; then the back end answers start_self_upgrade
+    and hands over to the newer installer, with the browser's session."""
+    out = open("/tmp/installer.out", "w")
+    process = subprocess.Popen(
+        [installer, "--web-interface", "--without-ssl", "--disable-browser", "--source", source],
+        stdout=out, stderr=subprocess.STDOUT)
+    seen = []
+    deadline = time.time() + 120
+    while time.time() < deadline:
+        try:
+            root = c.command("get_releases_list", {"session_id": "sess-77aa01"}, timeout=30)
+        except (OSError, AssertionError):
+            time.sleep(0.1)
+            continue
+        seen.append(root.get("status"))
+        if root.get("status") != "prepare_self_upgrade":
+            break
+        time.sleep(0.1)
+    check(seen and seen[-1] == "start_self_upgrade", "statuses while upgrading: %s" % seen[-5:])
+    check(set(seen) <= {"prepare_self_upgrade", "start_self_upgrade"}, "statuses: %s" % sorted(set(seen)))
+    try:
+        code = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    check(code == 0, "the newer installer took over (exit status %s)" % code)
+    words = open("/tmp/new-installer.args").read().split("\n") if os.path.exists("/tmp/new-installer.args") else []
+    check("--set-user-interaction-mode" in words and "webUI" in words and "--source" in words,
+          "the newer installer's words: %s" % words)
+    session = open("/tmp/new-installer.session").read().strip() if os.path.exists("/tmp/new-installer.session") else ""
+    check(session == "sess-77aa01", "the session went to the newer installer: %r" % session)
+
+
 def main():
     group, installer, source = sys.argv[1:4]
-    {"walk": walk, "protocol": protocol, "cancel": cancel}[group](installer, source)
+    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade}[group](installer, source)
     if failures:
         print("%d check(s) failed in %s; installer output:" % (len(failures), group), file=sys.stderr)
         print(open("/tmp/installer.out").read()[-3000:], file=sys.stderr)
