@@ -29,6 +29,7 @@ fr_FR|Utilisation\u00a0: zorvandel_installer [OPTIONS]|Il n'"'"'y a aucune versi
 ru_RU|Использование: zorvandel_installer [ПАРАМЕТРЫ]|Подходящих версий продукта нет
 zh_CN|用法: zorvandel_installer [OPTIONS]|没有合适的产品版本
 zh_TW|用法: zorvandel_installer [OPTIONS]|沒有合適的產品版本
+pl_PL|Użycie: zorvandel_installer [OPTIONS]|Brak odpowiednich wersji produktu
 '
 
 # ---- Inside the sandbox ------------------------------------------------------

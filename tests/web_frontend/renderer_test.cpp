@@ -112,6 +112,26 @@ TEST(RenderMessages, ErrorHidesWarningsAndEverythingIsText) {
               "<a href=\"http://x.example/\" target=\"_blank\">http://x.example/</a>\t</div>\n");
 }
 
+// A cancel question stands inside a single-quoted script string of a link's
+// attribute; the Polish questions are one line, without the "\n" that the
+// other languages give the dialog, and leave the string whole.
+TEST(TemplateRenderer, PolishCancelQuestionsStayInsideTheScriptString) {
+    Messages::messages_rep polish("pl_PL.UTF-8");
+    const std::string link = "<a href=\"cancel\" onclick=\"return confirm('{web_install_cancel_confirm}')\">";
+    http_kit::Request request;
+    web::PageVars vars;
+    web::send_html_chunk(request, link, vars, &polish);
+    EXPECT_EQ(request.output(),
+              "<a href=\"cancel\" onclick=\"return confirm('Instalacja produktu nie została zakończona. Anulować "
+              "pomimo to?')\">");
+    for (const char* key : {"web_ac_cancel_confirm", "web_install_cancel_confirm", "web_iup_cancel_confirm",
+                            "web_uc_cancel_confirm"}) {
+        const std::string text = polish.getMessage(key);
+        EXPECT_EQ(text.find_first_of("'\"\\\n"), std::string::npos) << key;
+        EXPECT_NE(text, Messages::messages_rep("en_US").getMessage(key)) << key;
+    }
+}
+
 TEST(LanguageSelector, MarksTheCurrentLanguage) {
     std::string select = web::make_language_selector(true, "de_DE.UTF-8");
     EXPECT_EQ(select.rfind("<select name=\"login_locale\" onChange=\"submit()\">\n", 0), 0u);
