@@ -225,6 +225,18 @@ TEST_F(ExamineTest, AScriptWithoutDigestIsNotRunFromAPlainHttpSource) {
     EXPECT_NE(std::string::npos, examine.preResults()[1].error.find("'launcher.sh'")) << examine.preResults()[1].error;
     EXPECT_NE(0, ::access((dir + "/target/quarn/12/ran").c_str(), F_OK)) << "an unchecked script ran";
     server.stop();
+
+    // FTP is refused the same way; over HTTPS (verified) the script is
+    // fetched, so what fails there is the transfer to a closed port.
+    for (const char* base : {"ftp://127.0.0.1:1/", "https://127.0.0.1:1/"}) {
+        FileFetcher remote(base, dir + "/target2");
+        ComponentsExamine closed(&manager, &remote);
+        EXPECT_FALSE(closed.doPreExamine()) << base;
+        ASSERT_FALSE(closed.preResults().empty()) << base;
+        const bool refused =
+            closed.preResults()[0].error.find("gives no MD5 checksum") != std::string::npos;
+        EXPECT_EQ(std::string(base).compare(0, 4, "ftp:") == 0, refused) << base << ": " << closed.preResults()[0].error;
+    }
 }
 
 }  // namespace
