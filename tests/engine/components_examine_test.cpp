@@ -227,7 +227,9 @@ TEST_F(ExamineTest, AScriptWithoutDigestIsNotRunFromAPlainHttpSource) {
     server.stop();
 
     // FTP is refused the same way; over HTTPS (verified) the script is
-    // fetched, so what fails there is the transfer to a closed port.
+    // fetched, so what fails there is the transfer to a closed port (tried
+    // once: each retry would wait its pause).
+    download_test::runOptions().downloadRetryCount = 0;
     for (const char* base : {"ftp://127.0.0.1:1/", "https://127.0.0.1:1/"}) {
         FileFetcher remote(base, dir + "/target2");
         ComponentsExamine closed(&manager, &remote);
