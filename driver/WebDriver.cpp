@@ -21,6 +21,7 @@
 #include "catalog/ReleasesCompatibilityChecker.h"
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/diskspace.h"
 #include "common/error.h"
 #include "common/strutil.h"
@@ -236,7 +237,7 @@ WebDriver::WebDriver()
     protocol_.reset(new BackendProtocol());
     transport_.reset(new WebUiTransport(WebUiTransport::BackEnd));
     web_.reset(new WebInterface());
-    setReportSourceUrl(run_.source);
+    setReportSourceUrl(maskUrlUserInfo(run_.source));
     pageOverride_ = options_.webUiDefaultPage;
 }
 
@@ -537,7 +538,7 @@ void WebDriver::setPreferences(const tinybind::ElementRef& root) {
     bool changed = false;
     if (!preferences.source.empty() && preferences.source != run_.source) {
         run_.source = SourceUrl(preferences.source).str();
-        setReportSourceUrl(run_.source);
+        setReportSourceUrl(maskUrlUserInfo(run_.source));
         changed = true;
     }
     if (!preferences.targetDir.empty() && preferences.targetDir != run_.target) {
@@ -669,7 +670,7 @@ void WebDriver::initialise() {
             pageOverride_.clear();
         }
         run_.resetSelection();
-        Log::Record(3, true) << "DEBUG: web_ui: create FileFetcher, source=" << run_.source;
+        Log::Record(3, true) << "DEBUG: web_ui: create FileFetcher, source=" << maskUrlUserInfo(run_.source);
         protocol_->forgetBuildFiles();
         loadBuildManager(run_.source, run_.target, run_.repository, run_.fetcher, run_.catalog);
         Log::Record(3, true) << "DEBUG: web_ui: select current releases";

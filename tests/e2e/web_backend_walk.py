@@ -53,7 +53,8 @@ def settings_body(values):
 
 
 def walk(installer, source):
-    process = start(installer, source)
+    # With --debug every request is in the log (masked).
+    process = start(installer, source, "--debug")
     root = c.command("get_current_page")
     check(root.find("page").get("id") == "releases", "the wizard starts on the releases page")
 
@@ -100,6 +101,13 @@ def walk(installer, source):
           "the password setting is sent")
     check(settings.get("install_id") is not None and
           settings["install_id"].get("type") == "__type_hidden__tei9Rae9__", "the hidden setting is sent")
+
+    firewall = settings.get("enable_firewall")
+    check(firewall is not None and firewall.get("type") == "boolean" and
+          firewall.find("settings/setting[@id='ssh_port']") is not None,
+          "the boolean's branch holds its sub-setting: %s" % text[:200])
+    check(root.find("products/product[@id='quarn']/components/component[@id='base']/settings") is not None,
+          "the settings of one component stand under it")
 
     password = "Secret-Pass-4711"
     values = {"admin_login": "admin", "admin_password": password, "panel_port": "84x3"}
@@ -187,7 +195,11 @@ def protocol(installer, source):
          "A URL for a product icon is not defined."),
         (c.request("get_product_icon", {"prod_id": "nothing", "enabled": "no"}), "error", "internal", None),
     ]
-    c.command("get_releases_list")
+    for _ in range(3):
+        c.command("get_releases_list")
+    log = open("/var/log/quarn/install/mordival3.log", errors="replace").read()
+    fetched = len(re.findall(r"FileFetcher: get file .*quarn/debian12/build\.inf3", log))
+    check(fetched == 1, "the offered build description was read %d times for three release lists" % fetched)
     for text, status, error_class, message in cases:
         root, answer = c.exchange(text)
         check(root.get("status") == status, "%s: status %s" % (text[-60:], answer))
@@ -277,7 +289,7 @@ def cancel(installer, source):
     # As a service-mode instance is started: its front end takes the secret,
     # nothing the back end starts may see it.
     process = start(installer, source, environment=dict(os.environ, WEB_SECRET="abcdefghijklmnopqrstuvwxyzab"))
-    c.command("get_releases_list")
+    c.command("get_releases_list", {"session_id": "sess-cafe01"})
     root = c.command("product_selection", body=(
         '<products><product id="quarn" release_id="QUARN_12_0_18" installation_type="Minimal" /></products>'))
     check(root.get("status") in ("ok", "warning"), "product_selection: %s" % root.attrib)
@@ -323,6 +335,7 @@ def cancel(installer, source):
                 check(False, "%s is still locked" % name)
     environment = open("/tmp/slow-postinst-started").read()
     check("WEB_SECRET" not in environment, "a package script inherited WEB_SECRET")
+    check("sess-cafe01" not in environment, "a package script inherited the browser's session")
 
 
 def upgrade(installer, source):
