@@ -8,7 +8,8 @@
 #             shows no secret;
 #   protocol  refusals, errors, bad_page answers, frames over the cap, a peer
 #             of another user, the preferences with a proxy password; a
-#             critical examination shown and then ignored;
+#             critical examination shown and then ignored; not enough disk
+#             space stops the start of the installation;
 #   cancel    an installation whose postinst sleeps is cancelled: it fails
 #             within the 20 s, the product's APT sources are gone, dpkg's lock
 #             is free;
@@ -69,6 +70,25 @@ import sys; sys.path.insert(0, '$src/tests/e2e')
 import webui_client as c
 c.wait_ready(); c.command('exit')"
         for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
+        # With a display the browser is opened, without a shell; when that
+        # fails, the front end that was started goes again.
+        printf '#!/bin/sh\nprintf "%%s\\n" "$@" > /tmp/xdg-args\nexit 0\n' > /usr/bin/xdg-open
+        chmod 755 /usr/bin/xdg-open
+        DISPLAY=:9 "$bin" --web-interface --without-ssl --source /srv/quarn-demo/ > /tmp/web.out 2>&1 &
+        web=$!
+        python3 -c "
+import sys; sys.path.insert(0, '$src/tests/e2e')
+import webui_client as c
+c.wait_ready(); c.command('exit')" || fail "the web instance with a display did not answer"
+        wait $web || fail "the web instance with a display ended with $?"
+        [[ "$(cat /tmp/xdg-args 2>/dev/null)" =~ ^http://[^\ ]+:8447/$ ]] ||
+            fail "xdg-open got: $(cat /tmp/xdg-args 2>/dev/null)"
+        printf '#!/bin/sh\nexit 3\n' > /usr/bin/xdg-open
+        rc=0; DISPLAY=:9 "$bin" --web-interface --without-ssl --source /srv/quarn-demo/ > /tmp/web.out 2>&1 || rc=$?
+        [ $rc = 1 ] || fail "a failing xdg-open: exit status $rc: $(cat /tmp/web.out)"
+        ! python3 -c 'import socket; socket.create_connection(("127.0.0.1", 8447), 1)' 2>/dev/null ||
+            fail "the front end stayed after a failed announcement"
+        rm -f /usr/bin/xdg-open
         # A taken port: the new front end could not listen.
         python3 -c "
 import socket, time
@@ -104,8 +124,11 @@ EOF
 chmod 755 "$work/demo-src/packages/quarn-core/DEBIAN/postinst"
 sh "$work/demo-src/make-packages.sh" "$work/demo-slow" >/dev/null
 
-# A critical examination on the component "web".
+# A critical examination on the component "web", and a build that needs more
+# disk space than any machine has.
 cp -R "$work/demo" "$work/examine"
+sed -i 's|<directory_use path="/opt/qsd" value="120M"/>|<directory_use path="/opt/qsd" value="999999999999M"/>|' \
+    "$work/examine/quarn/debian12/build.inf3"
 sed -i 's|<component name="web" description="Quarn web interface">|&\
         <examine scope="pre_install" name="Port check" script="checks/port.sh"/>|' \
     "$work/examine/quarn/debian12/build.inf3"

@@ -282,6 +282,16 @@ def protocol(installer, source):
     root = c.command("set_pre_examine", body='<examine ignore="yes" />')
     check(root.get("status") in ("ok", "warning"), "examine ignored: %s" % root.attrib)
     check(c.command("get_current_page").find("page").get("id") == "params", "on to the settings")
+    # The build asks for more space than there is: the installation does not
+    # start, and the page's next command says why.
+    root = c.command("set_component_params", body=settings_body(
+        {"admin_login": "admin", "admin_password": "Secret-Pass-4711"}))
+    check(root.get("status") in ("ok", "warning"), "set_component_params: %s" % root.attrib)
+    check(c.command("get_current_page").find("page").get("id") == "params", "no installation without space")
+    root = c.command("get_components_settings")
+    check(root.get("status") == "error" and "You need to free up" in (root.get("error_message") or ""),
+          "the space shortage is told: %s" % root.attrib)
+    check(c.command("get_progress").get("status") == "bad_page", "no job runs")
     stop(process)
 
 
