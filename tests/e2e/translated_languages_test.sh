@@ -31,6 +31,7 @@ zh_CN|用法: zorvandel_installer [OPTIONS]|没有合适的产品版本
 zh_TW|用法: zorvandel_installer [OPTIONS]|沒有合適的產品版本
 pl_PL|Użycie: zorvandel_installer [OPTIONS]|Brak odpowiednich wersji produktu
 pt_BR|Uso: zorvandel_installer [OPÇÕES]|Não há versões do produto adequadas
+ko_KR|사용: zorvandel_installer [OPTIONS]|적합한 제품 버전이 없습니다
 '
 
 # ---- Inside the sandbox ------------------------------------------------------

@@ -132,6 +132,18 @@ TEST(TemplateRenderer, PolishCancelQuestionsStayInsideTheScriptString) {
     }
 }
 
+// Korean error texts write their angle brackets as plain characters; the
+// error box shows them as text.
+TEST(RenderMessages, KoreanErrorTextIsEscaped) {
+    Messages::messages_rep korean("ko_KR.UTF-8");
+    const std::string text = korean.getMessage("err_lock_get");
+    ASSERT_EQ(text, "시스템 오류로 인해 <파일 이름> 파일을 잠글 수 없습니다.");
+    web::PageVars vars;
+    web::render_messages(vars, {}, text);
+    EXPECT_EQ(vars["error_message"],
+              "\t<div class=\"msg-error\">시스템 오류로 인해 &lt;파일 이름&gt; 파일을 잠글 수 없습니다.\t</div>\n");
+}
+
 TEST(LanguageSelector, MarksTheCurrentLanguage) {
     std::string select = web::make_language_selector(true, "de_DE.UTF-8");
     EXPECT_EQ(select.rfind("<select name=\"login_locale\" onChange=\"submit()\">\n", 0), 0u);
