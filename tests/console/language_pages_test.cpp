@@ -24,6 +24,7 @@ const Language languages[] = {
     {"ru_RU", "\xd0\x94\xd0\xb0"},          // Да
     {"zh_CN", "\xe6\x98\xaf"},              // 是
     {"zh_TW", "\xe6\x98\xaf"},              // 是
+    {"ko_KR", "\xec\x98\x88"},              // 예
 };
 
 std::string english(const char* key) {
