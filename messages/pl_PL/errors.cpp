@@ -402,7 +402,7 @@ const MessageText rows[] = {
      "Niepoprawnie podano dodatkowe źródło przy użyciu opcji --add-source (dodaj źródło):\n"
      "należy podać priorytet z zakresu od 1 do 999."},
     {"err_src_xmlblist",
-     "Nie możesz użyć opcji --enable-xml-output (zablokuj dane wyjściowe xml) i --show-os-list (pokaż listę systemu operacyjnego) równocześnie."},
+     "Nie możesz użyć opcji --enable-xml-output (włącz dane wyjściowe xml) i --show-os-list (pokaż listę systemu operacyjnego) równocześnie."},
     {"err_ssl_strong_recomended",
      "Ostrzeżenie: Zalecamy łączenie się z kreatorem instalacji przez WWW \n"
      "przez bezpieczne połączenie, aby zapobiec przechwyceniu hasła \n"

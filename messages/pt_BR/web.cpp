@@ -72,7 +72,7 @@ const MessageText rows[] = {
      "Se precisar restaurar a versão atual no futuro, faça o backup de todo o servidor antes do upgrade, execute uma instalação limpa do Quarn que você tem agora e restaure o backup."},
     {"web_download_from", "Efetuar o download dos arquivos de instalação de"},
     {"web_enable_source_edit_hint",
-     "Habilite-o para remover a opção 'SOURCE' de seu arquivo de configuração do Quarn Installer."},
+     "Habilite-o removendo a opção 'SOURCE' de seu arquivo de configuração do Quarn Installer."},
     {"web_err_pl_responce", "Não foi possível restaurar uma lista de produtos."},
     {"web_err_pl_responce_no_prodid", "Resposta incorreta do backend: o identificador do produto está ausente."},
     {"web_err_pl_responce_no_prodname", "Resposta incorreta do backend: o nome do produto está ausente."},
