@@ -26,6 +26,9 @@ languages='
 de_DE|Verwendung: zorvandel_installer [OPTIONEN]|Es gibt keine passenden Produktversionen
 es_ES|Uso: zorvandel_installer [OPCIONES]|No hay ninguna versión del producto adecuada
 fr_FR|Utilisation\u00a0: zorvandel_installer [OPTIONS]|Il n'"'"'y a aucune version du produit appropriée
+it_IT|Utilizzo: zorvandel_installer [OPTIONS]|Non ci sono versioni del prodotto adatte
+ja_JP|使用方法: zorvandel_installer [OPTIONS]|適した製品バージョンがありません
+nl_NL|Gebruik: zorvandel_installer [OPTIONS]|Er zijn geen geschikte productversies
 ru_RU|Использование: zorvandel_installer [ПАРАМЕТРЫ]|Подходящих версий продукта нет
 zh_CN|用法: zorvandel_installer [OPTIONS]|没有合适的产品版本
 zh_TW|用法: zorvandel_installer [OPTIONS]|沒有合適的產品版本
