@@ -6,7 +6,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config
+build-essential cmake ninja-build pkg-config lld
 libboost-dev libboost-regex-dev libboost-date-time-dev libboost-system-dev
 libboost-filesystem-dev libboost-thread-dev libboost-random-dev
 libcurl4-openssl-dev libtinyxml-dev libssl-dev libpam0g-dev

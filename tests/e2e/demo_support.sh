@@ -27,23 +27,39 @@ $(diff "$expected" "$actual" | head -20)"
 }
 
 # run_groups LABEL FAILURES START GROUP...: runs `START GROUP` for every group
-# side by side (each group is a sandbox of its own), waits for all of them and
-# ends the test: exit 1 naming the failed groups when any failed or FAILURES
-# (the caller's own count) is not 0, otherwise "LABEL: all checks passed".
+# (each group is a sandbox of its own), as many side by side as the machine
+# has cores for this test (nproc; MORDIVAL_TEST_GROUPS overrides), waits for
+# all of them and ends the test: exit 1 naming the failed groups when any
+# failed or FAILURES (the caller's own count) is not 0, otherwise "LABEL: all
+# checks passed". More groups at once than cores only make each slower, and a
+# group that waits for the installer's answer may then run into its limit.
 run_groups() {
     local label=$1 failures=$2 start=$3
     shift 3
-    local groups=("$@") pids=() i
-    for i in "${!groups[@]}"; do
-        "$start" "${groups[$i]}" &
-        pids+=($!)
+    local groups=("$@") limit lane lanes=() queue name
+    limit=${MORDIVAL_TEST_GROUPS:-$(nproc 2>/dev/null || echo 2)}
+    [ "$limit" -ge 1 ] 2>/dev/null || limit=1
+    # Each lane takes the next group from a shared counter until none is left.
+    queue=$(mktemp -d)
+    echo 0 > "$queue/next"
+    for ((lane = 0; lane < limit && lane < ${#groups[@]}; lane++)); do
+        (
+            while :; do
+                i=$(flock "$queue/next" sh -c 'n=$(cat "$1"); echo $((n + 1)) > "$1"; echo "$n"' sh "$queue/next")
+                [ "$i" -lt ${#groups[@]} ] || exit 0
+                "$start" "${groups[$i]}" || echo "${groups[$i]}" >> "$queue/failed"
+            done
+        ) &
+        lanes+=($!)
     done
-    for i in "${!pids[@]}"; do
-        if ! wait "${pids[$i]}"; then
-            echo "FAIL: group ${groups[$i]} failed" >&2
+    wait "${lanes[@]}"
+    if [ -s "$queue/failed" ]; then
+        while read -r name; do
+            echo "FAIL: group $name failed" >&2
             failures=$((failures + 1))
-        fi
-    done
+        done < "$queue/failed"
+    fi
+    rm -rf "$queue"
     if [ "$failures" != 0 ]; then
         echo "$label: $failures group(s) failed" >&2
         exit 1
