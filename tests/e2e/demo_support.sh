@@ -1,6 +1,18 @@
 # Shared by the end-to-end tests that run the installer on the demo update
 # source; sourced, not run.
 
+# demo_source DIRECTORY: the demo update source (what demo/make-packages.sh
+# builds from demo/) as DIRECTORY, a copy of the caller's own to change at
+# will. Under CTest the fixture "demo_source" has made it once for the run
+# (MORDIVAL_DEMO_SOURCE); a script run by hand builds it here.
+demo_source() {
+    if [ -n "${MORDIVAL_DEMO_SOURCE:-}" ] && [ -d "$MORDIVAL_DEMO_SOURCE" ]; then
+        cp -R "$MORDIVAL_DEMO_SOURCE" "$1"
+    else
+        sh "${MORDIVAL_SOURCE_DIR:?}/demo/make-packages.sh" "$1" >/dev/null
+    fi
+}
+
 # make_core_deb SRC WORK VERSION: the demo's key package quarn-core at another
 # version, as WORK/quarn-core_VERSION_all.deb (an older installation, an
 # earlier build of a release).

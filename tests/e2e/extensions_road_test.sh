@@ -203,7 +203,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 # Beside the demo's sitebuilder, the Debian 12 build offers a second
 # extension as a component of its own (its name comes from the feed).
 build=$work/demo/quarn/debian12/build.inf3

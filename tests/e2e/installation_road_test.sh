@@ -417,7 +417,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 make_core_deb "$src" "$work" 12.0.18-0
 
 # variant NAME: a copy of demo/ to change, built into $work/NAME.

@@ -65,7 +65,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 make_core_deb "$src" "$work" 11.8.0-1
 
 failures=0

@@ -19,6 +19,8 @@ set -euo pipefail
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 msg_rel_notfound="The release version you specified is not present on the server."
@@ -163,7 +165,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 served=$work/served
 mkdir -p "$served"
-sh "$src/demo/make-packages.sh" "$served/demo" >/dev/null
+demo_source "$served/demo"
 
 # What a mirror of release QUARN_12_0_18 holds: everything of the demo but
 # the other releases' builds, the keys published beside the repositories

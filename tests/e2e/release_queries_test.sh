@@ -179,7 +179,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 
 # The key package at other versions: an older installation that 12.0.18
 # upgrades, and one too old to be upgraded by any release.

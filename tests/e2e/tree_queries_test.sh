@@ -259,7 +259,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 
 for version in 11.8.0-1 12.0.18-0; do
     make_core_deb "$src" "$work" $version
