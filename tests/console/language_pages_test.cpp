@@ -25,6 +25,9 @@ const Language languages[] = {
     {"zh_CN", "\xe6\x98\xaf"},              // 是
     {"zh_TW", "\xe6\x98\xaf"},              // 是
     {"ko_KR", "\xec\x98\x88"},              // 예
+    {"it_IT", "S"},                         // the first letter of "Sì", which no page reads
+    {"ja_JP", "\xe3\x81\xaf\xe3\x81\x84"},  // はい
+    {"nl_NL", "J"},                         // the first letter of "Ja", which no page reads
 };
 
 std::string english(const char* key) {
