@@ -12,6 +12,8 @@
 #include "web/frontend/pages.h"
 #include "web/frontend/responses.h"
 
+#include <boost/regex.hpp>
+
 #include <cstring>
 
 namespace web {
@@ -553,7 +555,10 @@ void page_install_progress(http_kit::Request& request) {
     if (x.first) vars["progress_caption"] = H(Messages::get("web_progress_caption"));
     for (const TiXmlElement* e = x.first; e; e = e->NextSiblingElement()) {
         if (e->ValueStr() == "console") {
-            vars["console_content"] += H(element_text(e));
+            // The back end marks the line ends of the log with <br>: they
+            // become line ends again, and the text is shown as text.
+            static const boost::regex lineBreak("<br ?/?>\n?");
+            vars["console_content"] += H(boost::regex_replace(element_text(e), lineBreak, "\n"));
             continue;
         }
         if (e->ValueStr() != "products") continue;
