@@ -161,14 +161,14 @@ grep -q '<option value="de_DE" selected>' page || fail "the language change did 
 grep -q 'not it' page && fail "the password was put back into the page"
 curl -s -o page "$U/"
 grep -q '<option value="en_US" selected>' page || fail "a failed login switched the process's language"
-sent_commands | grep -q set_locale && fail "a failed login told the back end a language"
+grep -q set_locale <<< "$(sent_commands)" && fail "a failed login told the back end a language"
 login ' Root pass '
 grep -q '^HTTP/1.1 200' h && grep -q 'url=/summary.html' page || fail "PAM login: $(head -1 h) $(cat page)"
 pamsid=$(cookie_of h)
 [ ${#pamsid} = 32 ] || fail "PAM login gave no new session id: $(grep -i cookie h)"
 curl -s -D h -o /dev/null -b "sessionID=$pamsid" "$U/"
 grep -q '^HTTP/1.1 303' h || fail "the PAM session is not logged in"
-sent_commands | grep -q set_locale || fail "the login did not tell the back end its language: $(sent_commands | tail -5 | tr "\n" " ") $(tail -c 300 "$REQUESTS")"
+grep -q set_locale <<< "$(sent_commands)" || fail "the login did not tell the back end its language: $(sent_commands | tail -5 | tr "\n" " ") $(tail -c 300 "$REQUESTS")"
 curl -s -D h -o /dev/null -b "sessionID=$sid" "$U/"
 grep -q '^HTTP/1.1 200' h || fail "the earlier session is still logged in after another login"
 

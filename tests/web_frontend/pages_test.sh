@@ -78,7 +78,7 @@ for page in clear.html cancel.html; do
     get -D h -o /dev/null "$U/$page"
     grep -q '^HTTP/1.1 303' h || fail "GET $page: $(head -1 h)"
 done
-sent_commands | grep -qx 'clear\|cancel' && fail "a GET of clear.html or cancel.html reached the back end"
+grep -qx 'clear\|cancel' <<< "$(sent_commands)" && fail "a GET of clear.html or cancel.html reached the back end"
 for page in clear.html cancel.html; do
     get -o page.html --data "csrf_token=$token" "$U/$page"
     grep -q 'url=/summary.html' page.html || fail "POST $page: $(cat page.html)"
@@ -116,7 +116,7 @@ echo "$sent" | grep -q 'ignore="false"' || fail "examine 'on': $sent"
 sent=$(post examine.html 'strong_yes=true')
 echo "$sent" | grep -q 'ignore="true"' || fail "examine 'true': $sent"
 sent=$(post preferences.html 'srctype=mirror' 'mirror_url= http://m.example/ ' 'target_path=/t')
-sent_commands | grep -q set_locale && fail "preferences without a language sent set_locale"
+grep -q set_locale <<< "$(sent_commands)" && fail "preferences without a language sent set_locale"
 echo "$sent" | grep -q '<source type="mirror"><mirror src="http://m.example/" />' || fail "preferences: $sent"
 # A locked source stays as the back end holds it, whatever is posted.
 python3 - "$REPLIES" <<'PY'
