@@ -172,6 +172,12 @@ grep -q set_locale <<< "$(sent_commands)" || fail "the login did not tell the ba
 curl -s -D h -o /dev/null -b "sessionID=$sid" "$U/"
 grep -q '^HTTP/1.1 200' h || fail "the earlier session is still logged in after another login"
 
+# PAM checks the account too: an expired one does not log in.
+chage -E 1 root
+login ' Root pass '
+grep -q 'class="msg-error"' page || fail "an expired account logged in"
+chage -E -1 root
+
 # Over plain HTTP a password is taken from this machine only.
 ip addr add 10.77.0.1/32 dev lo
 curl -s -o page --interface 10.77.0.1 --data-urlencode login=root --data-urlencode 'password= Root pass ' \
