@@ -52,6 +52,8 @@ grep -q 'plain-secret' cp.html && fail "settings: a stored password reached the 
 grep -q '<script>x' cp.html && fail "settings: a value is not escaped"
 grep -q 'Bad &lt;dir&gt;' cp.html || fail "settings: the error text is not escaped"
 grep -q 'read &lt;me&gt;' cp.html || fail "settings: the static text is not escaped"
+grep -qF "confirm('Product installation was not finished.\nCancel anyway?')" cp.html ||
+    fail "settings: the cancel question: $(grep -o "confirm('[^)]*)" cp.html)"
 get -o progress.html "$U/install_progress.html"
 grep -q '&lt;script&gt;alert(1)&lt;/script&gt;' progress.html || fail "progress: the console text is not escaped"
 for img in $(grep -o 'images/gauge/[a-z-]*\.gif' progress.html | sort -u); do

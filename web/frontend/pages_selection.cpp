@@ -20,8 +20,23 @@ namespace web {
 
 namespace {
 
-// A message as the inside of a script string literal in an attribute.
-std::string script_message(const char* key) { return A(J(Messages::get(key))); }
+// A message as the inside of a script string literal in an attribute. The
+// catalogs write the line break of a dialog's question as the two
+// characters \n (and a quote as \' or \"), as a script literal would: they
+// are read back first, and the text is then escaped for its place.
+std::string script_message(const char* key) {
+    const std::string& text = Messages::get(key);
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && std::strchr("n'\"\\", text[i + 1])) {
+            plain += text[i + 1] == 'n' ? '\n' : text[i + 1];
+            ++i;
+        } else {
+            plain += text[i];
+        }
+    }
+    return A(J(plain));
+}
 
 bool version_above(const std::string& a, const std::string& b) {
     try {

@@ -96,6 +96,18 @@ async function main() {
     if (where() !== '/summary.html') fail('OK went to ' + page.url());
     await snap('summary-after');
     if (!(await page.textContent('#products_summary')).includes('12.0.18')) fail('the summary does not show 12.0.18 installed');
+    // Adding and removing components of the installed product: the tree
+    // shows it, and cancelling (a POST with the form token) goes back.
+    if (await page.$('#tool_add a')) {
+        await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), page.click('#tool_add a')]);
+        await page.waitForSelector('#product_quarn');
+        await snap('add-components');
+        if (!(await page.inputValue('input[name=quarn_stats]')).length) fail('add components: no state for stats');
+        await submit('#cancel_button');
+        if (where() !== '/summary.html') fail('cancelling went to ' + page.url());
+    } else {
+        fail('the summary offers no adding of components after the installation');
+    }
     if (!componentChanged) fail('no component was changed');
     if (!settingsDone) fail('the settings page was not shown');
     if (errors.length) fail('page errors: ' + errors.join('; '));
