@@ -361,7 +361,9 @@ void page_components(http_kit::Request& request, int mode) {
     vars["show_unsafe_patch_confirm"] = patch && to_bool(attribute_text(patch, "needs_confirm")) ? "yes" : "no";
     static const char* scriptTexts[] = {
         "web_components_to_be_installed", "web_components_to_be_removed", "web_components_group_hint_selected",
-        "web_show_only_installed"};
+        "web_show_only_installed", "web_components_dropdown_leave_installed", "web_components_dropdown_delete",
+        "web_components_dropdown_do_not_install", "web_components_dropdown_to_install",
+        "web_components_uninstall_not_supported"};
     for (const char* key : scriptTexts) vars[std::string("js_") + key] = J(Messages::get(key));
     vars["csrf_token"] = A(get_csrf_token());
     render_messages(vars, x.warnings, x.errorText);

@@ -55,10 +55,18 @@ async function main() {
     const fields = await page.$$eval('input[type=hidden]', (i) => Object.fromEntries(i.map((x) => [x.name, x.value])));
     if (fields.product_list !== 'quarn') fail('components: product_list ' + fields.product_list);
     if (fields.quarn_components !== 'core mail-lite mail-full webmail stats') fail('components: quarn_components ' + fields.quarn_components);
-    if (fields['quarn_core'] !== 'install' || fields['quarn_mail-lite'] !== 'install' || fields['quarn_webmail'] !== 'leave')
+    if (fields['quarn_core'] !== 'install' || fields['quarn_mail-lite'] !== 'install' || fields['quarn_webmail'] !== 'leave' ||
+        fields['quarn_stats'] !== 'install')
         fail('components: first states ' + JSON.stringify(fields));
-    await page.check('#quarn_webmail_control');
-    if (await page.inputValue('input[name=quarn_webmail]') !== 'install') fail('components: ticking webmail');
+    // The product can uninstall: its components and groups have menus.
+    await page.click('#quarn_webmail_menu .dropdown-heading');
+    await page.click('#quarn_webmail_menu .dropdown-item[data-state=install]');
+    if (await page.inputValue('input[name=quarn_webmail]') !== 'install') fail('components: webmail to install');
+    await page.click('#quarn_stats_menu .dropdown-heading');
+    await page.click('#quarn_stats_menu .dropdown-item[data-state=remove]');
+    if (await page.inputValue('input[name=quarn_stats]') !== 'remove') fail('components: stats to remove');
+    if (!(await page.textContent('#component_quarn_stats')).includes('(')) fail('components: no hint for a removal');
+    if (!await page.$('#quarn_core_menu.inactive')) fail('components: the required core is not inactive');
     await page.check('#quarn_mail-full_control');
     if (await page.inputValue('input[name="quarn_mail-full"]') !== 'install' ||
         await page.inputValue('input[name="quarn_mail-lite"]') !== 'leave') fail('components: the radio group');
