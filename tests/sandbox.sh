@@ -27,13 +27,17 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    if [ "$(id -u)" != 0 ]; then
+    if [ "$EUID" != 0 ]; then
         echo "sandbox.sh: must run as root" >&2
         exit 2
     fi
-    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-    project=$(dirname "$here")
-    exec unshare -m -i -n -p -u --fork --kill-child=SIGKILL \
+    # Every process this script starts is paid by every test case on a busy
+    # machine: what bash can do itself, it does.
+    here=${BASH_SOURCE[0]%/*}
+    [ "$here" != "${BASH_SOURCE[0]}" ] || here=.
+    here=$(cd "$here" && pwd)
+    project=${here%/*}
+    exec unshare -m -i -n -p -u --propagation private --fork --kill-child=SIGKILL \
         bash "${BASH_SOURCE[0]}" --inside "$project" "$PWD" "$@"
 fi
 
@@ -57,8 +61,8 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
-mount --make-rprivate /
-hostname mordival-sandbox
+# unshare --propagation private has made every mount private.
+echo mordival-sandbox > /proc/sys/kernel/hostname
 
 scratch=/mnt
 mount -t tmpfs -o mode=0755 sandbox "$scratch"
@@ -97,7 +101,7 @@ mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys" 2>/dev/null || mount --rbind /sys "$root/sys"
 mount -t tmpfs -o mode=1777 tmp "$root/tmp"
 mount -t tmpfs -o mode=0755 run "$root/run"
-mkdir -p "$root/dev/shm"
+[ -d "$root/dev/shm" ] || mkdir -p "$root/dev/shm"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 
 # Trees that live on other file systems than the root are not in the overlay:
@@ -105,7 +109,7 @@ mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 # Under /tmp they are bound into the fresh /tmp at the same path.
 for dir in "$project" "$origin"; do
     case "$dir" in /|/tmp) continue ;; esac
-    mkdir -p "$root$dir"
+    [ -d "$root$dir" ] || mkdir -p "$root$dir"
     mount --bind "$dir" "$root$dir"
 done
 for b in "${binds[@]+"${binds[@]}"}"; do
