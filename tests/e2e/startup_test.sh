@@ -265,16 +265,14 @@ inside '
     grep -q "^ERROR: You specified an unknown option." /tmp/err || fail "XML: stderr $(cat /tmp/err)"
 '
 inside '
-    # modes whose drivers are not built stop with an error naming them
-    check() {
-        local name=$1; shift
-        out=$("$B" "$@" 2>/dev/null); rc=$?
-        [ $rc = 1 ] && [[ $out == *"ERROR: Not available in this build of the installer: $name"* ]] ||
-            fail "$* ($rc): $out"
-    }
-    check "the console wizard" 
-    check "the console wizard" --console-interface
-    [ ! -e /var/zorvandel ] || fail "a refused mode did work"
+    # no action asks for the console wizard, which ends with the input
+    for args in "" --console-interface; do
+        out=$("$B" $args --no-clear </dev/null 2>/dev/null); rc=$?
+        [ $rc = 1 ] && [[ $out == *"Welcome to the Quarn Installation and Upgrade Wizard!"* ]] &&
+            [[ $out == *"You have just finished your session by pressing Ctrl + D."* ]] ||
+            fail "console wizard $args ($rc): $out"
+    done
+    [ ! -e /var/zorvandel ] || fail "the wizard that was left at once did work"
 '
 
 if [ $failures != 0 ]; then

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Drives a program on a terminal of its own (a pseudo-terminal) through a
+walk: waits for a text to appear, types a line, sends Ctrl-D or Ctrl-C, and
+keeps everything the terminal showed in a transcript.
+
+Usage: terminal.py WALK TRANSCRIPT -- COMMAND...
+
+WALK is a file of steps, one a line (blank lines and lines starting with #
+are skipped):
+    expect TEXT      wait until TEXT appears after the previous match
+    type TEXT        type TEXT and Enter ("type" alone: an empty line)
+    press TEXT       type TEXT without Enter (a key for a pager)
+    eof              Ctrl-D at the start of a line (the end of input)
+    interrupt        Ctrl-C (SIGINT to the program's process group)
+    exit STATUS      wait for the program to end with STATUS
+Texts may hold \\n and \\t. Nothing sleeps for a fixed time: each wait ends
+as soon as its text appears (or the program ends), with an upper bound of
+TERMINAL_TIMEOUT seconds (600 by default) so that a broken walk cannot
+hang CI. On a failure the end of the transcript is printed and the status
+is 1.
+"""
+
+import os
+import pty
+import select
+import signal
+import sys
+import time
+
+TIMEOUT = float(os.environ.get("TERMINAL_TIMEOUT", "600"))
+
+
+class Terminal:
+    def __init__(self, command, transcript):
+        self.transcript = open(transcript, "wb")
+        self.output = b""
+        self.position = 0
+        self.status = None
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.environ["TERM"] = "xterm"
+            try:
+                os.execvp(command[0], command)
+            finally:
+                os._exit(127)
+
+    def _read(self, deadline):
+        """Reads what the program wrote; False once it has ended and nothing is left."""
+        wait = max(0.0, deadline - time.monotonic())
+        ready, _, _ = select.select([self.fd], [], [], min(wait, 1.0))
+        if not ready:
+            self._reap(block=False)
+            return True
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            self._reap(block=True)
+            return False
+        self.output += data
+        self.transcript.write(data)
+        self.transcript.flush()
+        return True
+
+    def _reap(self, block):
+        if self.status is not None:
+            return
+        pid, status = os.waitpid(self.pid, 0 if block else os.WNOHANG)
+        if pid:
+            self.status = os.waitstatus_to_exitcode(status)
+
+    def expect(self, text):
+        wanted = text.encode()
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            found = self.output.find(wanted, self.position)
+            if found >= 0:
+                self.position = found + len(wanted)
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %r" % text)
+            if not self._read(deadline) and self.output.find(wanted, self.position) < 0:
+                raise AssertionError("the program ended (status %s) before %r" % (self.status, text))
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def finish(self, expected):
+        deadline = time.monotonic() + TIMEOUT
+        while self.status is None:
+            if time.monotonic() > deadline:
+                os.kill(self.pid, signal.SIGKILL)
+                raise AssertionError("the program did not end")
+            self._read(deadline)
+        # Whatever is left on the terminal goes to the transcript too.
+        while True:
+            try:
+                ready, _, _ = select.select([self.fd], [], [], 0)
+                if not ready:
+                    break
+                data = os.read(self.fd, 65536)
+            except OSError:
+                break
+            if not data:
+                break
+            self.output += data
+            self.transcript.write(data)
+        if self.status != expected:
+            raise AssertionError("exit status %s, expected %s" % (self.status, expected))
+
+
+def unescape(text):
+    return text.replace("\\n", "\n").replace("\\t", "\t")
+
+
+def main():
+    if len(sys.argv) < 5 or sys.argv[3] != "--":
+        sys.stderr.write(__doc__)
+        return 2
+    walk, transcript, command = sys.argv[1], sys.argv[2], sys.argv[4:]
+    with open(walk) as steps:
+        lines = [line.rstrip("\n") for line in steps]
+    terminal = Terminal(command, transcript)
+    number = 0
+    try:
+        for number, line in enumerate(lines, 1):
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            verb, _, argument = line.partition(" ")
+            if verb == "expect":
+                terminal.expect(unescape(argument))
+            elif verb == "type":
+                terminal.send(unescape(argument).encode() + b"\r")
+            elif verb == "press":
+                terminal.send(unescape(argument).encode())
+            elif verb == "eof":
+                terminal.send(b"\x04")
+            elif verb == "interrupt":
+                terminal.send(b"\x03")
+            elif verb == "exit":
+                terminal.finish(int(argument))
+            else:
+                raise AssertionError("unknown step %r" % verb)
+    except AssertionError as failure:
+        tail = terminal.output[-1500:].decode(errors="replace")
+        sys.stderr.write("%s, step %d (%s): %s\n--- the terminal's last output ---\n%s\n---\n"
+                         % (walk, number, line, failure, tail))
+        if terminal.status is None:
+            os.kill(terminal.pid, signal.SIGKILL)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,394 @@
+#!/bin/bash
+# The console wizard of the real zorvandel_installer on a terminal of its own
+# (tests/console/terminal.py drives a pseudo-terminal), on the demo update
+# source, through real apt-get and dpkg; dpkg-query -W is the truth.
+#
+# Groups, each a sandbox of its own, side by side:
+#   typical  the host name does not resolve: the strong question takes only
+#            "Yes"; a letter the page does not offer and an over-long answer;
+#            the installation type Typical; every setting, the password typed
+#            twice without echo (absent from the transcript and the log);
+#            installs.
+#   custom   the installation type Custom: a radio-group member, a component
+#            that another one needs (the wizard asks to add it); "previous"
+#            on the package page lands on the component page; the package
+#            list in the pager; installs.
+#   leave    quitting on each page, Ctrl-D at a prompt and at the hidden
+#            password prompt (the echo comes back), Ctrl-C at a menu: the
+#            system stays as it was, the APT sources are restored and the
+#            next run takes the lock.
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+terminal=$src/tests/console/terminal.py
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+password=S3cret-Walk-Passw0rd
+
+# The steps from the welcome page to the installation types page of a fresh
+# system (the feedback question comes once per system).
+to_types='
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect 2. (*) Quarn 12.0.18
+expect Select an action [N]: 
+type
+'
+feedback='
+expect about installation, upgrade, and other problems? [Yes]: 
+type no
+'
+# The settings of the demo's base component, the password among them.
+settings_rest="
+expect Panel port [8443]: 
+type
+expect Disk quota overcommit ratio [1.5]: 
+type
+expect Panel domain [example.com]: 
+type
+expect Panel host name [panel.example.com]: 
+type
+expect Update server [https://updates.example.com/quarn/]: 
+type
+expect Data directory [/var/quarn]: 
+type
+expect About the settings: 
+expect Set up the firewall [yes]: 
+type
+expect SSH port [22]: 
+type
+expect Enter a number to select an item [1]: 
+type
+expect --- Backups ---
+expect Backup directory [/var/quarn/backups]: 
+type
+expect Component 'Quarn core': all required parameters were defined.
+expect Select an action [N]: 
+type
+"
+settings="
+expect Components Parameters Specification
+expect Now you need to define each parameter you will be asked for.
+expect Select an action [N]: 
+type
+expect 1) Component: Quarn core
+expect Administrator's e-mail address [
+type root@example.com
+expect Administrator's login [admin]: 
+type
+expect Administrator's password: 
+type $password
+expect Retype password: 
+type $password
+$settings_rest"
+# The settings page once more: the component holds a group of settings,
+# which has no value of its own, so the page never counts it complete and
+# asks again; what was typed is the default now, the password shown as ***.
+settings_again="
+expect Components Parameters Specification
+expect Select an action [N]: 
+type
+expect Administrator's e-mail address [root@example.com]: 
+type
+expect Administrator's login [admin]: 
+type
+expect Administrator's password [***]: 
+type
+$settings_rest"
+
+# walk NAME STATUS STEPS [COMMAND...]: runs the wizard (or COMMAND) on a
+# terminal through the steps; the transcript is /tmp/NAME.txt.
+walk() {
+    local name=$1 status=$2 steps=$3
+    shift 3
+    [ $# -gt 0 ] || set -- "$bin" --source /srv/quarn-demo/ --no-clear
+    printf '%s\nexit %s\n' "$steps" "$status" > "/tmp/$name.walk"
+    python3_status=0
+    /usr/bin/python3 "$terminal" "/tmp/$name.walk" "/tmp/$name.txt" -- "$@" || python3_status=$?
+    [ $python3_status = 0 ] || fail "walk $name"
+}
+
+installed() { dpkg-query -W -f '${Package} ${db:Status-Status}\n' 'quarn-*' 2>/dev/null | awk '$2 == "installed" {print $1}' | sort | tr '\n' ' '; }
+
+no_product_sources() {
+    local left
+    left=$(grep -rl "quarn-demo" /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null || true)
+    [ -z "$left" ] || fail "$1: APT sources left behind: $left"
+}
+
+group_typical() {
+    # A host name that does not resolve here.
+    hostname unresolvable-walk-host
+    walk typical 0 "
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type x
+expect Please enter one of the listed characters.
+expect (press Enter to continue) 
+type stray text
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type next-page
+expect Please type a number or letter: 
+type
+expect Your host name must resolve
+expect Type either Yes or No: 
+type yes
+expect Please enter one of the listed characters.
+type Y
+expect Please enter one of the listed characters.
+type Yes
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect Select an action [N]: 
+type
+$feedback
+expect Select the installation type for Quarn
+expect 1. (*) Typical
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+"
+    [ "$(installed)" = "quarn-core quarn-mail-lite quarn-web " ] || fail "typical: installed: $(installed)"
+    no_product_sources typical
+    # The host name warning was accepted for the product's own scripts.
+    grep -q "Hostname check failed" /var/log/quarn/install/mordival3.log || fail "typical: no host name warning logged"
+    ! grep -q -- "$password" /tmp/typical.txt || fail "typical: the password was shown on the terminal"
+    ! grep -rq -- "$password" /var/log/quarn || fail "typical: the password reached the log"
+    grep -q "root@example.com" /tmp/typical.txt || fail "typical: the typed e-mail address was not echoed"
+}
+
+group_custom() {
+    walk custom 0 "
+$to_types
+$feedback
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type 4
+expect 4. (*) Custom
+expect Select an action [N]: 
+type
+expect Main components list for Quarn
+expect Type a number or a character of desired action [N]: 
+type 7
+expect 7. (*) Full mail server
+expect Type a number or a character of desired action [N]: 
+type 8
+expect Primary components list / tools
+expect Type a number or a character of desired action [L]: 
+type 2
+expect To toggle this component state you also need to
+expect install or upgrade following components: web
+expect Type Y for yes, or N for No: 
+type y
+expect 2. [*] Web statistics
+expect Type a number or a character of desired action [L]: 
+type L
+expect 2. [*] Quarn web interface
+expect Type a number or a character of desired action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type L
+expect Main components list for Quarn
+expect Type a number or a character of desired action [N]: 
+type
+$settings_again
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type S
+expect quarn-stats
+expect Use arrow keys for navigation and 'q' to return to installer
+press q
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+"
+    [ "$(installed)" = "quarn-core quarn-mail-full quarn-stats quarn-web " ] ||
+        fail "custom: installed: $(installed)"
+    no_product_sources custom
+}
+
+group_leave() {
+    local before
+    before=$(dpkg-query -W -f '${Package} ${Version}\n' | md5sum)
+    walk quit-welcome 0 "
+expect Select an action [N]: 
+type q
+"
+    walk quit-source 0 "
+expect Select an action [N]: 
+type
+expect Select an action and press ENTER [N]: 
+type Q
+"
+    walk quit-releases 0 "
+expect Select an action [N]: 
+type
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type q
+"
+    walk quit-types 0 "
+$to_types
+$feedback
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type q
+"
+    no_product_sources quit-types
+    walk quit-components 0 "
+$to_types
+expect Select an action [N]: 
+type 4
+expect Select an action [N]: 
+type
+expect Type a number or a character of desired action [N]: 
+type q
+"
+    walk quit-space 0 "
+$to_types
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type q
+"
+    walk quit-settings 0 "
+$to_types
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+expect Components Parameters Specification
+expect Select an action [N]: 
+type Q
+"
+    walk quit-packages 0 "
+$to_types
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type q
+"
+    no_product_sources quit-packages
+    # The end of input at a prompt ends the run as a failure.
+    walk eof-prompt 1 "
+$to_types
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+expect Components Parameters Specification
+expect Select an action [N]: 
+type
+expect Administrator's e-mail address [
+eof
+expect You have just finished your session by pressing Ctrl + D.
+"
+    no_product_sources eof-prompt
+    # Ctrl-D at the hidden password prompt: the terminal echoes again
+    # afterwards (stty, on the same terminal, says so).
+    walk eof-password 0 "
+$to_types
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+expect Components Parameters Specification
+expect Select an action [N]: 
+type
+expect Administrator's e-mail address [
+type
+expect Administrator's login [admin]: 
+type
+expect Administrator's password: 
+eof
+expect You have just finished your session by pressing Ctrl + D.
+expect installer status 1
+expect speed
+" sh -c "'$bin' --source /srv/quarn-demo/ --no-clear; echo \"installer status \$?\"; stty -a"
+    grep -q -- "-echo\b" /tmp/eof-password.txt && fail "eof-password: the echo stayed off"
+    grep -qw "echo" /tmp/eof-password.txt || fail "eof-password: no terminal settings shown"
+    # Ctrl-C at a menu: a cancelled run, a failure.
+    walk interrupt-menu 1 "
+$to_types
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+interrupt
+"
+    no_product_sources interrupt-menu
+    [ -z "$(installed)" ] || fail "leave: installed: $(installed)"
+    [ "$(dpkg-query -W -f '${Package} ${Version}\n' | md5sum)" = "$before" ] || fail "leave: the package set changed"
+}
+
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${CONSOLE_WIZARD_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+    rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
+    # The settings are written to the product's parameters file before its
+    # packages are installed, and the export does not make the file's
+    # directory: a system made ready for the product has it.
+    mkdir -p /etc/quarn
+    : > /etc/apt/sources.list
+    cp -R "$work/demo" /srv/quarn-demo
+    "group_$group"
+    if [ $bad != 0 ]; then
+        for t in /tmp/*.txt; do echo "--- $t"; tail -40 "$t"; done >&2
+        echo "--- the installer's log" >&2
+        grep -v "^DEBUG\|^  " /var/log/quarn/install/mordival3.log | tail -60 >&2 || true
+    fi
+    exit $bad
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+
+start() {
+    CONSOLE_WIZARD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        bash "$sandbox" bash "$src/tests/e2e/console_wizard_test.sh" --group "$1"
+}
+# shellcheck disable=SC2086
+run_groups "console wizard" 0 start ${CONSOLE_WIZARD_GROUPS:-typical custom leave}
