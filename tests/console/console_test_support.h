@@ -6,6 +6,7 @@
 // The log goes to a private file so that a test can tell what reached it.
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -14,25 +15,21 @@
 #include "console/TextDialog.h"
 #include "tests/common/log_test_support.h"
 
-class ConsoleTest : public LogStateTest {
-protected:
-    void SetUp() override {
-        LogStateTest::SetUp();
-        Log::stderrLevel = -1;
-        Log::fileLevel = 3;
-        Log::open(dir + "/console.log", true);
-        savedIn_ = std::cin.rdbuf();
-        savedOut_ = std::cout.rdbuf();
+// Standard input and output of the pages, for as long as it lives: what the
+// test types and what the pages print.
+class Terminal {
+public:
+    Terminal() : savedIn_(std::cin.rdbuf()), savedOut_(std::cout.rdbuf()) {
         std::cout.rdbuf(output_.rdbuf());
         TextDialog::noClear = true;
     }
-
-    void TearDown() override {
+    ~Terminal() {
         std::cin.rdbuf(savedIn_);
         std::cin.clear();
         std::cout.rdbuf(savedOut_);
-        LogStateTest::TearDown();
     }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
 
     // What the administrator types, lines ended by "\n".
     void type(const std::string& lines) {
@@ -41,9 +38,34 @@ protected:
         std::cin.rdbuf(input_.rdbuf());
         std::cin.clear();
     }
-
     std::string printed() const { return output_.str(); }
     void forget() { output_.str(std::string()); }
+
+private:
+    std::streambuf* savedIn_;
+    std::streambuf* savedOut_;
+    std::stringstream input_;
+    std::ostringstream output_;
+};
+
+class ConsoleTest : public LogStateTest {
+protected:
+    void SetUp() override {
+        LogStateTest::SetUp();
+        Log::stderrLevel = -1;
+        Log::fileLevel = 3;
+        Log::open(dir + "/console.log", true);
+        terminal_.reset(new Terminal());
+    }
+
+    void TearDown() override {
+        terminal_.reset();
+        LogStateTest::TearDown();
+    }
+
+    void type(const std::string& lines) { terminal_->type(lines); }
+    std::string printed() const { return terminal_->printed(); }
+    void forget() { terminal_->forget(); }
 
     std::string logText() {
         std::ifstream in(dir + "/console.log");
@@ -52,19 +74,7 @@ protected:
 
     static const std::string& text(const char* key) { return Messages::get(key); }
 
-    // The input left unread.
-    std::string unread() {
-        std::string rest;
-        std::getline(std::cin, rest, '\0');
-        return rest;
-    }
-
-    std::stringstream input_;
-    std::ostringstream output_;
-
-private:
-    std::streambuf* savedIn_ = nullptr;
-    std::streambuf* savedOut_ = nullptr;
+    std::unique_ptr<Terminal> terminal_;
 };
 
 // Counts the occurrences of a text.
