@@ -54,11 +54,10 @@ public:
             throw error(4, 1, 1, 2) << "Unable to read the terminal settings of standard input.";
         struct termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0)
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0)
             throw error(4, 1, 1, 2) << "Unable to switch the terminal's echo off.";
     }
-    ~EchoOff() { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_); }
+    ~EchoOff() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_); }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
@@ -144,15 +143,22 @@ std::string TextDialog::readString(const std::string& prompt, const std::string&
     return line.empty() ? defaultText : line;
 }
 
-std::string TextDialog::readHiddenLine() {
-    std::cout << std::flush;
-    if (std::cin.rdbuf() != standardInputBuffer) return readLine();
+namespace {
+
+// Switches the echo off, then shows the prompt: an answer typed the moment
+// the prompt shows is never echoed.
+std::string hiddenLineAfter(const std::string& prompt) {
+    if (std::cin.rdbuf() != standardInputBuffer) {
+        std::cout << prompt << std::flush;
+        return readLine();
+    }
     if (!isatty(STDIN_FILENO))
         throw error(2, 1, 1, 1) << "A password is read only from a terminal, where it is not shown as it is typed; "
                                    "standard input is not a terminal.";
     std::string line;
     {
         EchoOff quiet;
+        std::cout << prompt << std::flush;
         std::getline(std::cin, line);
     }
     if (take_pending_termination()) {
@@ -164,16 +170,22 @@ std::string TextDialog::readHiddenLine() {
     return line;
 }
 
+}  // namespace
+
+std::string TextDialog::readHiddenLine() { return hiddenLineAfter(std::string()); }
+
 std::string TextDialog::readPassword(const std::string& prompt, const std::string& defaultText) {
     for (;;) {
-        printPrompt(prompt, defaultText.empty() ? std::string() : std::string("***"));
-        const std::string first = readHiddenLine();
+        std::string shown = prompt;
+        if (!defaultText.empty()) shown += " [***]";
+        const std::string first = hiddenLineAfter(shown + ": ");
+        // The Enter that ended the hidden line was not echoed either.
+        std::cout << "\n";
         if (first.empty()) {
             if (!defaultText.empty()) return defaultText;
             continue;
         }
-        std::cout << "\n" << Messages::get("retype_password") << std::flush;
-        const std::string second = readHiddenLine();
+        const std::string second = hiddenLineAfter(Messages::get("retype_password"));
         std::cout << "\n";
         if (first == second) return first;
         printLine(Messages::get("err_passwds_missmatch"));
