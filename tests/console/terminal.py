@@ -12,6 +12,7 @@ are skipped):
     press TEXT       type TEXT without Enter (a key for a pager)
     eof              Ctrl-D at the start of a line (the end of input)
     interrupt        Ctrl-C (SIGINT to the program's process group)
+    run COMMAND      run a shell command meanwhile (it must succeed)
     exit STATUS      wait for the program to end with STATUS
 Texts may hold \\n and \\t. Nothing sleeps for a fixed time: each wait ends
 as soon as its text appears (or the program ends), with an upper bound of
@@ -24,6 +25,7 @@ import os
 import pty
 import select
 import signal
+import subprocess
 import sys
 import time
 
@@ -138,6 +140,10 @@ def main():
                 terminal.send(b"\x04")
             elif verb == "interrupt":
                 terminal.send(b"\x03")
+            elif verb == "run":
+                done = subprocess.run(argument, shell=True)
+                if done.returncode != 0:
+                    raise AssertionError("the command failed with status %d" % done.returncode)
             elif verb == "exit":
                 terminal.finish(int(argument))
             else:

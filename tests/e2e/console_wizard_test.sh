@@ -13,6 +13,10 @@
 #            that another one needs (the wizard asks to add it); "previous"
 #            on the package page lands on the component page; the package
 #            list in the pager; installs.
+#   network  the demo source on a loopback HTTP server: the proxy page with
+#            its port check; the installation fails after the build
+#            description changed on the server, the wizard offers to install
+#            the new build, reads the catalog again and installs.
 #   leave    quitting on each page, Ctrl-D at a prompt and at the hidden
 #            password prompt (the echo comes back), Ctrl-C at a menu: the
 #            system stays as it was, the APT sources are restored and the
@@ -236,6 +240,108 @@ expect The changes were applied successfully.
     no_product_sources custom
 }
 
+# The demo source on a loopback HTTP server: the proxy page, its port check;
+# an installation that fails after the build description changed on the
+# server offers to install again and, once the package is back, installs.
+group_network() {
+    local port=8471 web=/srv/quarn-web deb
+    cp -R /srv/quarn-demo "$web"
+    /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$web" "$port" > /tmp/http.log 2>&1 &
+    local server=$!
+    until grep -q "Serving HTTP" /tmp/http.log; do
+        kill -0 $server 2>/dev/null || { fail "network: the HTTP server did not start"; return; }
+        sleep 0.1
+    done
+    deb=$(cd "$web/quarn/debian12" && find . -name 'quarn-web_*.deb' | head -1)
+    [ -n "$deb" ] || { fail "network: no quarn-web package in the demo"; return; }
+    walk network 0 "
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type S
+expect (3) Another server: 
+type 3
+expect Specify a URL of the directory, where .inf file resides: 
+type http://127.0.0.1:$port/
+expect Install products from Other network site
+expect Select an action and press ENTER [N]: 
+type
+expect HTTP Proxy Setup
+expect Select the required action [N]: 
+type S
+expect Enter proxy host name (empty string means no proxy): 
+type proxy
+expect Please specify either a domain name
+expect Enter proxy host name (empty string means no proxy): 
+type 10.0.0.1
+expect Enter proxy port number [3128]: 
+type 70000
+expect The port must be a number from 1 to 65535.
+expect Enter proxy port number [3128]: 
+type 8080
+expect Use proxy at host:port 10.0.0.1:8080
+expect Select the required action [N]: 
+type S
+expect Enter proxy host name (empty string means no proxy): 
+type
+expect Do not use proxy.
+expect Select the required action [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect Select an action [N]: 
+type
+$feedback
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+run sed -i 's|<build |<!-- rebuilt --><build |' $web/quarn/debian12/build.inf3 && mv $web/quarn/debian12/$deb /tmp/held.deb
+type
+expect Would you like to install it?
+expect Type Y for yes, or N for No: 
+run mv /tmp/held.deb $web/quarn/debian12/$deb
+type y
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect HTTP Proxy Setup
+expect Select the required action [N]: 
+type
+expect File downloading products.inf3
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect 2. (*) Quarn 12.0.18
+expect Select an action [N]: 
+type
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+"
+    kill $server 2>/dev/null || true
+    [ "$(installed)" = "quarn-core quarn-mail-lite quarn-web " ] || fail "network: installed: $(installed)"
+    grep -q "The product configuration was changed" /var/log/quarn/install/mordival3.log ||
+        fail "network: the new build was not logged"
+    ! grep -rq -- "$password" /var/log/quarn || fail "network: the password reached the log"
+}
+
 group_leave() {
     local before
     before=$(dpkg-query -W -f '${Package} ${Version}\n' | md5sum)
@@ -366,10 +472,6 @@ if [ "${1:-}" = "--group" ]; then
     bad=0
     fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
     rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
-    # The settings are written to the product's parameters file before its
-    # packages are installed, and the export does not make the file's
-    # directory: a system made ready for the product has it.
-    mkdir -p /etc/quarn
     : > /etc/apt/sources.list
     cp -R "$work/demo" /srv/quarn-demo
     "group_$group"
@@ -391,4 +493,4 @@ start() {
         bash "$sandbox" bash "$src/tests/e2e/console_wizard_test.sh" --group "$1"
 }
 # shellcheck disable=SC2086
-run_groups "console wizard" 0 start ${CONSOLE_WIZARD_GROUPS:-typical custom leave}
+run_groups "console wizard" 0 start ${CONSOLE_WIZARD_GROUPS:-typical custom network leave}
