@@ -102,6 +102,8 @@ void TextDialog::drawHeader(const std::string& title) {
 TextDialog::Action TextDialog::readAction(char defaultLetter) {
     for (;;) {
         std::cout << std::flush;
+        // A stop asked for before the read starts would not interrupt it.
+        if (take_pending_termination()) check_canceled();
         std::string line;
         std::getline(std::cin, line);
         if (take_pending_termination()) {

@@ -41,7 +41,8 @@
 #include "driver/ReportError.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
-#include "engine/Progress.h"
+#include "run/Progress.h"
+#include "run/ReportLog.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"
@@ -476,7 +477,7 @@ bool Wizard::components() {
     if (plan.empty()) {
         const InstallOutcome outcome = applyPatchesOnly(run_, true);
         Log::Record(0, true) << Messages::get(outcome.patchesApplied ? "install_ok" : "components_allready_installed");
-        Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << outcome.seconds << " sec.";
+        Log::Record(2, true) << installationTimeText(outcome);
         run_.releaseGuards();
         return false;
     }
@@ -569,7 +570,7 @@ void Wizard::packages() {
 void Wizard::installation() {
     validThrough_ = INSTALLATION;
     const InstallOutcome outcome = installWithPatches(run_);
-    Log::Record(2, true) << Messages::get("Mordival") << ": installation time " << outcome.seconds << " sec.";
+    Log::Record(2, true) << installationTimeText(outcome);
     // Failed extensions leave the rest installed, but the run says so.
     if (outcome.extensionFailure) throw error(*outcome.extensionFailure);
     Log::Record(0, true) << Messages::get("install_ok");

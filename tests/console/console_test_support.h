@@ -74,6 +74,14 @@ protected:
 
     static const std::string& text(const char* key) { return Messages::get(key); }
 
+    // The typed input that no reader took.
+    std::string unread() {
+        std::string rest;
+        std::getline(std::cin, rest, '\0');
+        std::cin.clear();
+        return rest;
+    }
+
     std::unique_ptr<Terminal> terminal_;
 };
 

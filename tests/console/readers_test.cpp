@@ -128,9 +128,12 @@ TEST_F(ReadersTest, PasswordsTable) {
         EXPECT_EQ(occurrences(printed(), text("err_passwds_missmatch")), c.mismatches);
         // The default is never shown, not even its length.
         EXPECT_EQ(printed().find("secret"), std::string::npos);
-        if (*c.defaultText) EXPECT_NE(printed().find("Password [***]: "), std::string::npos);
-        if (c.answer != std::string(c.defaultText))
+        if (*c.defaultText) {
+            EXPECT_NE(printed().find("Password [***]: "), std::string::npos);
+        }
+        if (c.answer != std::string(c.defaultText)) {
             EXPECT_NE(printed().find(text("retype_password")), std::string::npos);
+        }
     }
     EXPECT_EQ(logText().find("secret"), std::string::npos);
 }

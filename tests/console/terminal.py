@@ -11,7 +11,9 @@ are skipped):
     type TEXT        type TEXT and Enter ("type" alone: an empty line)
     press TEXT       type TEXT without Enter (a key for a pager)
     eof              Ctrl-D at the start of a line (the end of input)
-    interrupt        Ctrl-C (SIGINT to the program's process group)
+    interrupt        Ctrl-C (SIGINT to the program's process group), once the
+                     program waits in a read of its standard input, so that
+                     the signal interrupts that read
     run COMMAND      run a shell command meanwhile (it must succeed)
     exit STATUS      wait for the program to end with STATUS
 Texts may hold \\n and \\t. Nothing sleeps for a fixed time: each wait ends
@@ -85,6 +87,22 @@ class Terminal:
             if not self._read(deadline) and self.output.find(wanted, self.position) < 0:
                 raise AssertionError("the program ended (status %s) before %r" % (self.status, text))
 
+    def wait_reading(self):
+        """Waits until the program's main thread blocks reading descriptor 0."""
+        read_call = {"x86_64": "0", "aarch64": "63"}.get(os.uname().machine, "0")
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            try:
+                with open("/proc/%d/syscall" % self.pid) as f:
+                    words = f.read().split()
+            except OSError:
+                return
+            if len(words) > 1 and words[0] == read_call and int(words[1], 16) == 0:
+                return
+            # Keep the terminal drained meanwhile.
+            self._read(time.monotonic() + 0.01)
+        raise AssertionError("the program never waited for input")
+
     def send(self, data):
         os.write(self.fd, data)
 
@@ -139,6 +157,7 @@ def main():
             elif verb == "eof":
                 terminal.send(b"\x04")
             elif verb == "interrupt":
+                terminal.wait_reading()
                 terminal.send(b"\x03")
             elif verb == "run":
                 done = subprocess.run(argument, shell=True)

@@ -53,6 +53,20 @@ feedback='
 expect about installation, upgrade, and other problems? [Yes]: 
 type no
 '
+# The installation type and the disk space pages, each taken as offered.
+past_space='
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+'
+open_settings='
+expect Components Parameters Specification
+expect Select an action [N]: 
+type
+'
 # The settings of the demo's base component, the password among them.
 settings_rest="
 expect Panel port [8443]: 
@@ -252,7 +266,8 @@ group_network() {
         kill -0 $server 2>/dev/null || { fail "network: the HTTP server did not start"; return; }
         sleep 0.1
     done
-    deb=$(cd "$web/quarn/debian12" && find . -name 'quarn-web_*.deb' | head -1)
+    # The package of the repository that APT reads (pool/main of the build).
+    deb=$(cd "$web/quarn/debian12" && ls pool/main/quarn-web_*.deb | head -1)
     [ -n "$deb" ] || { fail "network: no quarn-web package in the demo"; return; }
     walk network 0 "
 expect Welcome to the Quarn Installation and Upgrade Wizard!
@@ -304,7 +319,7 @@ type
 $settings
 expect Preparing Your System for Product Installation
 expect Select an action [N]: 
-run sed -i 's|<build |<!-- rebuilt --><build |' $web/quarn/debian12/build.inf3 && mv $web/quarn/debian12/$deb /tmp/held.deb
+run sed -i 's|<build |<!-- rebuilt --><build |' $web/quarn/debian12/build.inf3 && grep -q rebuilt $web/quarn/debian12/build.inf3 && mv $web/quarn/debian12/$deb /tmp/held.deb && ! test -e $web/quarn/debian12/$deb
 type
 expect Would you like to install it?
 expect Type Y for yes, or N for No: 
@@ -392,22 +407,14 @@ type q
 "
     walk quit-settings 0 "
 $to_types
-expect Select an action [N]: 
-type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
-type
+$past_space
 expect Components Parameters Specification
 expect Select an action [N]: 
 type Q
 "
     walk quit-packages 0 "
 $to_types
-expect Select an action [N]: 
-type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
-type
+$past_space
 $settings
 expect Preparing Your System for Product Installation
 expect Select an action [N]: 
@@ -417,14 +424,8 @@ type q
     # The end of input at a prompt ends the run as a failure.
     walk eof-prompt 1 "
 $to_types
-expect Select an action [N]: 
-type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
-type
-expect Components Parameters Specification
-expect Select an action [N]: 
-type
+$past_space
+$open_settings
 expect Administrator's e-mail address [
 eof
 expect You have just finished your session by pressing Ctrl + D.
@@ -434,14 +435,8 @@ expect You have just finished your session by pressing Ctrl + D.
     # afterwards (stty, on the same terminal, says so).
     walk eof-password 0 "
 $to_types
-expect Select an action [N]: 
-type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
-type
-expect Components Parameters Specification
-expect Select an action [N]: 
-type
+$past_space
+$open_settings
 expect Administrator's e-mail address [
 type
 expect Administrator's login [admin]: 
@@ -476,7 +471,7 @@ if [ "${1:-}" = "--group" ]; then
     cp -R "$work/demo" /srv/quarn-demo
     "group_$group"
     if [ $bad != 0 ]; then
-        for t in /tmp/*.txt; do echo "--- $t"; tail -40 "$t"; done >&2
+        for t in /tmp/*.txt; do echo "--- $t"; tail -${CONSOLE_WIZARD_TAIL:-40} "$t"; done >&2
         echo "--- the installer's log" >&2
         grep -v "^DEBUG\|^  " /var/log/quarn/install/mordival3.log | tail -60 >&2 || true
     fi
