@@ -17,7 +17,9 @@
 #            its port check; the installation fails after the build
 #            description changed on the server, the wizard offers to install
 #            the new build, reads the catalog again and installs.
-#   leave    quitting on each page, Ctrl-D at a prompt and at the hidden
+#   leave    going back without a change reads nothing again, a new target
+#            directory reads the catalog and the builds again; quitting on
+#            each page, Ctrl-D at a prompt and at the hidden
 #            password prompt (the echo comes back), Ctrl-C at a menu: the
 #            system stays as it was, the APT sources are restored and the
 #            next run takes the lock.
@@ -387,6 +389,52 @@ expect Select an action [N]:
 type q
 "
     no_product_sources quit-types
+    # Back to the source page and on again without a change: nothing is read
+    # again. A new target directory there reads the catalog and the builds
+    # again when the wizard passes on, and the later pages start anew.
+    local loaded
+    loaded=$(grep -c "BuildLoader: 1 releases processed" /var/log/quarn/install/mordival3.log || true)
+    walk redo 0 "
+$to_types
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type P
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type P
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect 2. (*) Quarn 12.0.18
+expect Select an action [N]: 
+type
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type P
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type P
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type T
+expect will be stored [/root/zorvandel]: 
+type /root/elsewhere
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect 1. [ ] Quarn
+expect Select an action [N]: 
+type 1
+expect Select an action [N]: 
+type
+expect Select the installation type for Quarn
+expect 1. (*) Typical
+expect Select an action [N]: 
+type q
+"
+    [ "$(grep -c "BuildLoader: 1 releases processed" /var/log/quarn/install/mordival3.log)" = $((loaded + 2)) ] ||
+        fail "redo: the builds were not loaded exactly twice"
     walk quit-components 0 "
 $to_types
 expect Select an action [N]: 
