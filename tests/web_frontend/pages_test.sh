@@ -62,6 +62,9 @@ done
 get -o examine.html "$U/examine.html"
 grep -q 'Disk &lt;space&gt;' examine.html || fail "examine: the warning name is not escaped"
 grep -q '<a href="http://example.com/disk"' examine.html || fail "examine: the address is not a link"
+get -o add.html "$U/add_components.html"
+grep -qF "'extras': {" add.html && grep -qF "type: 'radiogroup', id: 'theme', name: 'Theme', selected: false" add.html ||
+    fail "add components: the product that cannot uninstall and its alternatives: $(grep -A3 "'extras'" add.html)"
 get -D h -o log.txt "$U/log.html"
 grep -qi '^Content-Disposition: attachment; filename=zorvandel-installation-log.txt' h || fail "log: $(cat h)"
 [ "$(cat log.txt)" = "$(printf 'line 1\nline 2 <b>')" ] || fail "log: $(od -c log.txt | head -3)"
@@ -111,8 +114,10 @@ grep -q 'is too long' page.html || fail "a too long value: no clear message"
 sent=$(post iup.html 'selected_products=quarn extras' 'rel_quarn=r12' 'itypes_quarn=full' 'preview_quarn=true' 'rel_extras=r12')
 echo "$sent" | grep -q '<product id="quarn" release_id="r12" installation_type="full" customize="true" /><product id="extras" release_id="r12" customize="false" />' ||
     fail "product selection: $sent"
-sent=$(post select_components.html 'product_list=quarn' 'quarn_components=core webmail' 'quarn_core=install' 'quarn_webmail=remove')
-echo "$sent" | grep -q '<component id="core" state="install" /><component id="webmail" state="remove" />' || fail "components: $sent"
+sent=$(post select_components.html 'product_list=quarn' 'quarn_components=core webmail' 'quarn_core=install' 'quarn_webmail=remove' \
+    'quarn_mta=mail-full')
+echo "$sent" | grep -q '<component id="core" state="install" /><component id="webmail" state="remove" /></components>' ||
+    fail "components (the alternatives' radio field is the page's own): $sent"
 sent=$(post examine.html 'strong_yes=on')
 echo "$sent" | grep -q 'ignore="false"' || fail "examine 'on': $sent"
 sent=$(post examine.html 'strong_yes=true')

@@ -54,7 +54,8 @@ async function main() {
     await visit('components', '/select_components.html');
     const fields = await page.$$eval('input[type=hidden]', (i) => Object.fromEntries(i.map((x) => [x.name, x.value])));
     if (fields.product_list !== 'quarn') fail('components: product_list ' + fields.product_list);
-    if (fields.quarn_components !== 'core mail-lite mail-full webmail stats') fail('components: quarn_components ' + fields.quarn_components);
+    if (fields.quarn_components !== 'core mail-lite mail-full webmail dns-a dns-b av-one av-two stats')
+        fail('components: quarn_components ' + fields.quarn_components);
     if (fields['quarn_core'] !== 'install' || fields['quarn_mail-lite'] !== 'install' || fields['quarn_webmail'] !== 'leave' ||
         fields['quarn_stats'] !== 'install')
         fail('components: first states ' + JSON.stringify(fields));
@@ -67,13 +68,86 @@ async function main() {
     if (await page.inputValue('input[name=quarn_stats]') !== 'remove') fail('components: stats to remove');
     if (!(await page.textContent('#component_quarn_stats')).includes('(')) fail('components: no hint for a removal');
     if (!await page.$('#quarn_core_menu.inactive')) fail('components: the required core is not inactive');
+    if (!await page.$('#page.l-dropdowns')) fail('components: the page is not marked as one with menus');
+    // Alternatives have a menu of their own, judged by the member their radio
+    // buttons chose; the group's state reaches that member only.
+    const states = (...ids) => Promise.all(ids.map((id) => page.inputValue(`input[name="quarn_${id}"]`)));
+    const choose = async (menu, choice) => {
+        await page.click(`#quarn_${menu}_menu .dropdown-heading`);
+        await page.click(`#quarn_${menu}_menu .dropdown-item[data-choice=${choice}]`);
+    };
+    const offered = (menu) => page.$$eval(`#quarn_${menu}_menu .dropdown-item`,
+        (items) => items.filter((i) => i.style.display !== 'none').map((i) => i.getAttribute('data-choice')).join(','));
+    const look = (menu) => page.getAttribute(`#quarn_${menu}_menu .dropdown-heading`, 'class');
+    const expect = async (what, got, want) => { if (JSON.stringify(got) !== JSON.stringify(want)) fail(`components: ${what}: ${JSON.stringify(got)}`); };
+    if (await page.$('#group_quarn_mta input[type=checkbox]')) fail('components: the alternatives have a check box');
+    await expect('mta offers', await offered('mta'), 'do-not-install');
+    await choose('mta', 'do-not-install');
+    await expect('mta not installed', await states('mail-lite', 'mail-full'), ['leave', 'leave']);
+    await expect('mta look', await look('mta'), 'dropdown-heading not-installed');
+    if (!await page.isChecked('#quarn_mail-lite_control')) fail('components: the chosen alternative lost its radio button');
+    await choose('mta', 'install');
+    await expect('mta installed again', await states('mail-lite', 'mail-full'), ['install', 'leave']);
     await page.check('#quarn_mail-full_control');
-    if (await page.inputValue('input[name="quarn_mail-full"]') !== 'install' ||
-        await page.inputValue('input[name="quarn_mail-lite"]') !== 'leave') fail('components: the radio group');
+    await expect('mta other member', await states('mail-full', 'mail-lite'), ['install', 'leave']);
+    // Installing the group around it installs the chosen alternative only.
+    await choose('mail', 'remove');
+    await expect('mail removed', await states('mail-lite', 'mail-full', 'webmail'), ['leave', 'leave', 'leave']);
+    await choose('mail', 'install');
+    await expect('mail installed', await states('mail-lite', 'mail-full', 'webmail'), ['leave', 'install', 'install']);
+    // An installed alternative: another member removes it, and the menu
+    // leaves the new one out again; choosing the installed one back keeps it.
+    await expect('dns offers', await offered('dns'), 'remove');
+    await page.check('#quarn_dns-b_control');
+    await expect('dns other member', await states('dns-a', 'dns-b'), ['remove', 'install']);
+    await choose('dns', 'do-not-install');
+    await expect('dns left out', await states('dns-a', 'dns-b'), ['remove', 'leave']);
+    await page.check('#quarn_dns-a_control');
+    await expect('dns back', await states('dns-a', 'dns-b'), ['leave', 'leave']);
+    await expect('dns look', [await look('dns'), await offered('dns')], ['dropdown-heading installed', 'remove']);
+    await choose('dns', 'remove');
+    await expect('dns removed', [await states('dns-a'), await offered('dns')], [['remove'], 'leave-installed']);
+    await choose('dns', 'leave-installed');
+    await expect('dns kept', await states('dns-a'), ['leave']);
+    // Alternatives with no member chosen: installing them chooses the first.
+    await expect('av offers', await offered('av'), 'install');
+    await choose('av', 'install');
+    await expect('av installed', await states('av-one', 'av-two'), ['install', 'leave']);
+    if (!await page.isChecked('#quarn_av-one_control')) fail('components: the first alternative is not ticked');
     if (!(await page.textContent('#products-container')).includes("Core 'panel'")) fail('components: names as text');
     await Promise.all([page.waitForNavigation(), page.click('#continue_button')]);
+
+    // Updating: only what has an update is offered, with check boxes; an
+    // installed component unticked is left as it is, never removed.
     await visit('update-components', '/update_components.html');
+    const updFields = await page.$$eval('input[type=hidden]', (i) => Object.fromEntries(i.map((x) => [x.name, x.value])));
+    if (updFields.product_list !== 'quarn extras' || updFields.quarn_components !== 'panel-up stats-up' || updFields.extras_components !== '')
+        fail('update components: fields ' + JSON.stringify(updFields));
+    if (await page.$('.dropdown-box')) fail('update components: a menu in the update mode');
+    if (await page.$('#group_quarn_tools') || await page.$('#group_extras_theme')) fail('update components: an empty group is shown');
+    if (await page.inputValue('input[name="quarn_panel-up"]') !== 'install') fail('update components: panel-up is not updated by default');
+    await page.uncheck('#quarn_panel-up_control');
+    if (await page.inputValue('input[name="quarn_panel-up"]') !== 'leave') fail('update components: unticking removed panel-up');
+
+    // Adding and removing: the product that can uninstall has menus; the one
+    // that cannot has check boxes, the alternatives a check box of their own,
+    // and at first only what is not installed is shown.
     await visit('add-components', '/add_components.html');
+    if (!await page.$('#quarn_panel-up_menu') || !await page.$('#quarn_tools_menu')) fail('add components: no menus for quarn');
+    if (await page.inputValue('input[name="quarn_panel-up"]') !== 'leave') fail('add components: an installed component is updated by default');
+    if (await page.$('#product_extras .dropdown-box')) fail('add components: a menu on a product that cannot uninstall');
+    if (await page.isVisible('#component_extras_base') || await page.isVisible('#group_extras_theme'))
+        fail('add components: installed components are shown at first');
+    if (!await page.isVisible('#component_extras_addon')) fail('add components: addon is hidden');
+    await page.uncheck('#product_extras .filter input');
+    if (!await page.isVisible('#component_extras_base') || !await page.isVisible('#group_extras_theme'))
+        fail('add components: installed components stay hidden');
+    if (!await page.isChecked('#group_extras_theme input.chbox')) fail('add components: the installed alternative is not ticked');
+    await page.check('#extras_theme-b_control');
+    if (await page.inputValue('input[name="extras_theme-b"]') !== 'install' ||
+        await page.inputValue('input[name="extras_theme-a"]') !== 'leave') fail('add components: the alternatives of extras');
+    await page.check('#group_extras_extra-tools input.chbox');
+    if (await page.inputValue('input[name="extras_x-tool"]') !== 'install') fail('add components: the group of extras');
 
     await visit('settings', '/cp.html');
     if (await page.inputValue('#quarn_db_pass') !== '') fail('settings: a stored password was put into the page');
