@@ -146,6 +146,10 @@ async function main() {
     await page.check('#extras_theme-b_control');
     if (await page.inputValue('input[name="extras_theme-b"]') !== 'install' ||
         await page.inputValue('input[name="extras_theme-a"]') !== 'leave') fail('add components: the alternatives of extras');
+    await page.check('#extras_theme-a_control');
+    if (await page.inputValue('input[name="extras_theme-b"]') !== 'leave' ||
+        await page.inputValue('input[name="extras_theme-a"]') !== 'leave') fail('add components: the installed alternative chosen back');
+    if (!await page.isDisabled('#extras_base_control')) fail('add components: an installed component can be unticked');
     await page.check('#group_extras_extra-tools input.chbox');
     if (await page.inputValue('input[name="extras_x-tool"]') !== 'install') fail('add components: the group of extras');
 
