@@ -5,6 +5,8 @@
 
 #include "console/BasicDialogs.h"
 #include "console/InstTypesPage.h"
+#include "console/SourcePages.h"
+#include "driver/Options.h"
 #include "tests/console/console_test_support.h"
 
 namespace {
@@ -121,6 +123,55 @@ TEST_F(InstTypesPageTest, NoProductsNeedNoPage) {
     type("");
     EXPECT_EQ(page.run(), Dialog::NEXT);
     EXPECT_EQ(printed(), "");
+}
+
+}  // namespace
+
+namespace {
+
+class SourcePagesTest : public ConsoleTest {};
+
+TEST_F(SourcePagesTest, ProxyPortIsCheckedAndThePasswordNeverShown) {
+    Downloader::Proxy start;
+    TextDlgProxy page(start);
+    type("S\nlocalhost\n10.0.0.1\n70000\n0\n8080\nA\nadmin\nsecret-pw\nsecret-pw\nN\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.proxy.host, "10.0.0.1");
+    EXPECT_EQ(page.proxy.port, 8080);
+    EXPECT_EQ(page.proxy.user, "admin");
+    EXPECT_EQ(page.proxy.password, "secret-pw");
+    const std::string out = printed();
+    EXPECT_EQ(occurrences(out, text("err_not_hostname")), 1);
+    EXPECT_EQ(occurrences(out, "The port must be a number from 1 to 65535."), 2);
+    EXPECT_NE(out.find(text("proxy_proxy_host") + "10.0.0.1:8080\n" + text("proxy_auth") + "admin\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("secret-pw"), std::string::npos);
+    EXPECT_EQ(logText().find("secret-pw"), std::string::npos);
+    // Clearing the host keeps the rest of the record.
+    forget();
+    type("S\n\nN\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.proxy.host, "");
+    EXPECT_EQ(page.proxy.port, 8080);
+    EXPECT_NE(printed().find(text("proxy_no_proxy")), std::string::npos);
+}
+
+TEST_F(SourcePagesTest, SourceChoices) {
+    TextDlgSource page("/srv/demo/", "/root/zorvandel");
+    // Only 1, 2 and 3 answer the question; 3 with an empty line is the
+    // update server.
+    type("S\n\nx\n4\n3\n\nN\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.source.str(), SourceUrl(Options::defaultSourceUrl).str());
+    EXPECT_EQ(occurrences(printed(), text("wizard_listed_only")), 3);
+    EXPECT_NE(printed().find(text("source_target_dir") + "/root/zorvandel\n"), std::string::npos);
+    // A local path that does not exist is asked again; the target directory
+    // takes any path.
+    type("S\n1\n/nowhere/at/all\n/tmp\nT\n/var/tmp/dl\nN\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.source.str(), SourceUrl("/tmp").str());
+    EXPECT_EQ(page.targetDir, "/var/tmp/dl");
+    EXPECT_EQ(occurrences(printed(), text("wizard_no_such_file")), 1);
 }
 
 }  // namespace

@@ -256,7 +256,9 @@ expect The changes were applied successfully.
     no_product_sources custom
 }
 
-# The demo source on a loopback HTTP server: the proxy page, its port check;
+# The demo source on a loopback HTTP server, after a source that cannot be
+# read (the wizard says why and goes back to the source page): the proxy
+# page, its port check;
 # an installation that fails after the build description changed on the
 # server offers to install again and, once the package is back, installs.
 group_network() {
@@ -274,6 +276,20 @@ group_network() {
     walk network 0 "
 expect Welcome to the Quarn Installation and Upgrade Wizard!
 expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type S
+expect (3) Another server: 
+type 3
+expect Specify a URL of the directory, where .inf file resides: 
+type http://127.0.0.1:9/
+expect Select an action and press ENTER [N]: 
+type
+expect HTTP Proxy Setup
+expect Select the required action [N]: 
+type
+expect (press Enter to continue) 
 type
 expect Select product software source
 expect Select an action and press ENTER [N]: 
@@ -351,7 +367,7 @@ expect Preparing Your System for Product Installation
 expect Select an action [N]: 
 type
 expect The changes were applied successfully.
-"
+" "$bin" --source /srv/quarn-demo/ --no-clear --download-retry-count 1
     kill $server 2>/dev/null || true
     [ "$(installed)" = "quarn-core quarn-mail-lite quarn-web " ] || fail "network: installed: $(installed)"
     grep -q "The product configuration was changed" /var/log/quarn/install/mordival3.log ||
