@@ -316,11 +316,35 @@ int ParamManager::countComponentsWithSettings() const {
     return static_cast<int>(owners.size());
 }
 
+namespace {
+
+// Whether a setting and the settings under it are all entered. A group is no
+// value to enter, only a heading: it never gets a value of its own, so it
+// counts as entered when every setting in it is. Everything else answers as
+// hasValue does.
+bool allEntered(const Param& param) {
+    const SubParams* sub = dynamic_cast<const SubParams*>(&param);
+    if (sub == nullptr) return param.hasValue();
+    std::vector<std::string> keys;
+    if (!sub->valueSet) {
+        if (dynamic_cast<const ParamGroup*>(sub) == nullptr) return false;
+        keys = sub->getBranchValues();
+    } else if (sub->branches.count(sub->value) != 0) {
+        keys.push_back(sub->value);
+    }
+    for (const std::string& key : keys)
+        for (const ParamPtr& child : sub->branches.at(key))
+            if (!allEntered(*child)) return false;
+    return true;
+}
+
+}  // namespace
+
 int ParamManager::countCompleteComponents() const {
     std::map<const QmComponent*, long long> scores;
     for (const ParamPtr& param : params) {
         if (param->is_readonly() || param->is_unselected()) continue;
-        const int score = param->hasValue() ? 1 : -100;
+        const int score = allEntered(*param) ? 1 : -100;
         for (const checked_pointer<QmComponent>& component : param->getComponents())
             scores[ownerOf(component)] += score;
     }

@@ -264,6 +264,49 @@ TEST_F(ParamDescriptionTest, CountsOfComponentsWithSettings) {
     EXPECT_EQ(manager.countCompleteComponents(), 1);
 }
 
+// A group is a heading, never given a value: a component whose settings sit
+// in groups (nested too, or in a boolean's branch) is complete once those
+// settings are all entered, and not before.
+TEST_F(ParamDescriptionTest, SettingsInGroupsCountTheirComponentComplete) {
+    ParamManager manager(home);
+    loadXml(manager, component("grouped"),
+            "<settings>" + setting("top", "string") + "<group><description>Outer</description>" +
+                setting("inner", "string") + "<group><description>Nested</description>" +
+                setting("deep", "string") + "</group></group>" +
+                setting("flag", "boolean", "", "<group><description>Flagged</description>" +
+                                                   setting("under_flag", "string") + "</group>") +
+                "</settings>");
+    ASSERT_EQ(manager.params.size(), 3u);
+    SubParams* outer = as<SubParams>(manager.params[1]);
+    ASSERT_NE(outer, nullptr);
+    const ParamPtr inner = outer->getBranch("").at(0);
+    const ParamPtr deep = as<SubParams>(outer->getBranch("").at(1))->getBranch("").at(0);
+    const ParamPtr underFlag = as<SubParams>(as<SubParams>(manager.params[2])->getBranch("true").at(0))
+                                   ->getBranch("")
+                                   .at(0);
+    EXPECT_EQ(manager.countComponentsWithSettings(), 1);
+
+    // Each step enters one more setting (or switches the boolean); the
+    // boolean switched off leaves its branch out of the count.
+    const struct {
+        ParamPtr param;
+        const char* value;
+        int complete;
+    } steps[] = {
+        {manager.params[0], "a", 0},     {inner, "b", 0},
+        {manager.params[2], "true", 0},  {deep, "c", 0},
+        {manager.params[2], "false", 1}, {manager.params[2], "true", 0},
+        {underFlag, "d", 1},
+    };
+    EXPECT_EQ(manager.countCompleteComponents(), 0);
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.param->setValue(step.value)) << step.param->id;
+        EXPECT_EQ(manager.countCompleteComponents(), step.complete) << step.param->id << " = " << step.value;
+    }
+    // The group itself still has no value of its own.
+    EXPECT_FALSE(manager.params[1]->hasValue());
+}
+
 TEST_F(ParamDescriptionTest, DefaultsExpandReferencesToTopLevelSettings) {
     ParamManager manager(home);
     loadXml(manager, component("prod"),

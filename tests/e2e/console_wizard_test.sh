@@ -112,13 +112,15 @@ type $password
 expect Retype password: 
 type $password
 $settings_rest"
-# The settings page once more: the component holds a group of settings,
-# which has no value of its own, so the page never counts it complete and
-# asks again; what was typed is the default now, the password shown as ***.
+# The settings page once more: every setting has its value (the group of
+# settings, a heading, does not count against it), so the page says so;
+# redefining asks again with what was typed as the default, the password
+# shown as ***.
 settings_again="
 expect Components Parameters Specification
+expect Parameters for all components have already been defined.
 expect Select an action [N]: 
-type
+type R
 expect Administrator's e-mail address [root@example.com]: 
 type
 expect Administrator's login [admin]: 
