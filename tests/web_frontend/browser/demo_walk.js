@@ -60,7 +60,9 @@ async function main() {
         } else if (at === '/select_components.html') {
             await page.waitForSelector('#product_quarn');
             if (!componentChanged) {
-                // Statistics are not part of the typical installation: add them.
+                // Statistics are not part of the typical installation: add them
+                // (their group, tools, starts folded).
+                await page.click('#group_quarn_tools > .heading .plus-minus');
                 await page.check('#quarn_stats_control');
                 componentChanged = true;
             }

@@ -59,7 +59,32 @@ async function main() {
     if (fields['quarn_core'] !== 'install' || fields['quarn_mail-lite'] !== 'install' || fields['quarn_webmail'] !== 'leave' ||
         fields['quarn_stats'] !== 'install')
         fail('components: first states ' + JSON.stringify(fields));
-    // The product can uninstall: its components and groups have menus.
+    const states = (...ids) => Promise.all(ids.map((id) => page.inputValue(`input[name="quarn_${id}"]`)));
+    const choose = async (menu, choice) => {
+        await page.click(`#quarn_${menu}_menu .dropdown-heading`);
+        await page.click(`#quarn_${menu}_menu .dropdown-item[data-choice=${choice}]`);
+    };
+    const offered = (menu) => page.$$eval(`#quarn_${menu}_menu .dropdown-item`,
+        (items) => items.filter((i) => i.style.display !== 'none').map((i) => i.getAttribute('data-choice')).join(','));
+    const look = (menu) => page.getAttribute(`#quarn_${menu}_menu .dropdown-heading`, 'class');
+    const expect = async (what, got, want) => { if (JSON.stringify(got) !== JSON.stringify(want)) fail(`components: ${what}: ${JSON.stringify(got)}`); };
+    // Groups start folded, their members hidden, and open by their marker;
+    // alternatives do not fold.
+    if (await page.getAttribute('#group_quarn_mail', 'class') !== 'component-group-box collapsed')
+        fail('components: the mail group does not start collapsed');
+    if (await page.isVisible('#component_quarn_webmail') || await page.isVisible('#group_quarn_mta'))
+        fail('components: members of a collapsed group are shown');
+    if (!await page.isVisible('#group_quarn_dns') || await page.$('#group_quarn_dns .plus-minus'))
+        fail('components: alternatives fold');
+    await page.click('#group_quarn_mail .plus-minus');
+    if (!await page.isVisible('#component_quarn_webmail') || !await page.isVisible('#quarn_mail-lite_control'))
+        fail('components: the opened mail group hides its members');
+    // The product can uninstall: its components and groups have menus, which
+    // stand before the name; the names carry no status icon.
+    await expect('menu before the name', await page.$eval('#component_quarn_stats',
+        (e) => Array.from(e.children).map((c) => c.className.split(' ')[0])), ['dropdown-box', 'component-name', 'component-state']);
+    if (await page.$('#product_quarn .component-name.installed, #product_quarn .component-name.not-installed'))
+        fail('components: a status icon beside a menu');
     await page.click('#quarn_webmail_menu .dropdown-heading');
     await page.click('#quarn_webmail_menu .dropdown-item[data-state=install]');
     if (await page.inputValue('input[name=quarn_webmail]') !== 'install') fail('components: webmail to install');
@@ -71,15 +96,6 @@ async function main() {
     if (!await page.$('#page.l-dropdowns')) fail('components: the page is not marked as one with menus');
     // Alternatives have a menu of their own, judged by the member their radio
     // buttons chose; the group's state reaches that member only.
-    const states = (...ids) => Promise.all(ids.map((id) => page.inputValue(`input[name="quarn_${id}"]`)));
-    const choose = async (menu, choice) => {
-        await page.click(`#quarn_${menu}_menu .dropdown-heading`);
-        await page.click(`#quarn_${menu}_menu .dropdown-item[data-choice=${choice}]`);
-    };
-    const offered = (menu) => page.$$eval(`#quarn_${menu}_menu .dropdown-item`,
-        (items) => items.filter((i) => i.style.display !== 'none').map((i) => i.getAttribute('data-choice')).join(','));
-    const look = (menu) => page.getAttribute(`#quarn_${menu}_menu .dropdown-heading`, 'class');
-    const expect = async (what, got, want) => { if (JSON.stringify(got) !== JSON.stringify(want)) fail(`components: ${what}: ${JSON.stringify(got)}`); };
     if (await page.$('#group_quarn_mta input[type=checkbox]')) fail('components: the alternatives have a check box');
     await expect('mta offers', await offered('mta'), 'do-not-install');
     await choose('mta', 'do-not-install');
@@ -124,6 +140,7 @@ async function main() {
     if (updFields.product_list !== 'quarn extras' || updFields.quarn_components !== 'panel-up stats-up' || updFields.extras_components !== '')
         fail('update components: fields ' + JSON.stringify(updFields));
     if (await page.$('.dropdown-box')) fail('update components: a menu in the update mode');
+    if (await page.$('.component-name.updates_available')) fail('update components: a status icon in the update mode');
     if (await page.$('#group_quarn_tools') || await page.$('#group_extras_theme')) fail('update components: an empty group is shown');
     if (await page.inputValue('input[name="quarn_panel-up"]') !== 'install') fail('update components: panel-up is not updated by default');
     await page.uncheck('#quarn_panel-up_control');
@@ -150,6 +167,14 @@ async function main() {
     if (await page.inputValue('input[name="extras_theme-b"]') !== 'leave' ||
         await page.inputValue('input[name="extras_theme-a"]') !== 'leave') fail('add components: the installed alternative chosen back');
     if (!await page.isDisabled('#extras_base_control')) fail('add components: an installed component can be unticked');
+    if (await page.isChecked('#extras_base_control')) fail('add components: an installed component left as it is is ticked');
+    // Without menus the names show the status: check boxes and alternatives.
+    const icons = await page.$$eval('#product_extras .component-name', (n) => n.map((x) => x.className));
+    if (!icons.includes('component-name installed') || !icons.includes('component-name not-installed'))
+        fail('add components: status icons of extras ' + JSON.stringify(icons));
+    if (!await page.$('#component_extras_theme-a .component-name.installed')) fail('add components: no status icon on an alternative');
+    if (await page.$('#product_quarn li.component .component-name.installed')) fail('add components: a status icon beside a menu');
+    if (await page.isVisible('#component_extras_x-tool')) fail('add components: extra-tools does not start collapsed');
     await page.check('#group_extras_extra-tools input.chbox');
     if (await page.inputValue('input[name="extras_x-tool"]') !== 'install') fail('add components: the group of extras');
 
