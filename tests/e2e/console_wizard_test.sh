@@ -17,6 +17,11 @@
 #            its port check; the installation fails after the build
 #            description changed on the server, the wizard offers to install
 #            the new build, reads the catalog again and installs.
+#   release  a second release of the product for this system (a variant of
+#            the demo source): the first release's pages up to the package
+#            page, back to the release page, the other release: the
+#            installation types, the settings and the packages are those of
+#            the new release; installs it.
 #   leave    going back without a change reads nothing again, a new target
 #            directory reads the catalog and the builds again; quitting on
 #            each page, Ctrl-D at a prompt and at the hidden
@@ -377,6 +382,105 @@ expect The changes were applied successfully.
     ! grep -rq -- "$password" /var/log/quarn || fail "network: the password reached the log"
 }
 
+# A second release of the product for Debian 12 on x86_64 beside the demo's
+# 12.0.18, in the same APT repository: the same packages, other installation
+# types ("Statistics" with the web statistics; no "Minimal"). Tagged
+# "current", a tier of its own, so that the default tiers offer it too.
+add_next_release() {
+    local dir=/srv/quarn-demo/quarn
+    sed -e 's/id="QUARN_12_0_18" name="Quarn 12.0.18" version="12.0.18"/id="QUARN_12_1_0" name="Quarn 12.1.0" version="12.1.0"/' \
+        "$dir/debian12/build.inf3" |
+        awk '
+            /<installation_types>/ {
+                print
+                print "        <type name=\"Statistics\" description=\"The panel with its web statistics.\">"
+                print "            <component>base</component>"
+                print "            <component>web</component>"
+                print "            <component>stats</component>"
+                print "        </type>"
+                skip = 1
+                next
+            }
+            /<\/installation_types>/ { skip = 0 }
+            !skip { print }' > "$dir/debian12/next.inf3"
+    if ! grep -q 'QUARN_12_1_0' "$dir/debian12/next.inf3" || grep -q 'Minimal' "$dir/debian12/next.inf3"; then
+        fail "release: the second build description was not made"
+        return 1
+    fi
+    sed -i 's|^</product>|    <release id="QUARN_12_1_0" name="Quarn 12.1.0" version="12.1.0" upgrade_allowed_from="11.0" tags="current">\
+        <build os_name="Linux" os_vendor="Debian" os_version="12" os_arch="x86_64" config="debian12/next.inf3"/>\
+    </release>\
+</product>|' "$dir/quarn.inf3"
+    grep -q 'debian12/next.inf3' "$dir/quarn.inf3" || { fail "release: the second release was not added"; return 1; }
+}
+
+group_release() {
+    add_next_release || return
+    walk release 0 "
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect 2. (*) Quarn 12.0.18
+expect 3. ( ) Quarn 12.1.0
+expect Select an action [N]: 
+type
+$feedback
+expect Select the installation type for Quarn
+expect Minimal
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type L
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type P
+expect Select the desired products and their versions
+expect 2. (*) Quarn 12.0.18
+expect Select an action [N]: 
+type 3
+expect 3. (*) Quarn 12.1.0
+expect Select an action [N]: 
+type
+expect Select the installation type for Quarn
+expect 1. (*) Statistics
+expect Select an action [N]: 
+type
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type S
+expect quarn-stats
+expect Use arrow keys for navigation and 'q' to return to installer
+press q
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+"
+    # The pages after the second choice are the new release's only.
+    sed -n '/3\. (\*) Quarn 12\.1\.0/,$p' /tmp/release.txt > /tmp/release-after.txt
+    [ -s /tmp/release-after.txt ] || fail "release: the transcript has no second release choice"
+    ! grep -q "Minimal\|Typical" /tmp/release-after.txt || fail "release: the first release's types shown again"
+    grep -q "Product page: selected releases:.*QUARN_12_1_0" /var/log/quarn/install/mordival3.log ||
+        fail "release: the second release is not in the log"
+    [ "$(installed)" = "quarn-core quarn-stats quarn-web " ] || fail "release: installed: $(installed)"
+    no_product_sources release
+}
+
 group_leave() {
     local before
     before=$(dpkg-query -W -f '${Package} ${Version}\n' | md5sum)
@@ -554,4 +658,4 @@ start() {
         bash "$sandbox" bash "$src/tests/e2e/console_wizard_test.sh" --group "$1"
 }
 # shellcheck disable=SC2086
-run_groups "console wizard" 0 start ${CONSOLE_WIZARD_GROUPS:-typical custom network leave}
+run_groups "console wizard" 0 start ${CONSOLE_WIZARD_GROUPS:-typical custom network release leave}
