@@ -85,4 +85,25 @@ TEST_F(OptionsPageTest, RedefiningAComponent) {
     EXPECT_EQ(out.find("hunter22"), std::string::npos);
 }
 
+// Settings inside a group (a heading, with no value of its own): once they
+// are entered the page counts the component complete and goes on at once.
+TEST_F(OptionsPageTest, AGroupOfSettingsDoesNotKeepItsComponentIncomplete) {
+    manager.reset();
+    manager.reset(new ParamManager(home));
+    loadXml(*manager, component("g"),
+            "<settings>" + setting("name", "string") + "<group><description>Network</description>" +
+                setting("port", "integer", "default-value=\"80\"") + "</group></settings>");
+    TextDlgOptions page(manager.get());
+    terminal.type("N\nhost1\n\n\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.mode, TextDlgOptions::NONE_DEFINED);
+    EXPECT_NE(terminal.printed().find(" --- Network ---"), std::string::npos) << terminal.printed();
+
+    terminal.forget();
+    terminal.type("N\n");
+    EXPECT_EQ(page.run(), Dialog::NEXT);
+    EXPECT_EQ(page.mode, TextDlgOptions::ALL_DEFINED);
+    EXPECT_EQ(terminal.printed().find("Component:"), std::string::npos) << terminal.printed();
+}
+
 }  // namespace
