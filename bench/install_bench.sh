@@ -63,14 +63,16 @@ cp -R "$work/demo" /srv/quarn-demo
 for tool in apt-get apt-cache dpkg dpkg-query gpg; do
     real=$(command -v $tool)
     mv "$real" "$real.bench-real"
+    # bash's clock needs no process of its own: the timer itself adds as
+    # little as it can to the time counted as the installer's.
     cat > "$real" <<WRAP
-#!/bin/sh
+#!/bin/bash
 if [ -n "\${BENCH_IN_TOOL:-}" ]; then exec "$real.bench-real" "\$@"; fi
 export BENCH_IN_TOOL=1
-s=\$(date +%s.%N)
+s=\$EPOCHREALTIME
 rc=0
 "$real.bench-real" "\$@" || rc=\$?
-e=\$(date +%s.%N)
+e=\$EPOCHREALTIME
 echo "\$s \$e" >> /tmp/tool-times
 exit \$rc
 WRAP
