@@ -651,7 +651,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 
 start() {
     CONSOLE_WIZARD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \

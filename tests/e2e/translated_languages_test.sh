@@ -102,7 +102,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+demo_source "$work/demo"
 
 if bash "$src/tests/sandbox.sh" bash "$src/tests/e2e/translated_languages_test.sh" --inside "$work"; then
     echo "translated languages: all checks passed"

@@ -113,7 +113,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+demo_source "$work/demo"
 # The demo once more, with a core package whose postinst sleeps.
 cp -R "$src/demo" "$work/demo-src"
 cat > "$work/demo-src/packages/quarn-core/DEBIAN/postinst" <<'EOF'

@@ -18,7 +18,9 @@ bin=${MORDIVAL_BINARY_DIR:?}
 
 work=$(mktemp -d -p "$bin")  # /tmp is private inside the sandbox
 trap 'rm -rf "$work"' EXIT
-sh "$src/demo/make-packages.sh" "$work/demo" >/dev/null
+# shellcheck source=../e2e/demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+demo_source "$work/demo"
 shots=$bin/web_frontend_shots/demo
 rm -rf "$shots" && mkdir -p "$shots"
 
