@@ -283,11 +283,13 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& configNam
     refusal.accepted = true;
 }
 
+void BuildInfFile::dropPackages(component_t& component) noexcept {
+    deleteAll(component.packages);
+    deleteAll(component.bootstrapper_packages);
+}
+
 void BuildInfFile::deletePackages() noexcept {
-    for (const component_ptr& c : components) {
-        deleteAll(c->packages);
-        deleteAll(c->bootstrapper_packages);
-    }
+    for (const component_ptr& c : components) dropPackages(*c);
     for (std::vector<Package*>* list :
          {&bootstrapper_packages, &update_packages, &thirdparty_packages, &ext_catalog_packages})
         deleteAll(*list);
@@ -316,9 +318,7 @@ void BuildInfFile::readComponent(TiXmlElement* e) {
         component_t& component;
         bool kept = false;
         ~Dropped() {
-            if (kept) return;
-            deleteAll(component.packages);
-            deleteAll(component.bootstrapper_packages);
+            if (!kept) dropPackages(component);
         }
     } dropped{*c};
     c->uninstall_support = attributeOrEmpty(e, "uninstall_support") != "false";

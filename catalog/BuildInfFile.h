@@ -92,6 +92,10 @@ public:
     // refused one deletes those it has read before it throws.
     BuildInfFile(const std::string& path, const std::string& configName);
 
+    // Deletes the packages of a component entry that nobody takes (its loader
+    // skips it) and empties the entry's package lists.
+    static void dropPackages(component_t& component) noexcept;
+
     std::vector<group_t> component_groups;
     std::vector<insttype_t> installation_types;
     std::string config_name;

@@ -224,6 +224,8 @@ void BuildLoader::loadComponents(const BuildPtr& build, int mode, SourceConfig& 
 
     const std::string directory = scriptDirectory(description.config_name);
     const bool showHidden = Options::instance().showHiddenComponents;
+    // A skipped entry's packages reach no source, so nothing else would
+    // delete them: the loader drops them with the entry.
     for (const BuildInfFile::component_ptr& entry : description.components) {
         if (entry->name == BuildInfFile::includeEntryName) {
             // Fetched so that a mirror of this source holds it, though the
@@ -233,11 +235,13 @@ void BuildLoader::loadComponents(const BuildPtr& build, int mode, SourceConfig& 
         }
         if (brindlepage && description.product_id == "quarn" && entry->name == "brindlepage") {
             Log::Record(3, true) << "Skip component " << entry->name << " by some hack";
+            BuildInfFile::dropPackages(*entry);
             continue;
         }
         const auto known = componentByName_.find(entry->name);
         if (known != componentByName_.end() && mode == RELEASE) {
             Log::Record(2, true) << "Skip component " << entry->name << " - it is already come from <include> product";
+            BuildInfFile::dropPackages(*entry);
             continue;
         }
 
@@ -246,6 +250,7 @@ void BuildLoader::loadComponents(const BuildPtr& build, int mode, SourceConfig& 
         if (mode == LAZY_ADDON) component->lazyAddon = build;
         if (!component->matchesEnvironment()) {
             Log::Record(2, true) << "Skip component " << entry->name << " because incompatible environment";
+            BuildInfFile::dropPackages(*entry);
             continue;
         }
         component->requires = entry->requires;

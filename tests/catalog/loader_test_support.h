@@ -85,13 +85,15 @@ public:
         for (const std::string& id : selected) catalog->findReleaseById(id)->selected = true;
     }
 
-    // The walk and the commit; the loader's error passes.
-    void load(bool commit = true) {
+    // The walk and the commit; the loader's error passes. `brindlepage` is
+    // what the driver tells the loader of the brindlepage product.
+    void load(bool commit = true, bool brindlepage = false) {
         components.reset(new ComponentManager());
         sources.reset(new SourceManager(&repository));
         params.reset(new ParamManager(home.path()));
         patches.reset(new MicroUpdateManager(fetcher.get(), components.get()));
         BuildLoader loader(repository, *components, *fetcher, *sources, *params, *patches, guards);
+        loader.brindlepage = brindlepage;
         catalog->accept(loader);
         if (commit) loader.commit();
     }

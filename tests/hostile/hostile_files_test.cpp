@@ -15,6 +15,7 @@
 
 #include "catalog/Build.h"
 #include "catalog/BuildInfFile.h"
+#include "catalog/BuildLoader.h"
 #include "catalog/BuildManager.h"
 #include "catalog/Release.h"
 #include "common/error.h"
@@ -28,6 +29,7 @@
 #include "patches/MUInstalledDB.h"
 #include "sources/SourceRepodata.h"
 #include "tests/catalog/catalog_test_support.h"
+#include "tests/catalog/loader_test_support.h"
 
 using catalog_test::TempDir;
 
@@ -179,6 +181,41 @@ TEST(HostileFiles, ARefusedDescriptionKeepsNoPackage) {
     for (const BuildInfFile::component_ptr& c : accepted.components) {
         for (Package* p : c->packages) delete p;
         for (Package* p : c->bootstrapper_packages) delete p;
+    }
+}
+
+// The build loader hands the packages of the components it places to a
+// package source; those of an entry it skips reach nobody, so it deletes
+// them. Here the test deletes what the repository was handed, and the
+// sanitizer build's leak check sees any package left behind.
+TEST(HostileFiles, ASkippedComponentKeepsNoPackage) {
+    const auto packed = [](const std::string& name, const std::string& attributes = std::string()) {
+        return loader_test::component(name, attributes,
+                                      loader_test::package(name + "-file") + "<bootstrapper>" +
+                                          loader_test::package(name + "-boot") + "</bootstrapper>");
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        bool brindlepage;
+        const char* shape;
+        std::size_t handed;
+    } cases[] = {
+        {"a component of another environment", packed("a") + packed("other", "environment=\"zz-elsewhere\""), false,
+         "a", 2},
+        {"a name the loader already has", packed("a") + packed("b") + packed("a"), false, "a b", 4},
+        {"the brindlepage component beside the brindlepage product",
+         "<product id=\"quarn\"/>" + packed("a") + packed("brindlepage"), true, "a", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loader_test::UpdateSource source;
+        source.release("R1", "1.0", c.body);
+        source.read({"R1"});
+        source.load(true, c.brindlepage);
+        EXPECT_EQ(c.shape, loader_test::treeShape(source.components->nodes));
+        EXPECT_EQ(c.handed, source.repository.pkgList.size());
+        for (Package* p : source.repository.pkgList) delete p;
     }
 }
 
