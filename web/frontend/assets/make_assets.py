@@ -6,6 +6,7 @@ the system's copy) and the page templates, into one blob and a C++ index.
 Usage: make_assets.py SOURCE_DIR PROTOTYPE_JS OUT_BLOB OUT_INDEX_CPP
 """
 import os
+import re
 import struct
 import sys
 import zlib
@@ -199,6 +200,19 @@ TYPES = {'.png': 'image/png', '.gif': 'image/gif', '.css': 'text/css', '.js': 't
          '.html': 'text/html'}
 
 
+# A line "<!--#include NAME-->" of a template stands for templates/NAME.part:
+# the lines every page shares (the head's first lines, the page footer) are
+# written once.
+INCLUDE_LINE = re.compile(rb'^<!--#include ([a-z_]+)-->\n', re.M)
+
+
+def with_parts(template_dir, text):
+    def part(match):
+        with open(os.path.join(template_dir, match.group(1).decode() + '.part'), 'rb') as f:
+            return f.read()
+    return INCLUDE_LINE.sub(part, text)
+
+
 def main():
     source, prototype, out_blob, out_index = sys.argv[1:5]
     files = []
@@ -220,7 +234,7 @@ def main():
         if name.endswith('.html') or name.endswith('.js'):
             with open(os.path.join(template_dir, name), 'rb') as f:
                 files.append(('templates/' + name.rsplit('.', 1)[0] + ('.js' if name.endswith('.js') else ''),
-                              f.read()))
+                              with_parts(template_dir, f.read())))
 
     blob = bytearray()
     entries = []
