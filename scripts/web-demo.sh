@@ -11,20 +11,7 @@
 set -eu
 
 cd "$(dirname "$0")/.."
-build=${MORDIVAL_BUILD_DIR:-build}
-sh scripts/setup-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target zorvandel_installer
-stamp=$build/demo/.made
-if [ ! -f "$stamp" ] || [ -n "$(find demo -newer "$stamp" -print -quit)" ]; then
-    rm -rf "$build/demo"
-    sh demo/make-packages.sh "$build/demo"
-    touch "$stamp"
-fi
-case $build in
-    /*) dir=$build ;;
-    *) dir=$PWD/$build ;;
-esac
+. scripts/demo-build.sh
 relay=$dir/web-demo.sock
 rm -f "$relay"
 
