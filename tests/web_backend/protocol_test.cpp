@@ -263,7 +263,33 @@ TEST(BackendProtocolText, ScriptLiteralsAndMaskedRequests) {
     EXPECT_EQ(maskRequestForLog("<command value=\"get_releases_list\" session_id=\"abc\" />"),
               "<command value=\"get_releases_list\" session_id=\"***\" />");
     EXPECT_EQ(maskRequestForLog("<auth use=\"true\" user=\"u\" password='p' />"),
-              "<auth use=\"true\" user=\"***\" password='***' />");
+              "<auth use=\"true\" user=\"***\" password=\"***\" />");
+}
+
+// The log's copy hides every secret the back end would read from the request,
+// however the attribute is written, and shows nothing of a text it cannot
+// read.
+TEST(BackendProtocolLog, MasksEveryWayAnAttributeIsWritten) {
+    const struct {
+        const char* what;
+        std::string request, logged;
+    } cases[] = {
+        {"no blank before the attribute", "<setting id=\"pw\"value=\"hunter2\" />",
+         "<setting id=\"pw\" value=\"***\" />"},
+        {"blanks around the equals sign", "<auth password = \"p\" user\t=\n'u' />",
+         "<auth password=\"***\" user=\"***\" />"},
+        {"a carriage return before it", "<auth\rpassword=\"p\" />", "<auth password=\"***\" />"},
+        {"a value without quotes", "<auth password=p user=u/>", "<auth password=\"***\" user=\"***\" />"},
+        {"the command's name stays, its session goes", "<command\nvalue=\"get_releases_list\"session_id='s' />",
+         "<command value=\"get_releases_list\" session_id=\"***\" />"},
+        {"another element's value goes", "<commands value=\"v\" />", "<commands value=\"***\" />"},
+        {"after a comment", "<!-- value=\"c\" > --><s value=\"p\"/>", "<!-- value=\"c\" > --><s value=\"***\" />"},
+        {"after a quoted > in the declaration", "<?xml version=\"1>\" ?><s value=\"p\"/>",
+         "<?xml version=\"1>\" ?><s value=\"***\" />"},
+        {"a quote never closed", "<auth password=\"p />", "(not well-formed XML, 20 bytes)"},
+        {"no XML at all", "password=p", "(not well-formed XML, 10 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maskRequestForLog(c.request), c.logged) << c.what;
 }
 
 }  // namespace

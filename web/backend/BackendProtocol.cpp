@@ -1,6 +1,7 @@
 #include "web/backend/BackendProtocol.h"
 
 #include <set>
+#include <sstream>
 
 #include "catalog/BuildInfFile.h"
 #include "common/Log.h"
@@ -155,31 +156,38 @@ std::string quote_for_script(const std::string& text) {
     return out;
 }
 
-std::string maskRequestForLog(const std::string& text) {
-    static const char* const secretAttributes[] = {"value", "password", "session_id", "secret", "user"};
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        bool masked = false;
-        for (const char* name : secretAttributes) {
-            const std::string key = std::string(name) + "=";
-            const bool wordStart = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t' || text[at - 1] == '\n';
-            if (!wordStart || text.compare(at, key.size(), key) != 0) continue;
-            const std::size_t quoteAt = at + key.size();
-            if (quoteAt >= text.size() || (text[quoteAt] != '"' && text[quoteAt] != '\'')) continue;
-            const std::size_t close = text.find(text[quoteAt], quoteAt + 1);
-            if (close == std::string::npos) continue;
+namespace {
+
+// Hides the attributes that can carry secrets in these elements and in every
+// element below them.
+void maskSecrets(TiXmlElement* element) {
+    static const std::set<std::string> secretAttributes = {"value", "password", "session_id", "secret", "user"};
+    for (; element; element = element->NextSiblingElement()) {
+        for (TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
             // The command's own name is no secret.
-            if (std::string(name) == "value" && text.rfind("<command", at) != std::string::npos &&
-                text.find('>', text.rfind("<command", at)) > at) {
-                continue;
-            }
-            out += key + text[quoteAt] + "***" + text[quoteAt];
-            at = close + 1;
-            masked = true;
-            break;
+            if (secretAttributes.count(a->NameTStr()) && !(a->NameTStr() == "value" && element->ValueStr() == "command"))
+                a->SetValue("***");
         }
-        if (!masked) out += text[at++];
+        maskSecrets(element->FirstChildElement());
     }
-    return out;
+}
+
+}  // namespace
+
+std::string maskRequestForLog(const std::string& text) {
+    // The request is read as the back end reads it, so that every attribute
+    // the back end would take is found however it is written (without a blank
+    // before it, blanks around "=", without quotes, after a part the back end
+    // skips). A text it cannot read is not shown: the back end refuses it,
+    // and the refusal's reason is logged.
+    TiXmlDocument document;
+    try {
+        tinybind::parseText(document, text);
+    } catch (const tinybind::err&) {
+        return "(not well-formed XML, " + std::to_string(text.size()) + " bytes)";
+    }
+    maskSecrets(document.FirstChildElement());
+    std::ostringstream out;
+    out << document;
+    return out.str();
 }

@@ -187,9 +187,10 @@ TiXmlElement* findChildElement(TiXmlElement* parent, const std::string& name, co
 // A text as one double-quoted script string literal, safe inside a page.
 std::string quote_for_script(const std::string& text);
 
-// A request's text as the log may show it: the values of the attributes that
-// can carry secrets (values of settings, passwords, session ids, secrets)
-// replaced by "***".
+// A request's text as the log may show it: the document as the back end reads
+// it, with the values of the attributes that can carry secrets (values of
+// settings, passwords, user names, session ids, secrets) replaced by "***";
+// a text that is not well-formed XML only by its length.
 std::string maskRequestForLog(const std::string& text);
 
 #endif
