@@ -1,18 +1,27 @@
 // The HTTP kit on a loopback port, driven by hand-made clients: requests that
-// arrive in pieces, the connection deadline, and the answer to HEAD.
+// arrive in pieces, the answer to HEAD, parsing from a plain buffer, the
+// deadlines of each phase, refusals that reach a client still sending, a full
+// connection table, and handlers that block without holding up anyone else.
 
 #include "web/frontend/http_kit.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 int connect_to(int port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -26,11 +35,11 @@ int connect_to(int port) {
 
 // Serves until the client has the whole answer (the server closes) or the
 // time is up; returns what the client read.
-std::string answer_of(http_kit::Server& server, int fd, std::chrono::seconds limit = std::chrono::seconds(10)) {
+std::string answer_of(http_kit::Server& server, int fd, std::chrono::seconds limit = 20s) {
     std::string text;
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        server.poll(50);
+        server.poll(20);
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 0) > 0) {
             char buffer[4096];
@@ -43,10 +52,65 @@ std::string answer_of(http_kit::Server& server, int fd, std::chrono::seconds lim
     return text;
 }
 
+// Reads until the server closes (the server runs on its own thread).
+std::string read_all(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+std::string body_of(const std::string& answer) {
+    std::size_t end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+void send_all(int fd, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(n, 0) << "the server reset the connection while the request was sent";
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+// A gate that holds: released by open().
+struct Latch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, 60s, [this] { return opened; });
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            opened = true;
+        }
+        changed.notify_all();
+    }
+};
+
+void answer_text(http_kit::Request& r, const std::string& text) {
+    r.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + text);
+    r.flags |= http_kit::endOfOutput;
+}
+
 struct Kit : ::testing::Test {
     http_kit::Limits limits;
     std::unique_ptr<http_kit::Server> server;
     std::string seenBody;
+    std::atomic<bool> stop{false};
+    std::thread loop;
+
+    Kit() { limits.checkHost = false; }
+    ~Kit() override {
+        stop = true;
+        if (loop.joinable()) loop.join();
+    }
 
     void start() {
         server.reset(new http_kit::Server(0, "", limits));
@@ -57,7 +121,58 @@ struct Kit : ::testing::Test {
             r.flags |= http_kit::endOfOutput;
         });
     }
+
+    // The loop on a thread of its own, for clients that block.
+    void serve_in_background() {
+        loop = std::thread([this] {
+            while (!stop) server->poll(20);
+        });
+    }
+
+    std::string get(const std::string& path) {
+        int fd = connect_to(server->port());
+        send_all(fd, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return read_all(fd);
+    }
 };
+
+TEST(Parse, RequestsFromAPlainBuffer) {
+    http_kit::Limits limits;
+    limits.headerBytes = 1024;
+    limits.bodyBytes = 100;
+    struct Case {
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"GET /a?b=c HTTP/1.1\r\nHost: x\r\n\r\n", http_kit::parse_complete},
+        {"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", http_kit::parse_complete},
+        {"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhel", http_kit::parse_incomplete},
+        {"GET /a HTTP/1.1\r\nHost: x\r\n", http_kit::parse_incomplete},
+        {"", http_kit::parse_incomplete},
+        {"garbage\r\n\r\n", 400},
+        {"GET /a HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+        {"GET /" + std::string(2000, 'a') + " HTTP/1.1\r\n\r\n", 431},
+        {"GET /a HTTP/1.1\r\nX: " + std::string(2000, 'a') + "\r\n\r\n", 431},
+        {"POST /a HTTP/1.1\r\nContent-Length: 101\r\n\r\n", 413},
+        {"POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n" + std::string(101, 'a') + "\r\n0\r\n\r\n",
+         413},
+    };
+    for (const auto& c : cases) {
+        http_kit::Request request;
+        EXPECT_EQ(http_kit::parse_request_bytes(c.bytes.data(), c.bytes.size(), limits, request), c.result)
+            << c.bytes.substr(0, 60);
+    }
+    http_kit::Request request;
+    std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
+    ASSERT_EQ(http_kit::parse_request_bytes(text.data(), text.size(), limits, request), http_kit::parse_complete);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/a%20b");
+    EXPECT_TRUE(request.hasQuery);
+    EXPECT_EQ(request.queryString, "x=1&y");
+    ASSERT_NE(request.header("cookie"), nullptr);
+    EXPECT_EQ(*request.header("cookie"), "k=v");
+    EXPECT_EQ(request.body, "abc");
+}
 
 TEST_F(Kit, ARequestInPiecesIsAnsweredWhole) {
     start();
@@ -68,32 +183,202 @@ TEST_F(Kit, ARequestInPiecesIsAnsweredWhole) {
         server->poll(0);
     }
     std::string answer = answer_of(*server, fd);
-    EXPECT_EQ(answer, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nPOST a=1 loopback");
+    EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(body_of(answer), "POST a=1 loopback");
     EXPECT_EQ(seenBody, "hello world");
+}
+
+TEST_F(Kit, EveryAnswerCarriesTheProtectiveFields) {
+    start();
+    server->handle("/own", [](http_kit::Request& r) {
+        r.write("HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\n\r\nx");
+        r.flags |= http_kit::endOfOutput;
+    });
+    server->handle_quick("/file", [](http_kit::Request& r) { answer_text(r, "file"); });
+    serve_in_background();
+    for (const char* path : {"/echo", "/own", "/file", "/nothing"}) {
+        std::string answer = get(path);
+        std::string header = answer.substr(0, answer.find("\r\n\r\n") + 2);
+        EXPECT_NE(header.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << path << ": " << header;
+        EXPECT_NE(header.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << path;
+        EXPECT_NE(header.find("\r\nConnection: close\r\n"), std::string::npos) << path;
+        std::size_t first = header.find("Cache-Control");
+        EXPECT_EQ(header.find("Cache-Control", first + 1), std::string::npos) << path << ": two Cache-Control";
+    }
+    EXPECT_NE(get("/echo").find("\r\nCache-Control: no-store\r\n"), std::string::npos);
+    EXPECT_NE(get("/own").find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
 }
 
 TEST_F(Kit, HeadGetsTheHeaderOnlyAndUnknownPathsAre404) {
     start();
+    server->handle("/boom", [](http_kit::Request&) { throw std::runtime_error("boom"); });
+    serve_in_background();
     int fd = connect_to(server->port());
-    ASSERT_GT(write(fd, "HEAD /echo HTTP/1.1\r\nHost: x\r\n\r\n", 32), 0);
-    EXPECT_EQ(answer_of(*server, fd), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
-    fd = connect_to(server->port());
-    ASSERT_GT(write(fd, "GET /echo/ HTTP/1.1\r\nHost: x\r\n\r\n", 33), 0);
-    EXPECT_EQ(answer_of(*server, fd).substr(0, 22), "HTTP/1.1 404 Not Found");
-    fd = connect_to(server->port());
-    ASSERT_GT(write(fd, "garbage\r\n\r\n", 11), 0);
-    EXPECT_EQ(answer_of(*server, fd).substr(0, 24), "HTTP/1.1 400 Bad Request");
+    send_all(fd, "HEAD /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string answer = read_all(fd);
+    EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(answer.substr(answer.size() - 4), "\r\n\r\n");
+    EXPECT_EQ(body_of(answer), "");
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /echo/ HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"garbage\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"DELETE /echo HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"GET /boom HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const auto& c : cases) {
+        fd = connect_to(server->port());
+        send_all(fd, c.request);
+        EXPECT_EQ(read_all(fd).substr(0, std::strlen(c.status)), c.status) << c.request;
+    }
 }
 
-TEST_F(Kit, AConnectionThatSaysNothingIsClosedAtItsDeadline) {
-    limits.deadlineSeconds = 1;
+TEST_F(Kit, WithoutTlsOnlyNamesOfThisMachineAreServed) {
+    limits.checkHost = true;
     start();
+    serve_in_background();
+    char name[256] = "";
+    gethostname(name, sizeof name - 1);
+    struct Case {
+        std::string host;
+        const char* status;
+    } cases[] = {
+        {"Host: localhost:8447\r\n", "HTTP/1.1 200"},
+        {"Host: LOCALHOST\r\n", "HTTP/1.1 200"},
+        {"Host: 127.0.0.1\r\n", "HTTP/1.1 200"},
+        {"Host: [::1]:8447\r\n", "HTTP/1.1 200"},
+        {"Host: " + std::string(name) + "\r\n", "HTTP/1.1 200"},
+        {"Host: attacker.example\r\n", "HTTP/1.1 421"},
+        {"Host: localhost.attacker.example:8447\r\n", "HTTP/1.1 421"},
+        {"Host: 127.0.0.1.nip.io\r\n", "HTTP/1.1 421"},
+        {"", "HTTP/1.1 400"},
+    };
+    for (const auto& c : cases) {
+        int fd = connect_to(server->port());
+        send_all(fd, "GET /echo HTTP/1.1\r\n" + c.host + "\r\n");
+        EXPECT_EQ(read_all(fd).substr(0, 12), c.status) << c.host;
+    }
+}
+
+TEST_F(Kit, SilentAndSlowClientsAreAnswered408AtTheirDeadlines) {
+    limits.headerSeconds = 1;
+    limits.progressSeconds = 1;
+    limits.progressBytes = 100;
+    start();
+    serve_in_background();
+    // nothing at all; half a header; a body that stops
+    for (std::string said : {std::string(), std::string("GET /echo HTTP/1.1\r\n"),
+                             std::string("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab")}) {
+        int fd = connect_to(server->port());
+        if (!said.empty()) send_all(fd, said);
+        auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(read_all(fd).substr(0, 24), "HTTP/1.1 408 Request Tim") << said;
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 30s);
+    }
+    // A slow-loris header: bytes keep coming, but the header's time is up.
     int fd = connect_to(server->port());
-    ASSERT_GT(write(fd, "GET /echo HTTP/1.1\r\n", 20), 0);  // and then nothing
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(answer_of(*server, fd), "");
-    auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    send_all(fd, "GET /echo HTTP/1.1\r\n");
+    std::string answer;
+    for (int i = 0; i < 100 && answer.empty(); ++i) {
+        send(fd, "X: y\r\n", 6, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 200) > 0) answer = read_all(fd);
+    }
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 408");
+}
+
+TEST_F(Kit, RefusalsReachAClientThatKeepsSending) {
+    start();
+    serve_in_background();
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /" + std::string(20 * 1024, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 431"},
+        {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2097152\r\n\r\n" + std::string(2 << 20, 'b'),
+         "HTTP/1.1 413"},
+        {"POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n" + std::string(2 << 20, 'b'),
+         "HTTP/1.1 413"},
+    };
+    for (const auto& c : cases) {
+        // All of it is sent before a byte is read, as a browser posting a form does.
+        int fd = connect_to(server->port());
+        send_all(fd, c.request);
+        EXPECT_EQ(read_all(fd).substr(0, 12), c.status) << c.request.substr(0, 40);
+    }
+}
+
+TEST_F(Kit, AFullTableGivesUpItsOldestIdleConnectionOrAnswers503) {
+    limits.connections = 2;
+    start();
+    serve_in_background();
+    int idle1 = connect_to(server->port());
+    int idle2 = connect_to(server->port());
+    EXPECT_EQ(get("/echo?x").substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_EQ(read_all(idle1), "");  // the oldest silent one made room
+    close(idle2);
+
+    // Two clients in the middle of their headers are not idle: a third one is
+    // told to come back.
+    int busy1 = connect_to(server->port());
+    send_all(busy1, "GET /echo HTTP/1.1\r\n");
+    int busy2 = connect_to(server->port());
+    send_all(busy2, "GET /echo HTTP/1.1\r\n");
+    std::this_thread::yield();
+    std::string answer;
+    for (int i = 0; i < 200; ++i) {  // until the loop has read both
+        answer = get("/echo");
+        if (answer.compare(0, 12, "HTTP/1.1 503") == 0) break;
+    }
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 503");
+    EXPECT_NE(answer.find("\r\nRetry-After: "), std::string::npos);
+    send_all(busy1, "Host: x\r\n\r\n");
+    EXPECT_EQ(read_all(busy1).substr(0, 15), "HTTP/1.1 200 OK");
+    close(busy2);
+}
+
+TEST_F(Kit, AHandlerThatBlocksHoldsUpNoOneElse) {
+    start();
+    Latch handler, slowStep;
+    std::atomic<int> slowSteps{0};
+    server->handle("/slow", [&](http_kit::Request& r) {
+        handler.wait();
+        answer_text(r, "slow");
+    });
+    server->handle("/login", [](http_kit::Request& r) { answer_text(r, "worker"); });
+    server->handle_quick("/file", [](http_kit::Request& r) { answer_text(r, "file"); });
+    server->set_gate([&](http_kit::Request& r) {
+        if (r.queryString == "guess") {
+            r.slowStep = [&](http_kit::Request& q) {
+                ++slowSteps;
+                slowStep.wait();
+                answer_text(q, "checked");
+                return true;
+            };
+            return false;
+        }
+        if (r.path != "/login") return false;
+        answer_text(r, "gate");
+        return true;
+    });
+    serve_in_background();
+
+    int slow = connect_to(server->port());
+    send_all(slow, "GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    int guess = connect_to(server->port());
+    send_all(guess, "GET /login?guess HTTP/1.1\r\nHost: x\r\n\r\n");
+    while (slowSteps == 0) std::this_thread::yield();
+    // The worker and the slow pool are both held: files and the gate's
+    // own answers still come.
+    EXPECT_EQ(body_of(get("/file")), "file");
+    EXPECT_EQ(body_of(get("/login")), "gate");
+    EXPECT_EQ(body_of(get("/nothing")), "Not Found\n");
+    slowStep.open();
+    EXPECT_EQ(body_of(read_all(guess)), "checked");
+    handler.open();
+    EXPECT_EQ(body_of(read_all(slow)), "slow");
 }
 
 TEST_F(Kit, AnswersCutAtTheOutputArea) {

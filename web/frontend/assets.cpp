@@ -23,7 +23,7 @@ void register_web_assets(http_kit::Server& server) {
     for (std::size_t i = 0; i < embeddedFileCount; ++i) {
         const EmbeddedFile* file = &embeddedFiles[i];
         if (file->name[0] != '/') continue;
-        server.handle(file->name, [file](http_kit::Request& request) {
+        server.handle_quick(file->name, [file](http_kit::Request& request) {
             if (std::strcmp(file->type, "image/gif") == 0)
                 send_gif(request, file->data, file->size);
             else if (std::strcmp(file->type, "image/png") == 0)

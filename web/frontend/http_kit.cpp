@@ -6,16 +6,25 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <list>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace http_kit {
@@ -104,11 +113,71 @@ bool get_var(const std::string& text, const std::string& name, std::string& valu
     return false;
 }
 
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+// One request's parser over the bytes a connection has sent so far.
+class RequestReader {
+public:
+    explicit RequestReader(const Limits& limits) {
+        parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
+        parser_.body_limit(limits.bodyBytes);
+        parser_.eager(true);
+    }
+
+    // Feeds what is pending (consumed bytes are taken off); a ParseResult.
+    int feed(std::string& pending) {
+        while (!pending.empty() && !parser_.is_done()) {
+            boost::beast::error_code ec;
+            std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
+            pending.erase(0, used);
+            if (ec == beast_http::error::need_more) break;
+            if (ec == beast_http::error::header_limit) return 431;
+            if (ec == beast_http::error::body_limit) return 413;
+            if (ec) return 400;
+            if (used == 0) break;
+        }
+        return parser_.is_done() ? parse_complete : parse_incomplete;
+    }
+
+    bool headerDone() const { return parser_.is_header_done(); }
+
+    void fill(Request& request) {
+        auto& message = parser_.get();
+        request.method = std::string(message.method_string());
+        std::string target(message.target());
+        std::size_t q = target.find('?');
+        request.path = target.substr(0, q);
+        request.hasQuery = q != std::string::npos;
+        request.queryString = request.hasQuery ? target.substr(q + 1) : std::string();
+        request.headers.clear();
+        for (const auto& field : message)
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        request.body = std::move(message.body());
+    }
+
+private:
+    beast_http::request_parser<beast_http::string_body> parser_;
+};
+
+}  // namespace
+
+int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request) {
+    RequestReader reader(limits);
+    std::string pending(bytes, size);
+    int result = reader.feed(pending);
+    if (result == parse_complete) reader.fill(request);
+    return result;
+}
+
 // ---------------------------------------------------------------- server
 
 namespace {
 
-enum class Phase { handshake, reading, writing, closing };
+using Clock = std::chrono::steady_clock;
+
+enum class Phase { handshake, reading, handling, writing, draining, closing };
 
 std::string addressText(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = "";
@@ -116,7 +185,10 @@ std::string addressText(const sockaddr_storage& address) {
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
     else if (address.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
-    return text;
+    std::string out = text;
+    // An IPv4 peer on the dual-stack socket is written as IPv4.
+    if (out.compare(0, 7, "::ffff:") == 0 && out.find('.') != std::string::npos) out.erase(0, 7);
+    return out;
 }
 
 bool isLoopback(const sockaddr_storage& address) {
@@ -132,55 +204,217 @@ bool isLoopback(const sockaddr_storage& address) {
     return false;
 }
 
-const char* cannedResponse(int status) {
-    switch (status) {
-    case 400: return "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\nBad Request\n";
-    case 404: return "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n\r\nNot Found\n";
-    case 405:
-        return "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, HEAD, POST\r\nContent-Type: text/plain\r\n"
-               "Content-Length: 19\r\n\r\nMethod Not Allowed\n";
-    case 413:
-        return "HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: 18\r\n\r\n"
-               "Payload Too Large\n";
-    case 431:
-        return "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain\r\nContent-Length: 32\r\n\r\n"
-               "Request Header Fields Too Large\n";
-    default:
-        return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: 22\r\n\r\n"
-               "Internal Server Error\n";
-    }
+std::string cannedResponse(int status) {
+    struct Canned {
+        int status;
+        const char* line;
+        const char* extra;
+    };
+    static const Canned table[] = {
+        {400, "400 Bad Request", ""},
+        {404, "404 Not Found", ""},
+        {405, "405 Method Not Allowed", "Allow: GET, HEAD, POST\r\n"},
+        {408, "408 Request Timeout", ""},
+        {413, "413 Payload Too Large", ""},
+        {421, "421 Misdirected Request", ""},
+        {431, "431 Request Header Fields Too Large", ""},
+        {503, "503 Service Unavailable", "Retry-After: 5\r\n"},
+        {500, "500 Internal Server Error", ""},
+    };
+    const Canned* c = &table[sizeof table / sizeof table[0] - 1];
+    for (const auto& entry : table)
+        if (entry.status == status) c = &entry;
+    std::string text = std::string(c->line).substr(4) + "\n";
+    return std::string("HTTP/1.1 ") + c->line + "\r\n" + c->extra + "Content-Type: text/plain\r\nContent-Length: " +
+           std::to_string(text.size()) + "\r\n\r\n" + text;
 }
+
+// Whether the header block (up to the first empty line) has the field.
+bool hasField(const std::string& output, std::size_t headerEnd, const char* name) {
+    std::size_t length = std::strlen(name);
+    for (std::size_t at = output.find("\r\n"); at != std::string::npos && at < headerEnd;
+         at = output.find("\r\n", at + 2))
+        if (at + 2 + length <= output.size() && strncasecmp(output.c_str() + at + 2, name, length) == 0 &&
+            output[at + 2 + length] == ':')
+            return true;
+    return false;
+}
+
+// The fields every answer carries, put after the status line of what a
+// handler wrote (a field it wrote itself stays as it is).
+void addStandardFields(std::string& output, bool noStore) {
+    if (output.compare(0, 5, "HTTP/") != 0) return;
+    std::size_t lineEnd = output.find("\r\n");
+    if (lineEnd == std::string::npos) return;
+    std::size_t headerEnd = output.find("\r\n\r\n");
+    if (headerEnd == std::string::npos) headerEnd = output.size();
+    std::string fields;
+    if (!hasField(output, headerEnd, "X-Frame-Options")) fields += "X-Frame-Options: DENY\r\n";
+    if (!hasField(output, headerEnd, "X-Content-Type-Options")) fields += "X-Content-Type-Options: nosniff\r\n";
+    if (noStore && !hasField(output, headerEnd, "Cache-Control")) fields += "Cache-Control: no-store\r\n";
+    if (!hasField(output, headerEnd, "Connection")) fields += "Connection: close\r\n";
+    output.insert(lineEnd + 2, fields);
+}
+
+// The host part of a Host value, lower case, without port or final dot.
+std::string hostOf(const std::string& value) {
+    std::string host = value;
+    if (!host.empty() && host[0] == '[') {
+        std::size_t close = host.find(']');
+        host = close == std::string::npos ? host : host.substr(0, close + 1);
+    } else {
+        std::size_t colon = host.find(':');
+        if (colon != std::string::npos) host.resize(colon);
+    }
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+// The names and addresses of this machine, as a Host value writes them.
+bool namesThisMachine(const std::string& host) {
+    if (host == "localhost" || host == "127.0.0.1" || host == "[::1]") return true;
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) == 0 && name[0] && hostOf(name) == host) return true;
+    // Addresses may be added while the wizard runs: asked each time.
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        char text[INET6_ADDRSTRLEN] = "";
+        if (a->ifa_addr->sa_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+            found = host == text;
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(a->ifa_addr)->sin6_addr, text, sizeof text);
+            found = host == "[" + std::string(text) + "]";
+        }
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// Threads that run jobs in the order they were posted.
+class WorkQueue {
+public:
+    explicit WorkQueue(int threads) {
+        for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~WorkQueue() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                job();
+            } catch (const std::exception& e) {
+                Log::Record(0, true) << "ERROR: web request failed: " << e.what();
+            } catch (...) {
+                Log::Record(0, true) << "ERROR: web request failed";
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
 
 }  // namespace
 
 struct Server::Impl {
     struct Connection {
+        std::uint64_t id = 0;
         int fd = -1;
         SSL* ssl = nullptr;
         Phase phase = Phase::reading;
         bool wantWrite = false;  // TLS asked to wait for writability while reading
         bool wantRead = false;   // TLS asked to wait for input while writing
-        std::time_t deadline = 0;
+        Clock::time_point opened;
+        Clock::time_point deadline;
+        bool heardFrom = false;        // the client has sent a byte
+        bool overflow = false;         // beyond the table: answered 503
+        std::size_t bodyMark = 0;      // bytes in when the body's current wait began
+        std::size_t received = 0;
         bool loopback = false;
         std::string peer;
         std::string pending;
-        std::unique_ptr<beast_http::request_parser<beast_http::string_body>> parser;
+        std::unique_ptr<RequestReader> reader;
         std::string output;
         std::size_t sent = 0;
+        std::size_t drained = 0;
     };
+
+    struct Done {
+        std::uint64_t id;
+        std::string output;
+        bool head;
+    };
+
+    static constexpr std::size_t overflowConnections = 64;
 
     Limits limits;
     int listenFd = -1;
+    int wakeFd = -1;
     int boundPort = 0;
     const TlsFunctions* tls = nullptr;
     SSL_CTX* context = nullptr;
     std::map<std::string, Handler> handlers;
+    std::map<std::string, Handler> quickHandlers;
+    Gate gate;
     std::list<Connection> connections;
+    std::map<std::uint64_t, std::list<Connection>::iterator> byId;
+    std::uint64_t nextId = 1;
+
+    std::mutex doneMutex;
+    std::vector<Done> done;
+
+    // Made last, ended first: their jobs report to the members above.
+    std::unique_ptr<WorkQueue> gatePool;
+    std::unique_ptr<WorkQueue> slowPool;
+    std::unique_ptr<WorkQueue> worker;
 
     ~Impl() {
+        worker.reset();
+        slowPool.reset();
+        gatePool.reset();
         for (auto& c : connections) release(c);
         if (listenFd >= 0) ::close(listenFd);
+        if (wakeFd >= 0) ::close(wakeFd);
         if (context) tls->contextFree(context);
+    }
+
+    void start() {
+        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd < 0) throw StartFailure(std::string("cannot make the wake-up descriptor: ") + std::strerror(errno));
+        gatePool.reset(new WorkQueue(limits.gateThreads));
+        slowPool.reset(new WorkQueue(limits.slowThreads));
+        worker.reset(new WorkQueue(1));
     }
 
     void openListener(int port) {
@@ -206,7 +440,7 @@ struct Server::Impl {
             a.sin_port = htons(static_cast<uint16_t>(port));
             rc = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         }
-        if (rc != 0 || ::listen(fd, 16) != 0) {
+        if (rc != 0 || ::listen(fd, SOMAXCONN) != 0) {
             int saved = errno;
             ::close(fd);
             throw StartFailure(std::string("cannot open port ") + std::to_string(port) + ": " + std::strerror(saved));
@@ -229,7 +463,10 @@ struct Server::Impl {
         tls->contextControl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
         tls->contextControl(context, SSL_CTRL_MODE,
                             SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
-        tls->setOptions(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+        tls->setOptions(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+        // TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has no others.
+        if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1)
+            throw StartFailure("cannot add SSL socket: " + tls_library::errorQueueText(*tls));
         if (tls->useCertificateChainFile(context, certificateFile.c_str()) != 1 ||
             tls->usePrivateKeyFile(context, certificateFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
             tls->checkPrivateKey(context) != 1)
@@ -246,32 +483,85 @@ struct Server::Impl {
         c.fd = -1;
     }
 
-    void acceptOne() {
+    static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
+
+    // ---- accepting
+
+    // A connection that has not said anything yet, or is only being drained:
+    // the first to go when the table is full.
+    static bool idle(const Connection& c) {
+        return c.phase == Phase::draining ||
+               ((c.phase == Phase::reading || c.phase == Phase::handshake) && !c.heardFrom);
+    }
+
+    // Room for one more in the table; false when every connection in it is
+    // busy with a request.
+    bool makeRoom() {
+        std::size_t open = 0;
+        for (const auto& c : connections)
+            if (c.phase != Phase::closing && !c.overflow) ++open;
+        if (open < limits.connections) return true;
+        auto oldest = connections.end();
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->phase != Phase::closing && !it->overflow && idle(*it) &&
+                (oldest == connections.end() || it->opened < oldest->opened))
+                oldest = it;
+        if (oldest == connections.end()) return false;
+        dropNow(*oldest);
+        return true;
+    }
+
+    void dropNow(Connection& c) {
+        byId.erase(c.id);
+        release(c);
+        c.phase = Phase::closing;
+    }
+
+    void acceptOne(bool& more) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
+        if (fd < 0) {
+            more = false;
+            return;
+        }
+        bool overflow = !makeRoom();
+        if (overflow) {
+            // Beyond the table, a few more are told to come back instead of
+            // waiting; beyond those, the backlog waits.
+            std::size_t refusing = 0;
+            for (const auto& c : connections)
+                if (c.overflow && c.phase != Phase::closing) ++refusing;
+            if (refusing >= overflowConnections) {
+                ::close(fd);
+                return;
+            }
+        }
         connections.emplace_back();
         Connection& c = connections.back();
+        c.id = nextId++;
+        byId[c.id] = std::prev(connections.end());
         c.fd = fd;
+        c.overflow = overflow;
         c.loopback = isLoopback(peer);
         c.peer = addressText(peer);
-        c.deadline = std::time(nullptr) + limits.deadlineSeconds;
-        c.parser.reset(new beast_http::request_parser<beast_http::string_body>);
-        c.parser->header_limit(static_cast<std::uint32_t>(limits.headerBytes));
-        c.parser->body_limit(limits.bodyBytes);
-        c.parser->eager(true);
+        c.opened = Clock::now();
+        c.deadline = after(limits.headerSeconds);
+        c.reader.reset(new RequestReader(limits));
         if (context) {
             tls->clearErrors();
             c.ssl = tls->sslNew(context);
             if (!c.ssl || tls->setFd(c.ssl, fd) != 1) {
                 tls->clearErrors();
-                c.phase = Phase::closing;
+                dropNow(c);
                 return;
             }
             c.phase = Phase::handshake;
         }
+        step(c, 0);  // a plain request may be there already
     }
+
+    // ---- reading
 
     // Reads what has arrived; -1 at end of file or on an error, 0 when
     // nothing more is there now.
@@ -305,6 +595,7 @@ struct Server::Impl {
         }
         int e = tls->getError(c.ssl, rc);
         tls->clearErrors();
+        c.heardFrom = true;  // a handshake under way is not idle
         if (e == SSL_ERROR_WANT_READ) {
             c.wantWrite = false;
         } else if (e == SSL_ERROR_WANT_WRITE) {
@@ -316,8 +607,12 @@ struct Server::Impl {
 
     void respondCanned(Connection& c, int status) {
         c.output = cannedResponse(status);
+        addStandardFields(c.output, true);
         c.sent = 0;
         c.phase = Phase::writing;
+        c.deadline = after(limits.progressSeconds);
+        c.reader.reset();
+        c.pending.clear();
     }
 
     void read(Connection& c) {
@@ -330,115 +625,191 @@ struct Server::Impl {
                 return;
             }
             if (n == 0) break;
+            c.heardFrom = true;
+            c.received += static_cast<std::size_t>(n);
             c.pending.append(buffer, static_cast<std::size_t>(n));
-            if (!parse(c)) return;
-            if (c.phase != Phase::reading) return;
+            bool headerBefore = c.reader->headerDone();
+            int result = c.reader->feed(c.pending);
+            if (result != parse_complete && result != parse_incomplete) {
+                respondCanned(c, result);
+                return;
+            }
+            if (result == parse_complete) {
+                dispatch(c);
+                return;
+            }
+            // The body must keep coming: each wait brings its share or ends it.
+            if (c.reader->headerDone() &&
+                (!headerBefore || c.received - c.bodyMark >= limits.progressBytes)) {
+                c.bodyMark = c.received;
+                c.deadline = after(limits.progressSeconds);
+            }
         }
     }
 
-    // Feeds the parser; false when the connection's next step is decided.
-    bool parse(Connection& c) {
-        while (!c.pending.empty() && !c.parser->is_done()) {
-            boost::beast::error_code ec;
-            std::size_t used = c.parser->put(boost::asio::buffer(c.pending.data(), c.pending.size()), ec);
-            c.pending.erase(0, used);
-            if (ec == beast_http::error::need_more) break;
-            if (ec) {
-                int status = 400;
-                if (ec == beast_http::error::header_limit) status = 431;
-                if (ec == beast_http::error::body_limit) status = 413;
-                respondCanned(c, status);
-                return false;
-            }
-            if (used == 0) break;
-        }
-        if (c.parser->is_done()) {
-            dispatch(c);
-            return false;
-        }
-        return true;
-    }
+    // ---- answering
 
     void dispatch(Connection& c) {
-        auto& message = c.parser->get();
-        Request request;
-        request.method = std::string(message.method_string());
-        std::string target(message.target());
-        std::size_t q = target.find('?');
-        request.path = target.substr(0, q);
-        if (q != std::string::npos) {
-            request.hasQuery = true;
-            request.queryString = target.substr(q + 1);
-        }
-        for (const auto& field : message)
-            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        request.body = std::move(message.body());
-        request.https = c.ssl != nullptr;
-        request.loopbackPeer = c.loopback;
-        request.peerAddress = c.peer;
-        c.parser.reset();
+        auto request = std::make_shared<Request>();
+        c.reader->fill(*request);
+        c.reader.reset();
         c.pending.clear();
+        request->https = c.ssl != nullptr;
+        request->loopbackPeer = c.loopback;
+        request->peerAddress = c.peer;
 
-        auto handler = handlers.find(request.path);
-        if (handler == handlers.end()) {
+        if (!context && limits.checkHost) {
+            const std::string* host = request->header("Host");
+            if (!host || !namesThisMachine(hostOf(*host))) {
+                respondCanned(c, host ? 421 : 400);
+                return;
+            }
+        }
+        auto quick = quickHandlers.find(request->path);
+        auto slow = handlers.find(request->path);
+        if (quick == quickHandlers.end() && slow == handlers.end()) {
             respondCanned(c, 404);
             return;
         }
-        if (request.method != "GET" && request.method != "POST" && request.method != "HEAD") {
+        if (request->method != "GET" && request->method != "POST" && request->method != "HEAD") {
             respondCanned(c, 405);
             return;
         }
+        if (quick != quickHandlers.end()) {
+            runHandler(quick->second, *request);
+            finish(c, request->output(), request->method == "HEAD", false);
+            return;
+        }
+        c.phase = Phase::handling;
+        std::uint64_t id = c.id;
+        if (gate)
+            gatePool->post([this, id, request] { passGate(id, request); });
+        else
+            toWorker(id, request);
+    }
+
+    static void runHandler(const Handler& handler, Request& request) {
         try {
-            handler->second(request);
+            handler(request);
         } catch (const std::exception& e) {
             Log::Record(0, true) << "ERROR: web request " << request.path << " failed: " << e.what();
-            respondCanned(c, 500);
-            return;
+            request = Request();
         } catch (...) {
             Log::Record(0, true) << "ERROR: web request " << request.path << " failed";
-            respondCanned(c, 500);
-            return;
+            request = Request();
         }
-        c.output = request.output();
-        if (request.method == "HEAD") {
-            std::size_t end = c.output.find("\r\n\r\n");
-            if (end != std::string::npos) c.output.resize(end + 4);
+    }
+
+    // Runs a step that may answer the request; true when it did.
+    bool answeredBy(const std::function<bool(Request&)>& stepFunction, Request& request) {
+        try {
+            return stepFunction(request);
+        } catch (const std::exception& e) {
+            Log::Record(0, true) << "ERROR: web request " << request.path << " failed: " << e.what();
+        } catch (...) {
+            Log::Record(0, true) << "ERROR: web request " << request.path << " failed";
         }
+        request = Request();  // answered 500
+        return true;
+    }
+
+    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request) {
+        if (answeredBy(gate, *request)) return report(id, *request);
+        if (!request->slowStep) return toWorker(id, request);
+        slowPool->post([this, id, request] {
+            auto slowStep = std::move(request->slowStep);
+            request->slowStep = nullptr;
+            if (answeredBy(slowStep, *request)) return report(id, *request);
+            toWorker(id, request);
+        });
+    }
+
+    void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request) {
+        worker->post([this, id, request] {
+            runHandler(handlers.at(request->path), *request);
+            report(id, *request);
+        });
+    }
+
+    // From a pool: the request is answered; the loop takes it up.
+    void report(std::uint64_t id, const Request& request) {
+        {
+            std::lock_guard<std::mutex> guard(doneMutex);
+            done.push_back(Done{id, request.output(), request.method == "HEAD"});
+        }
+        std::uint64_t one = 1;
+        if (::write(wakeFd, &one, sizeof one) < 0) {
+        }  // a full counter wakes the loop as well
+    }
+
+    void finish(Connection& c, std::string output, bool head, bool noStore) {
+        if (output.empty()) output = cannedResponse(500);
+        addStandardFields(output, noStore);
+        if (head) {
+            std::size_t end = output.find("\r\n\r\n");
+            if (end != std::string::npos) output.resize(end + 4);
+        }
+        c.output = std::move(output);
         c.sent = 0;
         c.phase = Phase::writing;
+        c.deadline = after(limits.progressSeconds);
+        writeOut(c);
     }
+
+    void takeFinished() {
+        std::uint64_t count;
+        while (::read(wakeFd, &count, sizeof count) > 0) {
+        }
+        std::vector<Done> finished;
+        {
+            std::lock_guard<std::mutex> guard(doneMutex);
+            finished.swap(done);
+        }
+        for (auto& d : finished) {
+            auto it = byId.find(d.id);
+            if (it == byId.end()) continue;
+            finish(*it->second, std::move(d.output), d.head, true);
+        }
+    }
+
+    // ---- writing and draining
 
     void writeOut(Connection& c) {
         c.wantWrite = false;
         c.wantRead = false;
         while (c.sent < c.output.size()) {
             std::size_t left = c.output.size() - c.sent;
+            long n;
             if (c.ssl) {
                 tls->clearErrors();
-                int n = tls->write(c.ssl, c.output.data() + c.sent, static_cast<int>(std::min<std::size_t>(left, 1 << 20)));
-                if (n > 0) {
-                    c.sent += static_cast<std::size_t>(n);
-                    continue;
-                }
-                int e = tls->getError(c.ssl, n);
-                tls->clearErrors();
-                if (e == SSL_ERROR_WANT_WRITE) return;
-                if (e == SSL_ERROR_WANT_READ) {
-                    c.wantRead = true;
+                int w = tls->write(c.ssl, c.output.data() + c.sent, static_cast<int>(std::min<std::size_t>(left, 1 << 20)));
+                if (w <= 0) {
+                    int e = tls->getError(c.ssl, w);
+                    tls->clearErrors();
+                    if (e == SSL_ERROR_WANT_WRITE) return;
+                    if (e == SSL_ERROR_WANT_READ) {
+                        c.wantRead = true;
+                        return;
+                    }
+                    c.phase = Phase::closing;
                     return;
                 }
-                c.phase = Phase::closing;
-                return;
+                n = w;
+            } else {
+                ssize_t s = ::send(c.fd, c.output.data() + c.sent, left, MSG_NOSIGNAL);
+                if (s <= 0) {
+                    if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+                    c.phase = Phase::closing;
+                    return;
+                }
+                n = s;
             }
-            ssize_t n = ::send(c.fd, c.output.data() + c.sent, left, MSG_NOSIGNAL);
-            if (n > 0) {
-                c.sent += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-            c.phase = Phase::closing;
-            return;
+            c.sent += static_cast<std::size_t>(n);
+            c.deadline = after(limits.progressSeconds);
         }
+        // Our side is done; what the client still sends is read and dropped,
+        // so that closing does not reset the connection before it has read
+        // the answer.
         if (c.ssl) {
             tls->clearErrors();
             tls->shutdown(c.ssl);
@@ -446,7 +817,29 @@ struct Server::Impl {
         } else {
             ::shutdown(c.fd, SHUT_WR);
         }
-        c.phase = Phase::closing;
+        c.output.clear();
+        c.output.shrink_to_fit();
+        c.phase = Phase::draining;
+        c.deadline = after(limits.drainSeconds);
+        drain(c);
+    }
+
+    void drain(Connection& c) {
+        char buffer[16384];
+        c.wantWrite = false;
+        for (;;) {
+            long n = receive(c, buffer, sizeof buffer);
+            if (n < 0) {
+                c.phase = Phase::closing;
+                return;
+            }
+            if (n == 0) return;
+            c.drained += static_cast<std::size_t>(n);
+            if (c.drained > limits.drainBytes) {
+                c.phase = Phase::closing;
+                return;
+            }
+        }
     }
 
     void step(Connection& c, short revents) {
@@ -458,46 +851,63 @@ struct Server::Impl {
             handshake(c);
             if (c.phase != Phase::reading) return;
         }
+        if (c.phase == Phase::reading && c.overflow) respondCanned(c, 503);
         if (c.phase == Phase::reading) {
             read(c);
             if (c.phase == Phase::reading && (revents & POLLHUP)) c.phase = Phase::closing;
         }
         if (c.phase == Phase::writing) writeOut(c);
+        else if (c.phase == Phase::draining) drain(c);
+    }
+
+    void expire(Connection& c) {
+        switch (c.phase) {
+        case Phase::reading:
+            respondCanned(c, 408);
+            writeOut(c);
+            break;
+        case Phase::handling:
+            break;  // the handler's own time, not the client's
+        default:
+            c.phase = Phase::closing;
+        }
     }
 
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
-        bool listening = connections.size() < limits.connections;
-        if (listening) fds.push_back(pollfd{listenFd, POLLIN, 0});
+        fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        fds.push_back(pollfd{listenFd, POLLIN, 0});
+        auto now = Clock::now();
+        auto wakeAt = now + std::chrono::milliseconds(milliseconds);
         for (auto& c : connections) {
+            if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first.
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
+            wakeAt = std::min(wakeAt, c.deadline);
         }
-        int rc = ::poll(fds.data(), fds.size(), milliseconds);
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+        int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
-        std::size_t first = listening ? 1 : 0;
         if (rc > 0) {
-            for (std::size_t i = first; i < fds.size(); ++i)
-                if (fds[i].revents) step(*owners[i - first], fds[i].revents);
-            if (listening && (fds[0].revents & POLLIN)) {
-                for (int i = 0; i < 16 && connections.size() < limits.connections; ++i) {
-                    std::size_t before = connections.size();
-                    acceptOne();
-                    if (connections.size() == before) break;
-                    Connection& fresh = connections.back();
-                    // A plain request may already be there.
-                    if (fresh.phase != Phase::closing) step(fresh, 0);
-                }
+            for (std::size_t i = 2; i < fds.size(); ++i)
+                if (fds[i].revents && owners[i - 2]->phase != Phase::closing) step(*owners[i - 2], fds[i].revents);
+            if (fds[0].revents & POLLIN) takeFinished();
+            if (fds[1].revents & POLLIN) {
+                bool more = true;
+                for (int i = 0; i < 64 && more; ++i) acceptOne(more);
             }
         }
-        std::time_t now = std::time(nullptr);
+        now = Clock::now();
+        for (auto& c : connections)
+            if (c.phase != Phase::closing && now >= c.deadline) expire(c);
         for (auto it = connections.begin(); it != connections.end();) {
-            if (it->phase == Phase::closing || now > it->deadline) {
+            if (it->phase == Phase::closing) {
+                byId.erase(it->id);
                 release(*it);
                 it = connections.erase(it);
             } else {
@@ -511,11 +921,22 @@ Server::Server(int port, const std::string& certificateFile, Limits limits) : im
     impl_->limits = limits;
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
     impl_->openListener(port);
+    impl_->start();
 }
 
 Server::~Server() = default;
 
-void Server::handle(const std::string& path, Handler handler) { impl_->handlers[path] = std::move(handler); }
+void Server::handle(const std::string& path, Handler handler) {
+    impl_->quickHandlers.erase(path);
+    impl_->handlers[path] = std::move(handler);
+}
+
+void Server::handle_quick(const std::string& path, Handler handler) {
+    impl_->handlers.erase(path);
+    impl_->quickHandlers[path] = std::move(handler);
+}
+
+void Server::set_gate(Gate gate) { impl_->gate = std::move(gate); }
 
 void Server::poll(int milliseconds) { impl_->cycle(milliseconds); }
 

@@ -1,10 +1,10 @@
 #ifndef MORDIVAL_WEB_FRONTEND_HTTP_KIT_H
 #define MORDIVAL_WEB_FRONTEND_HTTP_KIT_H
 
-// The web front end's HTTP server: a single-threaded poll loop over a
-// listening socket (plain HTTP, or TLS through libssl opened at run time),
-// whose requests are parsed by Boost.Beast's parser and handed to handlers
-// registered for exact paths.
+// The web front end's HTTP server: an event loop over a listening socket
+// (plain HTTP, or TLS through libssl opened at run time), whose requests are
+// parsed by Boost.Beast's parser and handed to handlers registered for exact
+// paths.
 //
 // Contract of a handler: it is called once per request with the whole
 // request (header and body) and writes the complete response (status line,
@@ -12,6 +12,27 @@
 // then sets the end-of-output flag. The connection closes after the
 // response, so a response needs no Content-Length. A path nobody registered
 // is answered "404 Not Found"; nothing is ever served from disk.
+//
+// No client can hold up another. The loop thread accepts, does TLS
+// handshakes, reads, refuses and writes, and never waits for a handler:
+//   - quick handlers (handle_quick: embedded files) run in the loop thread;
+//   - every other request first passes the gate (set_gate) on a small pool,
+//     which may answer it at once (a login page) or hand it a slow step
+//     (a password check), run on a pool of its own;
+//   - what the gate lets through runs on one worker thread, one request at a
+//     time, so handlers that share process-wide state need no locks among
+//     themselves.
+// Every phase of a connection has a deadline (TLS handshake and header,
+// body progress, response progress, the drain after the answer); a client
+// that misses it is answered 408. A full connection table closes its oldest
+// idle connection for a new one, or answers 503. After every answer the
+// kit shuts its side and reads what the client still sends (bounded), so
+// that a refusal arrives instead of a reset. Without TLS only Host values
+// that name this machine are served (421 otherwise), so a page of another
+// site that renamed itself to this machine's address is not answered.
+// Every response carries X-Frame-Options DENY, nosniff and
+// "Connection: close"; what is not a quick handler's also "Cache-Control:
+// no-store" unless it says otherwise.
 
 #include <cstdarg>
 #include <cstddef>
@@ -49,6 +70,12 @@ public:
 
     int flags = 0;
 
+    // Set by a gate (see Server::set_gate): blocking work to run on the slow
+    // pool before the handler; true when it answered the request itself.
+    std::function<bool(Request&)> slowStep;
+    // What the gate or its slow step found out, for the handler.
+    std::string annotation;
+
     // The value of a header (names compare without regard to case), or
     // nullptr when the request has none.
     const std::string* header(const std::string& name) const;
@@ -85,9 +112,28 @@ public:
 struct Limits {
     std::size_t headerBytes = 16 * 1024;      // request line and header lines
     std::size_t bodyBytes = 1024 * 1024;      // request body
-    int deadlineSeconds = 30;                 // from accept to the last byte of the response
-    std::size_t connections = 64;             // open at once; more wait in the backlog
+    int headerSeconds = 10;                   // from accept to the end of the header (TLS handshake included)
+    int progressSeconds = 10;                 // longest wait for the next piece of a body or of the answer
+    std::size_t progressBytes = 4096;         // what a body must bring in each such wait
+    std::size_t connections = 512;            // open at once (see the header's comment)
+    std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most
+    int drainSeconds = 5;                     // how long that may take
+    bool checkHost = true;                    // without TLS, refuse Host values of other machines
+    int gateThreads = 2;
+    int slowThreads = 4;
 };
+
+// Requests parsed from a plain buffer, as the server parses what a
+// connection sends: the parse needs no socket.
+enum ParseResult {
+    parse_complete = 0,    // `request` holds the whole request
+    parse_incomplete = 1,  // the bytes end before the request does
+    // otherwise the refusal's HTTP status: 400, 413 (body) or 431 (header)
+};
+
+// Parses the request at the start of `bytes` under `limits` (header and body
+// sizes). Fills method, path, query, headers and body of `request`.
+int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request);
 
 class Server {
 public:
@@ -101,11 +147,23 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Registers the handler of one exact path; a later one replaces it.
+    // Registers the handler of one exact path; a later one replaces it. It
+    // runs on the worker thread after the gate let the request through.
     void handle(const std::string& path, Handler handler);
 
+    // Registers a handler that runs in the loop thread: it must neither
+    // block nor touch state that other handlers change (embedded files).
+    void handle_quick(const std::string& path, Handler handler);
+
+    // The check every request to a handle() path passes first, on the gate
+    // pool: true when it answered the request itself. It may set the
+    // request's slowStep and return false.
+    using Gate = std::function<bool(Request&)>;
+    void set_gate(Gate gate);
+
     // One cycle: waits up to `milliseconds` for activity, then serves what
-    // is ready (accepts, reads, answers, writes, closes expired connections).
+    // is ready (accepts, reads, answers, writes, closes expired connections,
+    // takes in what the handlers finished).
     void poll(int milliseconds);
 
     // The port actually listened on (useful when 0 asked for any port).

@@ -6,6 +6,10 @@ namespace tls_library {
 
 const char* const fileName = "libssl.so.3";
 
+const char* const tls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 namespace {
 
 bool open(const char* file, TlsFunctions& functions, std::string& failure) {
@@ -16,6 +20,7 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_CTX_free", f.contextFree, failure) &&
                resolve(library, file, "SSL_CTX_ctrl", f.contextControl, failure) &&
                resolve(library, file, "SSL_CTX_set_options", f.setOptions, failure) &&
+               resolve(library, file, "SSL_CTX_set_cipher_list", f.setCipherList, failure) &&
                resolve(library, file, "SSL_CTX_use_certificate_chain_file", f.useCertificateChainFile, failure) &&
                resolve(library, file, "SSL_CTX_use_PrivateKey_file", f.usePrivateKeyFile, failure) &&
                resolve(library, file, "SSL_CTX_check_private_key", f.checkPrivateKey, failure) &&

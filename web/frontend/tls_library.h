@@ -19,6 +19,7 @@ struct TlsFunctions {
     void (*contextFree)(SSL_CTX* context);                            // SSL_CTX_free
     long (*contextControl)(SSL_CTX* context, int command, long larg, void* parg);  // SSL_CTX_ctrl
     uint64_t (*setOptions)(SSL_CTX* context, uint64_t options);                   // SSL_CTX_set_options
+    int (*setCipherList)(SSL_CTX* context, const char* list);                   // SSL_CTX_set_cipher_list
     int (*useCertificateChainFile)(SSL_CTX* context, const char* file);            // SSL_CTX_use_certificate_chain_file
     int (*usePrivateKeyFile)(SSL_CTX* context, const char* file, int type);        // SSL_CTX_use_PrivateKey_file
     int (*checkPrivateKey)(const SSL_CTX* context);                   // SSL_CTX_check_private_key
@@ -39,6 +40,11 @@ namespace tls_library {
 
 // The shared object the front end uses.
 extern const char* const fileName;
+
+// The TLS 1.2 suites the listener offers: ECDHE key exchange with an AEAD
+// cipher only (no CBC, no static RSA), the usual profile for browsers of the
+// last years.
+extern const char* const tls12Ciphers;
 
 // libssl for this process: the first caller opens it; later calls get the
 // same answer. nullptr when the library cannot be used, with the reason in
