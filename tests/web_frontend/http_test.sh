@@ -90,18 +90,36 @@ for body in '' 'csrf_token=' 'csrf_token=00000000-0000-4000-8000-000000000000' '
 done
 grep -q 'You do not have permission to access this document' page || fail "403 text"
 
-# ---- Icons ----------------------------------------------------------------
-curl -s -D h -o icon "$U/get_enabled_product_icon?prod_id=known"
+# ---- Icons: only for a logged-in browser ----------------------------------------
+: > "$REQUESTS"
+curl -s -o page "$U/get_enabled_product_icon?prod_id=known"
+grep -q 'name="password"' page || fail "an icon was served without a session"
+grep -q get_product_icon "$REQUESTS" && fail "an icon request without a session reached the back end"
+curl -s -D h -o icon -b "sessionID=$sid" "$U/get_enabled_product_icon?prod_id=known"
 [ "$(cat icon)" = "icon bytes" ] || fail "known icon: $(od -c icon | head -2)"
 grep -q '^Content-length: 10' h || fail "known icon length: $(cat h)"
-curl -s -o icon "$U/get_enabled_product_icon?prod_id=unknown"
+curl -s -o icon -b "sessionID=$sid" "$U/get_enabled_product_icon?prod_id=unknown"
 curl -s -o default "$U/images/icon_default_product.png"
 cmp -s icon default || fail "unknown product: not the default icon"
-curl -s -D h -o icon "$U/get_disabled_product_icon"
+curl -s -D h -o icon -b "sessionID=$sid" "$U/get_disabled_product_icon"
 curl -s -o default "$U/images/icon_default_product_disabled.png"
 cmp -s icon default || fail "no query: not the disabled default icon"
 grep -q "^Content-length: $(stat -c %s default)" h || fail "default icon length"
 grep -q 'prod_id=\\"unknown\\" enabled=\\"true\\"' "$REQUESTS" || fail "icon request: $(grep icon "$REQUESTS" | tail -1)"
+
+# ---- Every answer forbids framing and sniffing; pages are not stored ---------------
+curl -s -D h -o /dev/null -b "sessionID=$sid" "$U/percentage.html"
+for field in 'X-Frame-Options: DENY' 'X-Content-Type-Options: nosniff' 'Cache-Control: .*no-store'; do
+    grep -qi "^$field" h || fail "the feed lacks $field: $(cat h)"
+done
+curl -s -D h -o /dev/null "$U/"
+grep -qi '^Cache-Control: no-store' h && grep -qi '^X-Frame-Options: DENY' h || fail "login page header: $(cat h)"
+
+# ---- Without TLS, only names of this machine are served ----------------------------
+code=$(curl -s -o page -w '%{http_code}' -H 'Host: attacker.example' "$U/")
+[ "$code" = 421 ] || fail "a foreign Host answered $code"
+code=$(curl -s -o /dev/null -w '%{http_code}' "http://localhost:8447/css/style.css")
+[ "$code" = 200 ] || fail "localhost answered $code"
 
 # ---- Progress feed: JSON whatever the back end's texts ---------------------
 curl -s -o feed -b "sessionID=$sid" "$U/percentage.html"
@@ -201,6 +219,17 @@ curl -s -D h -o /dev/null --cacert cert.pem https://localhost:8448/
 grep -q 'SameSite=Strict; Secure' h || fail "HTTPS cookie: $(grep -i cookie h)"
 curl -s --cacert cert.pem --tls-max 1.1 -o /dev/null https://localhost:8448/css/style.css 2>/dev/null &&
     fail "TLS 1.1 was accepted"
+# TLS 1.2: forward-secret AEAD suites only
+for suite in AES128-GCM-SHA256 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384 AES256-SHA; do
+    curl -s --cacert cert.pem --tls-max 1.2 --ciphers "$suite" -o /dev/null https://localhost:8448/css/style.css \
+        2>/dev/null && fail "TLS 1.2 with $suite was accepted"
+done
+for suite in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-CHACHA20-POLY1305; do
+    curl -s --cacert cert.pem --tls-max 1.2 --ciphers "$suite" -o /dev/null https://localhost:8448/css/style.css ||
+        fail "TLS 1.2 with $suite was refused"
+done
+code=$(curl -s --cacert cert.pem -o /dev/null -w '%{http_code}' -H 'Host: anything.example' https://localhost:8448/css/style.css)
+[ "$code" = 200 ] || fail "under TLS the Host is the certificate's business, answered $code"
 code=$(curl -s --cacert cert.pem -o /dev/null -w '%{http_code}' https://localhost:8448/nothing)
 [ "$code" = 404 ] || fail "HTTPS /nothing answered $code"
 curl -s --cacert cert.pem -D h -o page --data-urlencode login=root --data-urlencode 'password= Root pass ' \

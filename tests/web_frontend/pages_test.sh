@@ -71,7 +71,7 @@ grep -qi '^Content-Disposition: attachment; filename=zorvandel-installation-log.
 
 # ---- Forms: the token, and what they send --------------------------------------
 token=$(token_of cp.html)
-[ ${#token} = 36 ] || fail "token '$token'"
+[[ $token =~ ^[0-9a-f]{32}$ ]] || fail "token '$token'"
 for page in iup.html select_components.html cp.html examine.html preferences.html clear.html cancel.html; do
     code=$(get -o /dev/null -w '%{http_code}' --data "csrf_token=wrong" "$U/$page")
     [ "$code" = 403 ] || fail "$page: a POST with a wrong token answered $code"

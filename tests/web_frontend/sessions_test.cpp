@@ -1,14 +1,18 @@
-// The session table, the Cookie header and the form variables.
+// The session table, the Cookie header, the form variables and the limit on
+// password guesses.
 
 #include "web/frontend/sessions.h"
 
 #include "common/strutil.h"
 #include "web/frontend/frontend.h"
 #include "web/frontend/http_kit.h"
+#include "web/frontend/password_check.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -46,19 +50,21 @@ TEST(CookieHeader, ParsesLikeTheBrowserSendsIt) {
 
 TEST(Sessions, NewSessionsAreRandomAndInactive) {
     SessionTable table;
-    std::set<std::string> ids;
+    std::set<std::string> ids, tokens;
     for (int i = 0; i < 10; ++i) {
         WebSession* s = nullptr;
         ASSERT_EQ(table.checkSession(nullptr, s), web::session_login);
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(s->active);
         EXPECT_EQ(SessionTable::id_of(*s).size(), 32u);  // 128 bits
-        EXPECT_EQ(s->csrf_token.size(), 36u);
-        EXPECT_EQ(s->csrf_token[8], '-');
-        EXPECT_EQ(s->csrf_token[14], '4');
+        // 128 random bits, in the form every other secret of ours has
+        EXPECT_EQ(s->csrf_token.size(), 32u);
+        EXPECT_EQ(s->csrf_token.find_first_not_of("0123456789abcdef"), std::string::npos);
         ids.insert(SessionTable::id_of(*s));
+        tokens.insert(s->csrf_token);
     }
     EXPECT_EQ(ids.size(), 10u);
+    EXPECT_EQ(tokens.size(), 10u);
 }
 
 TEST(Sessions, LoginGivesANewIdentifierAndOnlyOneSessionIsActive) {
@@ -91,9 +97,12 @@ TEST(Sessions, ExpiryAndMalformedCookies) {
     table.activate_session(s);
     std::string header = "a=1; " + cookie(*s);
     WebSession* found = nullptr;
+    EXPECT_EQ(table.standing(&header), SessionTable::standing_logged_in);
     EXPECT_EQ(table.checkSession(&header, found), web::session_active);
     EXPECT_EQ(found->cookies.at("a"), "1");
     table.set_clock_offset(std::chrono::seconds(3601));
+    // An expired session must log in again, whichever call looks first.
+    EXPECT_EQ(table.standing(&header), SessionTable::standing_other);
     EXPECT_EQ(table.checkSession(&header, found), web::session_login);
     EXPECT_FALSE(found->active);
     for (std::string bad : {std::string("SessionID=x"), cookie(*s) + ";", std::string("junk")})
@@ -130,11 +139,13 @@ TEST(Sessions, TheEarlierFrontEndsSessionIsRestoredOnceWithAFreshToken) {
     SessionTable table;
     std::string header = "sessionID=earliersession";
     WebSession* s = nullptr;
+    EXPECT_EQ(table.standing(&header), SessionTable::standing_restorable);
     EXPECT_EQ(table.checkSession(&header, s), web::session_restored);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->active);
     EXPECT_FALSE(s->csrf_token.empty());
     EXPECT_NE(SessionTable::id_of(*s), "earliersession");
+    EXPECT_EQ(table.standing(&header), SessionTable::standing_other);
     EXPECT_EQ(table.checkSession(&header, s), web::session_unknown);
     unset_env("QM_WEB_UI_SESSION_ID");
 }
@@ -171,6 +182,48 @@ TEST(ProgressFeed, JsonStringsStayJson) {
         {"\"short \\u12\"", false}, {"\"\"", true},                     {"plain", false},
     };
     for (const auto& c : cases) EXPECT_EQ(web::is_json_string(c.first), c.second) << c.first;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoginThrottle, WrongPasswordsAreLimitedPerAddressForAWindow) {
+    using Clock = web::LoginThrottle::Clock;
+    web::LoginThrottle throttle(5, std::chrono::seconds(60));
+    Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(i)), 0) << i;
+        throttle.done("10.0.0.1", false, t0 + std::chrono::seconds(i));
+    }
+    // The sixth guess waits until the first one has left the window.
+    EXPECT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(10)), 51);
+    EXPECT_GT(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(59)), 0);
+    // Another address is not affected; a right password does not count.
+    ASSERT_EQ(throttle.begin("10.0.0.2", t0), 0);
+    throttle.done("10.0.0.2", true, t0);
+    EXPECT_EQ(throttle.begin("10.0.0.2", t0), 0);
+    throttle.done("10.0.0.2", true, t0);
+    ASSERT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(60)), 0);
+    throttle.done("10.0.0.1", false, t0 + std::chrono::seconds(60));
+    EXPECT_GT(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(60)), 0);
+}
+
+TEST(LoginThrottle, OneCheckAtATimePerAddress) {
+    web::LoginThrottle throttle;
+    ASSERT_EQ(throttle.begin("10.0.0.1"), 0);
+    std::atomic<bool> second{false};
+    std::thread other([&] {
+        EXPECT_EQ(throttle.begin("10.0.0.1"), 0);
+        second = true;
+        throttle.done("10.0.0.1", true);
+    });
+    ASSERT_EQ(throttle.begin("10.0.0.2"), 0);  // another address goes ahead
+    throttle.done("10.0.0.2", true);
+    EXPECT_FALSE(second);
+    throttle.done("10.0.0.1", false);
+    other.join();
+    EXPECT_TRUE(second);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "web/frontend/responses.h"
 
 #include <memory>
+#include <mutex>
 
 namespace web {
 
@@ -22,9 +23,25 @@ std::string& secret() {
     return *value;
 }
 
+// The session of the request the worker serves (the gate never sets it).
 WebSession*& current() {
     static WebSession* session = nullptr;
     return session;
+}
+
+// Guards the session table, the one-time secret and the login page's
+// catalogs, which the gate's threads and the worker share. Never held
+// during an exchange with the back end.
+std::mutex& access_mutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+void redirect_with_cookie(http_kit::Request& request, const std::string& id) {
+    request.printf("HTTP/1.1 303 See Other\r\nLocation: %s\r\n", current_page_url().c_str());
+    request.write(session_cookie_line(request, id));
+    request.write("\r\n");
+    request.flags |= http_kit::endOfOutput;
 }
 
 // Catalogs by locale name, for showing the login page in a language the
@@ -44,6 +61,29 @@ std::string form_var(const http_kit::Request& request, const char* name, std::si
     return value;
 }
 
+// What the slow step found: the posted password is the process user's.
+const char* const passwordAccepted = "password accepted";
+
+bool secret_offered(const http_kit::Request& request) {
+    std::string posted;
+    return request.hasQuery && !secret().empty() && http_kit::get_var(request.queryString, "secret", posted, 256) &&
+           !posted.empty();
+}
+
+// The login the form posts, when it is one PAM is to check: the process
+// user's, over TLS or from this machine. A language change with an empty
+// password only shows the page in that language.
+bool password_login_posted(const http_kit::Request& request) {
+    if (request.method != "POST") return false;
+    std::string login = trim_copy(form_var(request, "login", 1024));
+    if (login.empty() || !(request.https || request.loopbackPeer) || !is_process_user(login)) return false;
+    std::string locale = trim_copy(form_var(request, "login_locale", 20));
+    bool languageChange = is_interface_language(locale) && locale_base(locale) != locale_base(Messages::localeName());
+    return !(languageChange && form_var(request, "password", 1024).empty());
+}
+
+// Only the secret login may choose the language by its address: it is the
+// login itself. A logged-in browser changes it by the preferences form.
 void apply_query_locale(http_kit::Request& request) {
     if (!request.hasQuery) return;
     std::string locale;
@@ -51,7 +91,9 @@ void apply_query_locale(http_kit::Request& request) {
     if (!locale.empty()) request_set_locale(locale);
 }
 
-bool try_secret_login(WebSession*& session, http_kit::Request& request) {
+// The secret login; the lock is given up before the back end is asked
+// where the wizard stands.
+bool try_secret_login(WebSession*& session, http_kit::Request& request, std::unique_lock<std::mutex>& lock) {
     if (!request.hasQuery || secret().empty()) return false;
     std::string posted;
     if (!http_kit::get_var(request.queryString, "secret", posted, 256) || posted.empty()) return false;
@@ -60,11 +102,17 @@ bool try_secret_login(WebSession*& session, http_kit::Request& request) {
     sessions().activate_session(session);
     current() = session;
     Log::Record(2, true) << "DEBUG: web login with the one-time secret";
-    redirect_with_session_cookie(request, *session);
+    std::string id = SessionTable::id_of(*session);
+    lock.unlock();
+    apply_query_locale(request);
+    redirect_with_cookie(request, id);
     return true;
 }
 
-void page_login(http_kit::Request& request, WebSession*& session) {
+// The login page, or the login itself when the slow step accepted the
+// password. `lock` holds the access mutex; it is given up before the back
+// end is told the language.
+void page_login(http_kit::Request& request, WebSession*& session, std::unique_lock<std::mutex>& lock) {
     PageVars vars;
     set_common_vars(vars);
     std::string userName = current_user_name();
@@ -75,18 +123,17 @@ void page_login(http_kit::Request& request, WebSession*& session) {
     if (request.method == "POST") {
         std::string locale = trim_copy(form_var(request, "login_locale", 20));
         std::string login = trim_copy(form_var(request, "login", 1024));
-        // A password is what the user typed, blanks at its ends included.
-        std::string password = form_var(request, "password", 1024);
         bool secureChannel = request.https || request.loopbackPeer;
         if (!login.empty() && is_process_user(login) && !secureChannel)
             Log::Record(1, true) << "Warning: a password login over plain HTTP is accepted only from this machine";
-        if (!login.empty() && secureChannel && is_process_user(login) &&
-            check_password(login, password, request.peerAddress)) {
-            if (is_interface_language(locale)) request_set_locale(locale);
+        if (request.annotation == passwordAccepted && secureChannel) {
             sessions().activate_session(session);
             current() = session;
+            std::string id = SessionTable::id_of(*session);
+            lock.unlock();
+            if (is_interface_language(locale)) request_set_locale(locale);
             request.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n");
-            request.write(session_cookie_line(request, SessionTable::id_of(*session)));
+            request.write(session_cookie_line(request, id));
             send_refresh_page(request);
             return;
         }
@@ -107,11 +154,86 @@ void page_login(http_kit::Request& request, WebSession*& session) {
     request.flags |= http_kit::endOfOutput;
 }
 
-void login_step(http_kit::Request& request, WebSession*& session) {
-    if (try_secret_login(session, request))
-        apply_query_locale(request);
-    else
-        page_login(request, session);
+void login_step(http_kit::Request& request, WebSession*& session, std::unique_lock<std::mutex>& lock) {
+    if (!try_secret_login(session, request, lock)) page_login(request, session, lock);
+}
+
+// check_access under the access mutex; `lock` is given up before any
+// exchange with the back end.
+bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex>& lock) {
+    if (request.method == "POST" && (request.flags & http_kit::moreData)) return false;
+    WebSession* session = nullptr;
+    int code = sessions().checkSession(request.header("Cookie"), session);
+    current() = session;
+    switch (code) {
+    case session_active:
+        if (request.method == "POST" && !check_csrf_token(request)) {
+            send_forbidden(request, "You do not have permission to access this document");
+            return false;
+        }
+        return true;
+    case session_login:
+        login_step(request, session, lock);
+        return false;
+    case session_unknown:
+    case session_malformed:
+        if (sessions().create_session(session) == 0) {
+            current() = session;
+            login_step(request, session, lock);
+        } else {
+            send_error_page(request, "Too many sessions.");
+        }
+        return false;
+    case session_table_full:
+        send_error_page(request, "Too many sessions.");
+        return false;
+    case session_restored: {
+        current() = session;
+        std::string id = SessionTable::id_of(*session);
+        lock.unlock();
+        redirect_with_cookie(request, id);
+        return false;
+    }
+    default:
+        send_error_page(request, "Undefined result from checkSession() function.");
+        return false;
+    }
+}
+
+void refuse_guesses(http_kit::Request& request, int seconds) {
+    Log::Record(1, true) << "Warning: too many wrong passwords from " << request.peerAddress;
+    request.printf("HTTP/1.1 429 Too Many Requests\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
+                   "Too many wrong passwords from your address: try again in %d seconds.\n",
+                   seconds, seconds);
+    request.flags |= http_kit::endOfOutput;
+}
+
+// The slow step of a password login: PAM on a pool thread. An accepted
+// password goes on to the worker, which logs the session in; a wrong one
+// is answered here with the login page.
+bool check_posted_password(http_kit::Request& request) {
+    LoginThrottle& throttle = login_throttle();
+    int wait = throttle.begin(request.peerAddress);
+    if (wait > 0) {
+        refuse_guesses(request, wait);
+        return true;
+    }
+    bool accepted = false;
+    try {
+        accepted = check_password(trim_copy(form_var(request, "login", 1024)), form_var(request, "password", 1024),
+                                  request.peerAddress);
+    } catch (...) {
+        throttle.done(request.peerAddress, false);
+        throw;
+    }
+    throttle.done(request.peerAddress, accepted);
+    if (accepted) {
+        request.annotation = passwordAccepted;
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(access_mutex());
+    // Logged in meanwhile (another tab): the worker serves the page.
+    return !check_access_locked(request, lock);
 }
 
 }  // namespace
@@ -162,48 +284,27 @@ void request_set_locale(const std::string& locale) {
 }
 
 void redirect_with_session_cookie(http_kit::Request& request, const WebSession& session) {
-    request.printf("HTTP/1.1 303 See Other\r\nLocation: %s\r\n", current_page_url().c_str());
-    request.write(session_cookie_line(request, SessionTable::id_of(session)));
-    request.write("\r\n");
-    request.flags |= http_kit::endOfOutput;
+    redirect_with_cookie(request, SessionTable::id_of(session));
 }
 
 bool check_access(http_kit::Request& request) {
-    if (request.method == "POST" && (request.flags & http_kit::moreData)) return false;
-    WebSession* session = nullptr;
-    int code = sessions().checkSession(request.header("Cookie"), session);
-    current() = session;
-    switch (code) {
-    case session_active:
-        apply_query_locale(request);
-        if (request.method == "POST" && !check_csrf_token(request)) {
-            send_forbidden(request, "You do not have permission to access this document");
-            return false;
-        }
-        return true;
-    case session_login:
-        login_step(request, session);
-        return false;
-    case session_unknown:
-    case session_malformed:
-        if (sessions().create_session(session) == 0) {
-            current() = session;
-            login_step(request, session);
-        } else {
-            send_error_page(request, "Too many sessions.");
-        }
-        return false;
-    case session_table_full:
-        send_error_page(request, "Too many sessions.");
-        return false;
-    case session_restored:
-        current() = session;
-        redirect_with_session_cookie(request, *session);
-        return false;
-    default:
-        send_error_page(request, "Undefined result from checkSession() function.");
+    std::unique_lock<std::mutex> lock(access_mutex());
+    return check_access_locked(request, lock);
+}
+
+bool answer_before_login(http_kit::Request& request) {
+    {
+        std::lock_guard<std::mutex> guard(access_mutex());
+        SessionTable::Standing standing = sessions().standing(request.header("Cookie"));
+        if (standing != SessionTable::standing_other || secret_offered(request)) return false;
+    }
+    if (password_login_posted(request)) {
+        request.slowStep = check_posted_password;
         return false;
     }
+    std::unique_lock<std::mutex> lock(access_mutex());
+    // Logged in meanwhile (another tab): the worker serves the page.
+    return !check_access_locked(request, lock);
 }
 
 }  // namespace web

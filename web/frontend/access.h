@@ -26,6 +26,13 @@ void set_web_secret(const std::string& secret);
 // POST without the session's form token, an error page).
 bool check_access(http_kit::Request& request);
 
+// The gate of every page: answers a request of a browser that is not logged
+// in (the login page, a wrong password, too many guesses) without waiting
+// for the worker; true when it did. A password to check is left to the
+// request's slow step; a logged-in browser, the one-time secret and the
+// earlier front end's session go on to the worker.
+bool answer_before_login(http_kit::Request& request);
+
 // The form token of the current session, for the pages' "csrf_token".
 std::string get_csrf_token();
 

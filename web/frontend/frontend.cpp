@@ -67,6 +67,8 @@ void send_default_icon(http_kit::Request& request, bool enabled) {
 }  // namespace
 
 void page_product_icon(http_kit::Request& request, bool enabled) {
+    // The icon makes the back end download: only for a logged-in browser.
+    if (!check_access(request)) return;
     std::string product;
     if (!request.hasQuery || !http_kit::get_var(request.queryString, "prod_id", product, 1024) || product.empty()) {
         send_default_icon(request, enabled);
@@ -237,6 +239,7 @@ int run_web_server(int port, const std::string& certificate, volatile char* stop
         _exit(1);
     }
     register_web_pages(*server);
+    server->set_gate(answer_before_login);
     while (!stop || !*stop) server->poll(1000);
     server.reset();
     return 0;

@@ -7,10 +7,12 @@
 
 #include <security/pam_appl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace web {
 
@@ -88,8 +90,12 @@ int pam_conversation(int count, const struct pam_message** messages, struct pam_
 
 std::string current_user_name() {
     uid_t uid = getuid();
-    struct passwd* entry = getpwuid(uid);
-    if (!entry || !entry->pw_name) throw error(4, 1, 1, 3) << "Can't get user info for pid=" << uid;
+    // Reentrant: the login page is made on more than one thread.
+    struct passwd record {};
+    struct passwd* entry = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(uid, &record, buffer.data(), buffer.size(), &entry) != 0 || !entry || !entry->pw_name)
+        throw error(4, 1, 1, 3) << "Can't get user info for pid=" << uid;
     return entry->pw_name;
 }
 
@@ -129,6 +135,34 @@ bool check_password(const std::string& login, const std::string& password, const
     if (endStatus == PAM_SYSTEM_ERR) Log::Record(0, true) << "ERROR: pam_end() return error";
     else if (endStatus != PAM_SUCCESS) throw internalError("password_check", __LINE__);
     return ok;
+}
+
+int LoginThrottle::begin(const std::string& peer, Clock::time_point now) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turnEnded_.wait(lock, [&] { return busy_.count(peer) == 0; });
+    auto& times = failures_[peer];
+    while (!times.empty() && times.front() + window_ <= now) times.pop_front();
+    if (times.size() >= allowed_) {
+        auto left = std::chrono::duration_cast<std::chrono::seconds>(times.front() + window_ - now).count();
+        return static_cast<int>(std::max<long long>(1, left + 1));
+    }
+    if (times.empty()) failures_.erase(peer);
+    busy_.insert(peer);
+    return 0;
+}
+
+void LoginThrottle::done(const std::string& peer, bool accepted, Clock::time_point now) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        busy_.erase(peer);
+        if (!accepted) failures_[peer].push_back(now);
+    }
+    turnEnded_.notify_all();
+}
+
+LoginThrottle& login_throttle() {
+    static auto* throttle = new LoginThrottle;
+    return *throttle;
 }
 
 }  // namespace web

@@ -32,21 +32,7 @@ bool parse_cookie_header(const std::string& header, std::map<std::string, std::s
 
 std::string SessionTable::new_id() { return random_token(16); }
 
-std::string SessionTable::new_token() {
-    // The text form of a version-4 UUID: 122 random bits.
-    std::string bytes = random_bytes(16);
-    bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
-    bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        unsigned char b = static_cast<unsigned char>(bytes[i]);
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+std::string SessionTable::new_token() { return random_token(16); }
 
 const std::string& SessionTable::id_of(const WebSession& session) { return session.cookies.at("sessionID"); }
 
@@ -119,6 +105,20 @@ int SessionTable::add_session_with_id(WebSession*& session, const std::string& i
     activate_session(entry);
     session = entry;
     return session_restored;
+}
+
+SessionTable::Standing SessionTable::standing(const std::string* cookieHeader) const {
+    std::map<std::string, std::string> cookies;
+    if (!cookieHeader || cookieHeader->empty() || !parse_cookie_header(*cookieHeader, cookies)) return standing_other;
+    auto id = cookies.find("sessionID");
+    if (id == cookies.end()) return standing_other;
+    const WebSession* found = nullptr;
+    for (const auto& entry : table_)
+        if (constant_time_equal(entry.first, id->second)) found = &entry.second;
+    if (found) return found->active && now() < found->expiry ? standing_logged_in : standing_other;
+    std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
+    if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, id->second)) return standing_restorable;
+    return standing_other;
 }
 
 int SessionTable::checkSession(const std::string* cookieHeader, WebSession*& session) {

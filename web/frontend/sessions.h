@@ -37,6 +37,14 @@ public:
     static constexpr int lifetimeSeconds = 3600;
     static constexpr std::size_t cookiePartLimit = 5000;
 
+    // What a request's Cookie header stands for, without changing anything.
+    enum Standing {
+        standing_logged_in,   // an active session within its lifetime
+        standing_restorable,  // the identifier of the earlier front end's session, unused yet
+        standing_other,       // no session, or one that has to log in
+    };
+    Standing standing(const std::string* cookieHeader) const;
+
     // Finds or makes the session of a request's Cookie header (null: none).
     int checkSession(const std::string* cookieHeader, WebSession*& session);
 

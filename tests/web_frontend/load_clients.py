@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""Clients that try to stall the web front end, and one that must not notice.
+
+Usage: load_clients.py PORT SESSION_ID
+
+While 100 silent connections, 50 slow-loris clients (a header line now and
+then) and 6 loops posting wrong root passwords run, a logged-in browser's
+requests for a page that asks the back end and for a style sheet are each
+answered within 1 s. Before that, a request line of 20 KiB and a body of
+2 MiB, each sent whole before a byte is read, are answered 431 and 413.
+Prints one line per failure; exits 1 when there was one.
+"""
+import socket
+import sys
+import threading
+import time
+
+PORT = int(sys.argv[1])
+SESSION = sys.argv[2]
+failures = []
+stop = threading.Event()
+lock = threading.Lock()
+counts = {"silent": 0, "loris": 0, "guesses": 0, "refused_guesses": 0}
+
+
+def fail(text):
+    with lock:
+        failures.append(text)
+    print("FAIL: " + text, file=sys.stderr)
+
+
+def connect(timeout=30):
+    s = socket.create_connection(("127.0.0.1", PORT), timeout=timeout)
+    return s
+
+
+def read_all(s):
+    data = b""
+    while True:
+        try:
+            chunk = s.recv(65536)
+        except (ConnectionResetError, socket.timeout) as e:
+            return data, e
+        if not chunk:
+            return data, None
+        data += chunk
+
+
+def count(what):
+    with lock:
+        counts[what] += 1
+
+
+def silent():
+    first = True
+    while not stop.is_set():
+        try:
+            s = connect()
+            if first:
+                count("silent")
+                first = False
+            read_all(s)  # until the server gives the connection up
+            s.close()
+        except OSError:
+            time.sleep(0.05)
+
+
+def loris():
+    first = True
+    while not stop.is_set():
+        try:
+            s = connect()
+            s.sendall(b"GET /summary.html HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            if first:
+                count("loris")
+                first = False
+            s.settimeout(1)
+            while not stop.is_set():
+                try:
+                    if not s.recv(4096):
+                        break
+                except socket.timeout:
+                    s.sendall(b"X-Slow: a\r\n")
+            s.close()
+        except OSError:
+            time.sleep(0.05)
+
+
+def guesses(n):
+    body = b"login_locale=en_US&login=root&password=wrong" + str(n).encode()
+    request = (b"POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+               b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+    while not stop.is_set():
+        try:
+            s = connect(timeout=120)
+            s.sendall(request)
+            answer, _ = read_all(s)
+            s.close()
+            if answer.startswith(b"HTTP/1.1 429"):
+                count("refused_guesses")
+                time.sleep(0.05)  # keeps the loop from taking a core of a busy machine
+            elif b'class="msg-error"' in answer:
+                count("guesses")
+            elif not stop.is_set():
+                fail("a wrong password was answered: %r" % answer[:200])
+        except OSError:
+            time.sleep(0.05)
+
+
+def timed_get(path):
+    begin = time.monotonic()
+    s = connect()
+    s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: sessionID=%s\r\n\r\n" % (path, SESSION)).encode())
+    answer, error = read_all(s)
+    s.close()
+    took = time.monotonic() - begin
+    return answer, error, took
+
+
+def refusal(request, status):
+    s = connect()
+    try:
+        s.sendall(request)
+    except OSError as e:
+        fail("%s: the server stopped reading before the request was sent: %s" % (status, e))
+        return
+    s.shutdown(socket.SHUT_WR)
+    answer, error = read_all(s)
+    s.close()
+    if not answer.startswith(b"HTTP/1.1 " + status.encode()):
+        fail("expected %s, got %r (%s)" % (status, answer[:80], error))
+
+
+refusal(b"GET /" + b"a" * (20 * 1024) + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "431")
+refusal(b"POST /summary.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2097152\r\n\r\n" + b"b" * (2 << 20),
+        "413")
+
+threads = [threading.Thread(target=silent, daemon=True) for _ in range(100)]
+threads += [threading.Thread(target=loris, daemon=True) for _ in range(50)]
+threads += [threading.Thread(target=guesses, args=(n,), daemon=True) for n in range(6)]
+for t in threads:
+    t.start()
+
+# Ready when every stalling client holds its connection and the first wrong
+# password has been answered (PAM's delay is being served).
+deadline = time.monotonic() + 60
+while time.monotonic() < deadline:
+    with lock:
+        ready = counts["silent"] == 100 and counts["loris"] == 50 and counts["guesses"] >= 1
+    if ready:
+        break
+    time.sleep(0.05)
+else:
+    fail("the load did not build up: %s" % counts)
+
+# Twelve seconds of probes: past the header deadline of the first silent and
+# slow clients, while they reconnect.
+slowest = 0.0
+end = time.monotonic() + 12
+probes = 0
+while time.monotonic() < end:
+    for path, expect in (("/percentage.html", b"HTTP/1.1 200"), ("/css/style.css", b"HTTP/1.1 200"),
+                         ("/images/ok.png", b"HTTP/1.1 200")):
+        answer, error, took = timed_get(path)
+        probes += 1
+        slowest = max(slowest, took)
+        if not answer.startswith(expect):
+            fail("%s: %r (%s)" % (path, answer[:80], error))
+        if took > 1.0:
+            fail("%s took %.2f s under load" % (path, took))
+    time.sleep(0.2)
+stop.set()
+print("%d probes, slowest %.3f s; %s" % (probes, slowest, counts))
+if counts["refused_guesses"] == 0:
+    fail("the wrong-password loops were never refused: %s" % counts)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,57 @@
+#!/bin/bash
+# The web front end under clients that try to stall it (tests/web_frontend/
+# load_clients.py): silent connections, slow-loris headers and wrong-password
+# loops, while a logged-in browser's requests are each answered within a
+# second; oversized requests sent whole before reading get their 431/413.
+# Besides: the product icons and the language need a logged-in browser, and
+# a GET cannot change the language.
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+    src=${MORDIVAL_SOURCE_DIR:?}
+    [ -x "${MORDIVAL_BINARY_DIR:?}/tests/web_frontend_server" ] || { echo "FAIL: web_frontend_server is not built" >&2; exit 1; }
+    SRC=$src BIN=$MORDIVAL_BINARY_DIR exec bash "$src/tests/sandbox.sh" bash "$0" --inside
+fi
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$SRC/tests/web_frontend/frontend_support.sh"
+cd "$WORK"
+U=http://127.0.0.1:8451
+
+cat > "$REPLIES" <<J
+{"get_current_page": "$XMLHEAD<mordival status=\"ok\"><page id=\"releases\"/></mordival>",
+ "get_progress_delta": "$XMLHEAD<mordival status=\"ok\"><products/></mordival>",
+ "*": "$XMLHEAD<mordival status=\"ok\"/>"}
+J
+start_stub
+WEB_SECRET=loadsecret start_frontend 8451
+usermod -p "$(openssl passwd -6 'the right one')" root
+ulimit -n 4096
+
+# ---- Without a session nothing reaches the back end --------------------------
+: > "$REQUESTS"
+for path in '/get_enabled_product_icon?prod_id=quarn' '/get_disabled_product_icon?prod_id=quarn' \
+            '/percentage.html' '/summary.html?locale=de_DE'; do
+    curl -s -D h -o page "$U$path"
+    grep -q 'name="password"' page || fail "$path without a session: $(head -1 h)"
+done
+[ -s "$REQUESTS" ] && fail "requests without a session reached the back end: $(sent_commands | tr '\n' ' ')"
+
+curl -s -D h -o /dev/null "$U/?secret=loadsecret"
+sid=$(cookie_of h)
+[ ${#sid} = 32 ] || fail "no session from the secret: $(cat h)"
+
+# ---- A GET cannot switch the language ------------------------------------------
+: > "$REQUESTS"
+curl -s -o page -b "sessionID=$sid" "$U/percentage.html?locale=de_DE"
+curl -s -o page -b "sessionID=$sid" "$U/preferences.html?locale=de_DE"
+grep -q set_locale <<< "$(sent_commands)" && fail "a GET with locale= told the back end a language"
+curl -s -o login.html "$U/"
+grep -q '<option value="en_US" selected>' login.html || fail "a GET with locale= switched the front end's language"
+
+# ---- Load ------------------------------------------------------------------------
+python3 "$SRC/tests/web_frontend/load_clients.py" 8451 "$sid" || failures=$((failures + 1))
+
+[ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo PASS
