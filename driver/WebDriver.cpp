@@ -211,6 +211,14 @@ private:
     std::unique_ptr<InstallationThread> job_;
 
     std::string pageOverride_;
+    // Product icons by address, downloaded once a run: the wizard's pages
+    // ask for them again and again, and a slow icon server must not make
+    // every page wait. A failed download is kept as its error text.
+    struct CachedIcon {
+        std::string bytes;
+        std::string failure;
+    };
+    std::map<std::string, CachedIcon> icons_;
     // The browser's session, handed only to an installer that replaces us.
     std::string sessionId_;
 
@@ -597,8 +605,19 @@ void WebDriver::productIcon(const tinybind::ElementRef& root) {
     if (!product) throw error(3, 1, 1, 1) << "There is no product '" << request.prodId << "' in the catalog.";
     const std::string& url = request.enabled ? product->activeIcon : product->disabledIcon;
     if (url.empty()) throw error(3, 1, 1, 1) << "A URL for a product icon is not defined.";
-    DownloadUrl icon(url);
-    protocol_->sendData(std::string(icon.data(), icon.size()));
+    auto cached = icons_.find(url);
+    if (cached == icons_.end()) {
+        CachedIcon icon;
+        try {
+            DownloadUrl download(url);
+            icon.bytes.assign(download.data(), download.size());
+        } catch (const error& e) {
+            icon.failure = e.text();
+        }
+        cached = icons_.emplace(url, std::move(icon)).first;
+    }
+    if (!cached->second.failure.empty()) throw error(3, 1, 1, 1) << cached->second.failure;
+    protocol_->sendData(cached->second.bytes);
 }
 
 void WebDriver::cancel() {
