@@ -6,7 +6,7 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -27,7 +27,8 @@ else
         exit 2
     fi
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench
+    cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
+        web_latency_bench web_frontend_server
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -56,7 +57,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -82,7 +83,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -200,6 +201,48 @@ for r in $rows; do
                 "$installer" --source "$work/catalog$releases/" --show-all-releases -- \
                 xmllint --noout "catalog$releases/products.inf3" "catalog$releases/product.inf3"
         done
+        ;;
+    web)
+        # The web front end over TLS on loopback, the stand-in back end behind
+        # it: the login page (no back end), the progress feed (one exchange),
+        # and, as the peer of the latter, the back end's own answer to the
+        # feed's command on its socket.
+        (
+            SRC=$source BIN=$build
+            . "$source/tests/web_frontend/frontend_support.sh"
+            printf '{"get_progress_delta": "%s<mordival status=\\"ok\\"><products/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}' \
+                "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
+            start_stub
+            openssl req -x509 -newkey rsa:2048 -nodes -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 2 \
+                -subj /CN=localhost -addext subjectAltName=DNS:localhost 2>/dev/null
+            cat "$WORK/key.pem" "$WORK/cert.pem" >"$WORK/web.pem"
+            WEB_SECRET=benchsecret start_frontend 8460 "$WORK/web.pem"
+            sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8460/?secret=benchsecret" |
+                sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p')
+            lat=$build/web_latency_bench
+            for clients in 1 10 100; do
+                each=$((clients == 1 ? 200 : 2000 / clients))
+                : >login.r; : >feed.r; : >backend.r
+                for ((i = 0; i < runs; i++)); do
+                    "$lat" https 8460 / $clients $each >>login.r
+                    "$lat" https 8460 /percentage.html $clients $each "$sid" >>feed.r
+                    "$lat" backend - get_progress_delta $clients $each >>backend.r
+                done
+                for kind in login feed backend; do
+                    printf '%s %s %s\n' "$kind" "$(awk '{ print $2 }' $kind.r | median)" "$(awk '{ print $5 }' $kind.r | median)"
+                done >medians.txt
+                awk -v c=$clients -v n="$runs" '
+                    { p50[$1] = $2; p99[$1] = $3 }
+                    END {
+                        printf "%-46s p50 %7.2f ms  p99 %7.2f ms  (target p99 <= 50 ms at 100; median of %d)\n",
+                               "web login page (no back end), " c " clients", p50["login"], p99["login"], n
+                        printf "%-46s p50 %7.2f ms  p99 %7.2f ms  back end %6.2f / %6.2f ms  p99 over it %6.2f ms  (target <= 50 ms; median of %d)\n",
+                               "web progress feed (back end), " c " clients", p50["feed"], p99["feed"], p50["backend"],
+                               p99["backend"], p99["feed"] - p99["backend"], n
+                    }' medians.txt
+            done
+            kill $(jobs -p) 2>/dev/null || true
+        )
         ;;
     *)
         echo "bench.sh: no row $r" >&2
