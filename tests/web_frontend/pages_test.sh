@@ -32,15 +32,24 @@ import re, sys
 text = open(sys.argv[1]).read()
 print(" ".join([l for l in re.findall(r"MORDIVAL_LANGUAGE\((\w+),", text) if l != "code"] + ["en_US"]))' "$SRC/messages/languages.cpp")
 [ "$(echo $languages | wc -w)" = 13 ] || fail "languages: $languages"
+# The language changes by the preferences form, with the form token.
+get -o page.html "$U/preferences.html"
+form_token=$(token_of page.html)
+set_language() { get -o /dev/null --data-urlencode "csrf_token=$form_token" --data-urlencode "login_locale=$1" "$U/preferences.html"; }
 for lang in $languages; do
+    set_language "$lang"
     for page in $pages; do
-        get -o page.html "$U/$page?locale=$lang"
+        get -o page.html "$U/$page"
+        [ "$page" = summary.html ] && cp page.html "summary-$lang.html"
         grep -q '</html>' page.html || fail "$page in $lang is cut or missing"
         check_scripts page.html "$page in $lang" > /dev/null
     done
 done
 check_collected_scripts
-get -o page.html "$U/summary.html?locale=en_US"
+cmp -s summary-de_DE.html summary-en_US.html && fail "the preferences form did not change the language"
+get -o /dev/null "$U/summary.html?locale=de_DE"
+get -o page.html "$U/summary.html"
+cmp -s page.html summary-en_US.html || fail "a GET with locale= changed the language"
 
 # ---- What the back end sends is text in the page -----------------------------
 get -o summary.html "$U/summary.html"
