@@ -59,6 +59,14 @@ void checkMasked(const TiXmlElement* element) {
     }
 }
 
+// The names of the elements in document order.
+void elementNames(const TiXmlElement* element, std::string& names) {
+    for (; element; element = element->NextSiblingElement()) {
+        names += element->ValueStr() + '\n';
+        elementNames(element->FirstChildElement(), names);
+    }
+}
+
 void checkLogCopy(const std::string& text) {
     TiXmlDocument original;
     try {
@@ -70,11 +78,15 @@ void checkLogCopy(const std::string& text) {
     try {
         tinybind::parseText(masked, maskRequestForLog(text));
     } catch (const tinybind::err&) {
-        // The masked copy is the parser's own print; one it cannot read
-        // again shows nothing the parser took for an attribute.
         return;
     }
-    checkMasked(masked.FirstChildElement());
+    // The parser's print does not always read back as the same document (a
+    // declaration keeps quotes of its values unescaped); the check holds
+    // where it does.
+    std::string before, after;
+    elementNames(original.FirstChildElement(), before);
+    elementNames(masked.FirstChildElement(), after);
+    if (before == after) checkMasked(masked.FirstChildElement());
 }
 
 // The refused request's echo shows the proxy's login with the mask, never
