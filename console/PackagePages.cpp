@@ -9,8 +9,8 @@
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
-#include "driver/PackagesReporter.h"
 #include "packages/Package.h"
+#include "packages/PackagesReporter.h"
 #include "packages/Repository.h"
 
 DlgPackages::DlgPackages(const std::vector<Package*>* packages, Repository* repository, bool kernelInList)

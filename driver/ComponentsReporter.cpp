@@ -13,8 +13,8 @@
 #include "components/ParamTypes.h"
 #include "components/QmComponent.h"
 #include "driver/Options.h"
-#include "driver/XmlOutput.h"
 #include "patches/MUInstalledDB.h"
+#include "run/XmlOutput.h"
 
 namespace {
 

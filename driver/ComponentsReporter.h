@@ -12,7 +12,7 @@
 
 #include "common/checked_pointer.h"
 #include "components/ParamManager.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class BuildManager;
 class ComponentManager;

@@ -14,7 +14,7 @@
 #include "common/termination.h"
 #include "driver/Options.h"
 #include "driver/SystemExit.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 namespace driver {
 

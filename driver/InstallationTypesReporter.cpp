@@ -7,7 +7,7 @@
 
 #include "common/error.h"
 #include "components/InstTypes.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 InstallationTypesReporter::InstallationTypesReporter(const InstTypes* types)
     : Reporter(0, std::string(), ""), types_(types) {}

@@ -6,7 +6,7 @@
 // product by product, as text or as the XML status document.
 
 #include "common/checked_pointer.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class InstTypes;
 

@@ -7,7 +7,7 @@
 // XML form: with --enable-xml-output the report refuses to run.
 
 #include "common/checked_pointer.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class BuildManager;
 

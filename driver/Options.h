@@ -20,7 +20,7 @@
 //
 // A few switches that the command line sets are process-wide values of their
 // own subsystems, not members here: the XML output switch and the status
-// prefix (driver/XmlOutput.h), the operating-system overrides (Opsys::override_*)
+// prefix (run/XmlOutput.h), the operating-system overrides (Opsys::override_*)
 // and the console wizard's no-clear flag (TextDialog::noClear).
 
 #include <cstdint>

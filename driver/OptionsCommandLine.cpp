@@ -15,8 +15,8 @@
 #include "common/strutil.h"
 #include "console/TextDialog.h"
 #include "driver/Options.h"
-#include "driver/XmlOutput.h"
 #include "messages/format.h"
+#include "run/XmlOutput.h"
 
 namespace {
 

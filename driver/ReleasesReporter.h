@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "common/checked_pointer.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class BuildManager;
 class MicroUpdateManager;

@@ -13,8 +13,8 @@
 #include "common/fileops.h"
 #include "common/shell_quote.h"
 #include "driver/Options.h"
-#include "driver/PackagesReporter.h"
 #include "driver/ToInstallReporter.h"
+#include "packages/PackagesReporter.h"
 #include "run/CommandLineMask.h"
 #include "run/Feedback.h"
 

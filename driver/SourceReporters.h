@@ -9,7 +9,7 @@
 
 #include "common/checked_pointer.h"
 #include "driver/Options.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 // The kinds of additional source this system accepts with --add-source. The
 // Debian road takes none.

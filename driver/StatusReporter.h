@@ -6,7 +6,7 @@
 // the current or last installation as the shared status area holds it.
 // Printing it stops the status server once the installation has finished.
 
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class StatusReporter : public Reporter {
 public:

@@ -6,7 +6,7 @@
 // versions. There is no XML form.
 
 #include "common/checked_pointer.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class BuildManager;
 class ComponentManager;

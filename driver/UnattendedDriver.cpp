@@ -27,12 +27,9 @@
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/PackageManagers.h"
-#include "driver/PendingModes.h"
 #include "driver/ReleasesReporter.h"
 #include "driver/ReportError.h"
-#include "driver/Reporter.h"
 #include "driver/UnattendedInstall.h"
-#include "driver/XmlOutput.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
 #include "engine/StatusServer.h"
@@ -41,6 +38,8 @@
 #include "patches/MicroUpdateManager.h"
 #include "patches/SelfUpgrade.h"
 #include "run/Feedback.h"
+#include "run/Reporter.h"
+#include "run/XmlOutput.h"
 #include "sources/FileFetcher.h"
 #include "sources/ProductInf3FileGuard.h"
 #include "sources/SourceManager.h"
@@ -111,7 +110,6 @@ void work_unattended() {
 
     // The administrator's feedback settings are whole runs of their own.
     answerFeedbackAction(options);
-    refuseUnbuiltMode(options);
 
     setFeedbackDefaultWhenUndecided();
     checkHostName();

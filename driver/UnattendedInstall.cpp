@@ -18,14 +18,14 @@
 #include "driver/ExitHelpers.h"
 #include "driver/InstallSteps.h"
 #include "driver/Options.h"
-#include "driver/PackagesReporter.h"
-#include "driver/Reporter.h"
-#include "driver/XmlOutput.h"
 #include "engine/ComponentsExamine.h"
 #include "engine/Installer.h"
+#include "packages/PackagesReporter.h"
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"
 #include "run/Progress.h"
+#include "run/Reporter.h"
+#include "run/XmlOutput.h"
 
 namespace driver {
 

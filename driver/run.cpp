@@ -24,21 +24,20 @@
 #include "driver/ExitHelpers.h"
 #include "driver/LogFileSetup.h"
 #include "driver/Options.h"
-#include "driver/PendingModes.h"
 #include "driver/ProxyExport.h"
 #include "driver/ReportError.h"
-#include "driver/Reporter.h"
 #include "driver/SelinuxState.h"
 #include "driver/SourceReporters.h"
 #include "driver/StatusReporter.h"
 #include "driver/SystemExit.h"
-#include "driver/XmlOutput.h"
 #include "packages/PkgManager.h"
 #include "patches/SelfUpgrade.h"
 #include "run/CommandLineMask.h"
 #include "run/Identity.h"
 #include "run/InstanceLock.h"
 #include "run/Progress.h"
+#include "run/Reporter.h"
+#include "run/XmlOutput.h"
 #include "sources/http_error.h"
 #include "web/backend/WebUiTransport.h"
 
@@ -180,7 +179,6 @@ void startUp() {
 
         answerQueryModes(options);
         refuseWhenLocked(options);
-        refuseUnbuiltMode(options);
     } catch (error& e) {
         reportEarlyError(e, true);
     }

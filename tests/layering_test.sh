@@ -1,7 +1,8 @@
 #!/bin/bash
 # Which folder's headers each code folder may include (README.md, "Layout").
 # The libraries never include the front ends (driver/, console/, web/) except
-# the run's options, driver/Options.h; the foundation (common/, messages/) and
+# the run's options, driver/Options.h, and neither do the wizards (console/,
+# web/) include the driver above them; the foundation (common/, messages/) and
 # the run's shared services (run/) include nothing above them; and the only
 # ways up into the engine and the patches are the calls the design makes.
 # A new include that breaks a rule fails here with the file and the line: put
@@ -14,8 +15,8 @@ src=${MORDIVAL_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$src"
 
 # folder | headers it may include from the project's folders (extended
-# regular expressions over the include path; folders not listed are the front
-# ends and the tests, which may include anything).
+# regular expressions over the include path; folders not listed are the
+# driver and the tests, which may include anything).
 rules='
 common         | (common|messages)/
 messages       | (common|messages)/
@@ -28,6 +29,8 @@ components     | (common|messages|run|packages|sources|catalog|components)/|driv
 engine         | (common|messages|run|packages|sources|catalog|components|engine)/|driver/Options\.h|patches/MicroUpdateManager\.h|extensions/ExtCatalogInstaller\.h
 patches        | (common|messages|run|packages|sources|catalog|components|engine|patches)/|driver/Options\.h
 extensions     | (common|messages|run|packages|sources|catalog|components|engine|extensions)/|driver/Options\.h
+console        | (common|messages|run|packages|sources|catalog|components|engine|patches|extensions|console)/|driver/Options\.h
+web            | (common|messages|run|packages|sources|catalog|components|engine|patches|extensions|web)/|driver/Options\.h
 '
 project='^(common|messages|run|driver|sources|catalog|components|packages|engine|patches|extensions|console|web|report-courier)/'
 

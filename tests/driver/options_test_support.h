@@ -25,7 +25,7 @@
 #include "console/TextDialog.h"
 #include "driver/Options.h"
 #include "tests/common/capture_support.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 class OptionsTest : public ::testing::Test {
 protected:

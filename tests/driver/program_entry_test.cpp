@@ -17,7 +17,7 @@
 #include "common/termination.h"
 #include "driver/ExitHelpers.h"
 #include "driver/SystemExit.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 #include "driver/run.h"
 #include "run/Identity.h"
 #include "tests/common/log_test_support.h"

@@ -13,7 +13,7 @@
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/ReleasesReporter.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 #include "tests/driver/xml_output_test_support.h"
 #include "packages/SourceSysDeb.h"
 #include "patches/MUInstalledDB.h"

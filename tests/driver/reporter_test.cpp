@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "components/ParamManager.h"
 #include "driver/ComponentsReporter.h"
 #include "driver/Options.h"
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 #include "tests/catalog/catalog_test_support.h"
 #include "tests/components/tree_test_support.h"
 

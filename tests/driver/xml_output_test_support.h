@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 class XmlOutputStateTest : public ::testing::Test {
 protected:

@@ -68,17 +68,11 @@ if [ "${1:-}" = "--inside" ]; then
     [ ! -e "$repo_file" ] || fail "SIGINT: $repo_file left behind"
     rm -f /var/lib/yum-standin/hold /var/lib/yum-standin/go /var/lib/yum-standin/started
 
-    # The unattended installation, when this build has it.
-    "$bin" --source /srv/q/products.inf3 "${centos[@]}" --select-release-latest --install-component base \
-        > /tmp/out 2>&1 || true
-    if grep -q "Not available in this build of the installer: the unattended installation" /tmp/out; then
-        echo "yum road: the unattended installation is not built; its part is skipped" >&2
-    else
-        run 0 --select-release-latest --install-component base
-        [ "$(rpm -q --qf '%{VERSION}' quarn-core)" = 2.0 ] || fail "quarn-core: $(rpm -q quarn-core)"
-        rpm -q libquarn >/dev/null || fail "libquarn was not installed"
-        grep -q "install quarn-core" /var/lib/yum-standin/calls || fail "yum was not asked: $(cat /var/lib/yum-standin/calls)"
-    fi
+    # The unattended installation.
+    run 0 --select-release-latest --install-component base
+    [ "$(rpm -q --qf '%{VERSION}' quarn-core)" = 2.0 ] || fail "quarn-core: $(rpm -q quarn-core)"
+    rpm -q libquarn >/dev/null || fail "libquarn was not installed"
+    grep -q "install quarn-core" /var/lib/yum-standin/calls || fail "yum was not asked: $(cat /var/lib/yum-standin/calls)"
     exit $bad
 fi
 

@@ -20,9 +20,9 @@
 #include "common/random_token.h"
 #include "common/strutil.h"
 #include "driver/Options.h"
-#include "driver/Reporter.h"
-#include "driver/XmlOutput.h"
 #include "messages/format.h"
+#include "run/Reporter.h"
+#include "run/XmlOutput.h"
 #include "web/backend/FrontEndEntry.h"
 
 namespace {

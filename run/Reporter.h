@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_REPORTER_H
-#define MORDIVAL_DRIVER_REPORTER_H
+#ifndef MORDIVAL_RUN_REPORTER_H
+#define MORDIVAL_RUN_REPORTER_H
 
 // The base of every result the installer prints for its caller: the final word
 // of a run, the query reports of the unattended mode, the status report. A
@@ -12,7 +12,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 class TiXmlElement;
 

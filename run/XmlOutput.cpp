@@ -1,4 +1,4 @@
-#include "driver/XmlOutput.h"
+#include "run/XmlOutput.h"
 
 bool xmlOutput = false;
 std::string xmlStatusTaskPrefix;

@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_XMLOUTPUT_H
-#define MORDIVAL_DRIVER_XMLOUTPUT_H
+#ifndef MORDIVAL_RUN_XMLOUTPUT_H
+#define MORDIVAL_RUN_XMLOUTPUT_H
 
 // The two process-wide report settings that the command line fixes while
 // Options is built (on the main thread, before any other thread exists); every

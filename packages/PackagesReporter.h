@@ -1,5 +1,5 @@
-#ifndef MORDIVAL_DRIVER_PACKAGESREPORTER_H
-#define MORDIVAL_DRIVER_PACKAGESREPORTER_H
+#ifndef MORDIVAL_PACKAGES_PACKAGESREPORTER_H
+#define MORDIVAL_PACKAGES_PACKAGESREPORTER_H
 
 // The package plan of an installation: which operating-system packages will
 // be installed ("[I]"), upgraded ("[U]") or removed ("[R]"). --show-packages
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/checked_pointer.h"
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 class Package;
 class Repository;

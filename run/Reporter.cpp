@@ -1,4 +1,4 @@
-#include "driver/Reporter.h"
+#include "run/Reporter.h"
 
 #include <iostream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "driver/PackagesReporter.h"
+#include "packages/PackagesReporter.h"
 
 #include <algorithm>
 #include <cstdint>
