@@ -185,7 +185,8 @@ const MessageText rows[] = {
     {"ignored_hostname_chk",
      "Attention ! La vérification du nom d'hôte a échoué.\n"
      "%s\n"
-     "Votre nom d'hôte doit être résolu en l'adresse IP correcte de votre serveur, sauf si vous utilisez la traduction d'adresses réseau (NAT).\n"
+     "Votre nom d'hôte doit être résolu en l'adresse IP correcte de votre serveur, sauf si vous utilisez\n"
+     "la traduction d'adresses réseau (NAT).\n"
      "Le programme d'installation va poursuivre l'installation sans vérifier le nom d'hôte, mais il est possible que le produit ne soit pas installé correctement.\n"},
     {"indexing_prod_ports", "Ajout des descriptions des ports du produit à l'index des ports ..."},
     {"installing_pkglist", "Installation des packs suivants :"},

@@ -100,6 +100,7 @@ struct Language {
     std::map<std::string, Catalog> sets;           // set name -> rows (empty: not translated yet)
     std::set<std::pair<std::string, std::string>> equalToEnglish;  // (set, key)
     std::set<std::string> exceptions;              // "check set key", "check set *"
+    std::map<std::pair<std::string, std::string>, long> breakCounts;  // (set, key) -> line breaks it holds
     bool hasNoBreakSpaceList = false;
     std::set<std::pair<std::string, std::string>> noBreakSpace;  // (set, key)
     struct Quoted {
@@ -146,10 +147,15 @@ std::vector<Language> languages() {
         for (const std::string& line : dataLines(dir + "/exceptions.txt")) {
             const std::vector<std::string> w = words(line);
             static const std::set<std::string> checks = {"start", "end", "breaks", "letters", "options"};
-            if (w.size() != 3 || !checks.count(w[0]) || !englishSets().count(w[1]))
+            // "breaks SET KEY N": the row holds exactly N line breaks.
+            const bool counted = w.size() == 4 && w[0] == "breaks" && w[2] != "*" &&
+                                 w[3].find_first_not_of("0123456789") == std::string::npos;
+            if ((w.size() != 3 && !counted) || !checks.count(w[0]) || !englishSets().count(w[1])) {
                 ADD_FAILURE() << dir << "/exceptions.txt: bad line: " << line;
-            else
-                l.exceptions.insert(w[0] + " " + w[1] + " " + w[2]);
+                continue;
+            }
+            l.exceptions.insert(w[0] + " " + w[1] + " " + w[2]);
+            if (counted) l.breakCounts[{w[1], w[2]}] = std::stol(w[3]);
         }
         {
             std::ifstream probe(dir + "/no_break_space.txt");
@@ -357,9 +363,13 @@ TEST(TranslatedCatalogs, EdgesAndLineBreaksAsInEnglish) {
             if (!l.excepted("end", set, entry.first)) {
                 EXPECT_EQ(visible(trailingSpace(text)), visible(trailingSpace(en))) << "end of " << entry.first;
             }
+            const long breaks = std::count(text.begin(), text.end(), '\n');
             if (!l.excepted("breaks", set, entry.first)) {
-                EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(en.begin(), en.end(), '\n'))
-                    << "line breaks of " << entry.first;
+                EXPECT_EQ(breaks, std::count(en.begin(), en.end(), '\n')) << "line breaks of " << entry.first;
+            }
+            auto counted = l.breakCounts.find({set, entry.first});
+            if (counted != l.breakCounts.end()) {
+                EXPECT_EQ(breaks, counted->second) << "line breaks of " << entry.first << " (exceptions.txt)";
             }
         }
         // An exception that no longer differs is stale.
