@@ -341,7 +341,7 @@ ParamManager::ParamFileExport::file_t::file_t(const std::string& product_, const
     if (path.empty()) {
         // The build names no parameters file: nothing to write.
     } else if (path[0] != '/') {
-        refusal = "the parameters file is not an absolute path";
+        refusal = "it is not an absolute path";
     } else if (!(refusal = productTreeRefusal(path)).empty()) {
         // The path comes from a downloaded description and the file is
         // written, and removed again, as root.
@@ -349,7 +349,8 @@ ParamManager::ParamFileExport::file_t::file_t(const std::string& product_, const
         // A link could send the values (secrets among them) anywhere.
         refusal = S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a regular file";
     }
-    if (!refusal.empty()) Log::Record(0, true) << "ERROR: can't rewrite non-regular file " << path << ": " << refusal;
+    if (!refusal.empty())
+        Log::Record(0, true) << "ERROR: refusing to write the parameters file " << path << ": " << refusal;
     Log::Record(3, true) << "DEBUG: ParamManager::ParamFileExport::file_t::file_t create "
                          << static_cast<const void*>(&stream);
 }

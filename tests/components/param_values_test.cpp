@@ -266,16 +266,18 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
     struct Case {
         const char* what;
         std::string path;
+        std::string reason;  // what the log says after the path
     };
+    const std::string outside = "it is not a path inside the product's directories /opt/qsd and /usr/local/qsd";
     const std::vector<Case> cases = {
-        {"symbolic link", link},
-        {"directory", directory},
-        {"relative path", "prod.params"},
+        {"symbolic link", link, "it is a symbolic link"},
+        {"directory", directory, "it is not a regular file"},
+        {"relative path", "prod.params", "it is not an absolute path"},
         // Outside the product's trees, or climbing out of them.
-        {"outside the trees", home + "/prod.params"},
-        {"dot-dot components", "/opt/qsd/../../" + home.substr(1) + "/escape.params"},
-        {"the tree itself", "/opt/qsd"},
-        {"below a symbolic link", tree + "/linked/prod.params"},
+        {"outside the trees", home + "/prod.params", outside},
+        {"dot-dot components", "/opt/qsd/../../" + home.substr(1) + "/escape.params", outside},
+        {"the tree itself", "/opt/qsd", outside},
+        {"below a symbolic link", tree + "/linked/prod.params", "it lies below the symbolic link " + tree + "/linked"},
     };
     ASSERT_EQ(::symlink(home.c_str(), (tree + "/linked").c_str()), 0);
     writeFile(home + "/escape.params", "untouched");
@@ -294,6 +296,11 @@ TEST_F(ParamExportTest, RefusedPathsAreReportedAndOthersStillWritten) {
             EXPECT_EQ(e.cls, 4) << c.what;
             EXPECT_NE(e.text().find(c.path), std::string::npos) << c.what << ": " << e.text();
         }
+        // The log gives the real reason, not a file type the path may not have.
+        EXPECT_NE(logText().find("ERROR: refusing to write the parameters file " + c.path + ": " + c.reason),
+                  std::string::npos)
+            << c.what << ": " << logText();
+        EXPECT_EQ(logText().find("non-regular"), std::string::npos) << c.what;
         EXPECT_EQ(readFile(otherPath), "v=\"1\"\n") << c.what;
         EXPECT_EQ(manager.exportedFiles, std::vector<std::string>{otherPath}) << c.what;
         EXPECT_EQ(readFile(target), "untouched") << c.what;
