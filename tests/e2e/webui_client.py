@@ -10,7 +10,7 @@ import socket
 import time
 import xml.etree.ElementTree as ET
 
-SOCKET_PATH = "/tmp/mordival_webui_socket"
+SOCKET_PATH = "/run/mordival/webui_socket"
 DECLARATION = '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n'
 
 

@@ -1,18 +1,25 @@
 // The socket between the web front end and the back end: the frame, one
-// exchange at a time, the time-out, and who may use the socket.
+// exchange at a time, the time-outs on both sides, and who may use the socket
+// and its directory.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "common/error.h"
 #include "web/backend/WebUiFrame.h"
@@ -20,7 +27,8 @@
 
 namespace {
 
-const std::string kPath = "/tmp/webui_test_socket";
+// The back end's own place: each case runs in a sandbox with an empty /run.
+const std::string kPath = webui_frame::socketPath;
 
 TEST(WebUiFrame, CompletenessOfReceivedBuffers) {
     struct Case {
@@ -70,6 +78,82 @@ std::string rawExchange(const std::string& bytes) {
     return answer;
 }
 
+int connectTo(const std::string& path, bool nonBlocking = false) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until the peer closes or `seconds` pass; "(timed out)" then.
+std::string readUntilClosed(int fd, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string text;
+    char piece[256];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        struct pollfd entry = {fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) return "(timed out)";
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n <= 0) return text;
+        text.append(piece, static_cast<std::size_t>(n));
+    }
+}
+
+// A piece of the test run in a child process, so that a hang is a failure
+// and not the end of the test program: its exit status (-1 when it had to
+// be killed at the limit) and the processor time it used.
+class Child {
+public:
+    explicit Child(const std::function<int()>& body) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int code = 3;
+            try {
+                code = body();
+            } catch (...) {
+            }
+            _exit(code);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !done_) finish(0);
+    }
+    void finish(int limitSeconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        int status = 0;
+        struct rusage usage;
+        std::memset(&usage, 0, sizeof usage);
+        // Polled, not slept through: the answer comes as soon as it ends.
+        while (::wait4(pid_, &status, WNOHANG, &usage) != pid_) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid_, SIGKILL);
+                ::wait4(pid_, &status, 0, &usage);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        done_ = true;
+        exitStatus = status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+        cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    int exitStatus = -1;
+    double cpuSeconds = 0;
+
+private:
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
 // One back-end turn in a thread: wait, answer with the request reversed.
 class BackEnd {
 public:
@@ -115,7 +199,11 @@ TEST(WebUiTransport, RefusesPeersOfAnotherUser) {
     backEnd.serve(1);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::chmod(kPath.c_str(), 0666) != 0 || ::setuid(65534) != 0) _exit(2);
+        // Let the other user as far as the socket: the peer check is what
+        // is shown here.
+        if (::chmod(webui_frame::socketDirectory, 0711) != 0 || ::chmod(kPath.c_str(), 0666) != 0 ||
+            ::setuid(65534) != 0)
+            _exit(2);
         _exit(rawExchange("4\nping").empty() ? 0 : 1);
     }
     int status = 0;
@@ -189,6 +277,123 @@ TEST(WebUiFrame, FrontEndFailsClearlyWithoutABackEnd) {
         FAIL() << "no error";
     } catch (const error& e) {
         EXPECT_NE(e.text().find("did not answer within 1 seconds"), std::string::npos) << e.text();
+    }
+}
+
+TEST(WebUiTransport, AStalledClientCostsNothingAndIsDroppedAtItsDeadline) {
+    // One second for a request, four of idle time.
+    WebUiTransport transport(WebUiTransport::BackEnd, 4, kPath, 1);
+    // A client that sends half a frame and stalls, and one that waits behind
+    // it in the backlog with a whole request.
+    const int stalled = connectTo(kPath);
+    ASSERT_GE(stalled, 0);
+    ASSERT_EQ(::send(stalled, "10\nabc", 6, MSG_NOSIGNAL), 6);
+    const int waiting = connectTo(kPath);
+    ASSERT_GE(waiting, 0);
+    ASSERT_EQ(::send(waiting, "4\nping", 6, MSG_NOSIGNAL), 6);
+
+    Child backEnd([&transport] {
+        transport.waitRequest();
+        if (transport.getRequest() != "ping") return 4;
+        transport.sendAnswerText("<echo>ping</echo>");
+        // Only stalled clients from here on: the idle time still runs out.
+        try {
+            transport.waitRequest();
+        } catch (const WebUiTransport::timeout&) {
+            return 0;
+        }
+        return 5;
+    });
+    EXPECT_EQ(readUntilClosed(waiting, 20), "17\n<echo>ping</echo>") << "the second client was not served";
+    EXPECT_EQ(readUntilClosed(stalled, 5), "") << "the stalled client was not dropped";
+    ::close(waiting);
+    ::close(stalled);
+    const int silent = connectTo(kPath);
+    const int behind = connectTo(kPath);
+    backEnd.finish(20);
+    EXPECT_EQ(backEnd.exitStatus, 0) << "the idle time did not end the wait";
+    // Seven seconds of waiting: a back end that sleeps uses next to nothing;
+    // one that spins uses them all, or its share of a busy machine.
+    EXPECT_LT(backEnd.cpuSeconds, 0.5);
+    ::close(silent);
+    ::close(behind);
+}
+
+TEST(WebUiFrame, TheExchangeEndsInTimeWhenTheBackEndAcceptsNothing) {
+    // A back end busy with a long command: it accepts nothing, and once its
+    // backlog is full a new connection cannot even be made.
+    WebUiTransport busy(WebUiTransport::BackEnd, 30, kPath);
+    std::vector<int> queued;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = connectTo(kPath, true);
+        if (fd < 0) break;
+        queued.push_back(fd);
+    }
+    ASSERT_LT(queued.size(), 16u) << "the backlog never filled";
+
+    const auto start = std::chrono::steady_clock::now();
+    Child frontEnd([] {
+        try {
+            webui_frame::exchange(kPath, "ping", 1);
+        } catch (const error& e) {
+            return e.text().find("accepted no connection within 1 seconds") != std::string::npos ? 0 : 4;
+        }
+        return 5;
+    });
+    frontEnd.finish(30);
+    EXPECT_EQ(frontEnd.exitStatus, 0) << "the exchange did not end with its time-out";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(), 15);
+    for (const int fd : queued) ::close(fd);
+}
+
+TEST(WebUiTransport, TheSocketLivesInADirectoryOnlyWeMayWrite) {
+    const std::string directory = "/run/webui-place";
+    const std::string path = directory + "/socket";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* refusal;  // nullptr: the back end starts
+        unsigned modeAfter;
+    } cases[] = {
+        {"missing", [] {}, nullptr, 0700},
+        {"root's own, readable by all", [&] { ::mkdir(directory.c_str(), 0755); }, nullptr, 0755},
+        {"a symbolic link", [&] { ASSERT_EQ(::symlink("/tmp", directory.c_str()), 0); }, "is not a directory", 0},
+        {"writable by others", [&] {
+             ::mkdir(directory.c_str(), 0700);
+             ::chmod(directory.c_str(), 01777);
+         },
+         "may be written by other users (mode 1777)", 01777},
+        {"another user's", [&] {
+             ::mkdir(directory.c_str(), 0700);
+             ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user (uid 65534)", 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        if (c.refusal) {
+            try {
+                WebUiTransport::checkPlace(path);
+                ADD_FAILURE() << "checkPlace took it";
+            } catch (const error& e) {
+                EXPECT_NE(e.text().find(c.refusal), std::string::npos) << e.text();
+            }
+            EXPECT_THROW(WebUiTransport(WebUiTransport::BackEnd, 30, path), error);
+            EXPECT_NE(::access("/tmp/socket", F_OK), 0) << "a socket was made through the link";
+        } else {
+            WebUiTransport::checkPlace(path);
+            WebUiTransport backEnd(WebUiTransport::BackEnd, 30, path);
+            struct stat status;
+            EXPECT_EQ(::lstat(path.c_str(), &status), 0);
+        }
+        struct stat status;
+        if (c.modeAfter) {
+            ASSERT_EQ(::lstat(directory.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << "the directory's mode was changed";
+        }
+        ::unlink(directory.c_str());
+        ::rmdir(directory.c_str());
     }
 }
 

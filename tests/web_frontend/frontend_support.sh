@@ -9,7 +9,8 @@ XMLHEAD='<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>'
 
 # Starts the stand-in back end with the replies in $REPLIES; waits until it listens.
 start_stub() {
-    python3 "$SRC/tests/web_frontend/stub_backend.py" /tmp/mordival_webui_socket "$REPLIES" "$REQUESTS" \
+    mkdir -p -m 700 /run/mordival
+    python3 "$SRC/tests/web_frontend/stub_backend.py" /run/mordival/webui_socket "$REPLIES" "$REQUESTS" \
         "$WORK/stub.ready" 2> "$WORK/stub.err" &
     for _ in $(seq 600); do [ -e "$WORK/stub.ready" ] && return 0; sleep 0.05; done
     echo "FAIL: the stand-in back end did not start" >&2

@@ -6,14 +6,17 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/error.h"
 
 namespace webui_frame {
 
-const char* const socketPath = "/tmp/mordival_webui_socket";
+const char* const socketDirectory = "/run/mordival";
+const char* const socketPath = "/run/mordival/webui_socket";
 
 namespace {
 
@@ -58,6 +61,36 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
         if (ready == 0) return false;
         if (errno != EINTR) fail("Can't wait for backend: ", errno);
     }
+}
+
+// Connects before the deadline. A back end busy with a command leaves new
+// connections in its backlog, and once that is full a plain connect waits
+// until it accepts, however long that takes; with a send time-out the kernel
+// gives up at the deadline instead (EAGAIN).
+void connectBefore(int fd, const struct sockaddr_un& address, std::chrono::steady_clock::time_point deadline,
+                   int answerSeconds) {
+    for (;;) {
+        const int left = remaining(deadline);
+        if (left == 0) break;
+        // A zero time-out would mean none at all.
+        struct timeval limit = {left / 1000, (left % 1000) * 1000};
+        if (limit.tv_sec == 0 && limit.tv_usec == 0) limit.tv_usec = 1000;
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+            fail("Can't connect to backend: ", errno);
+        if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address) == 0) {
+            // Later sends wait by poll against the same deadline.
+            const struct timeval none = {0, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) fail("Can't connect to backend: ", errno);
+        // Given up at the time-out, or refused at once by a kernel that does
+        // not wait: look again shortly, never in a tight loop.
+        if (remaining(deadline) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    failText("Can't connect to backend: it accepted no connection within " + std::to_string(answerSeconds) +
+             " seconds");
 }
 
 }  // namespace
@@ -108,11 +141,9 @@ std::string exchange(const std::string& path, const std::string& request, int an
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) failText("Can't connect to backend: the socket path is too long");
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    while (::connect(socket.get(), reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0)
-        if (errno != EINTR) fail("Can't connect to backend: ", errno);
+    connectBefore(socket.get(), address, deadline, answerSeconds);
 
-    // Anybody can put a socket at a name in /tmp: talk only to a back end of
-    // our own user.
+    // Talk only to a back end of our own user, wherever the socket is.
     struct ucred peer;
     socklen_t length = sizeof peer;
     if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
@@ -125,7 +156,8 @@ std::string exchange(const std::string& path, const std::string& request, int an
     std::size_t written = 0;
     while (written < frame.size()) {
         if (!waitFor(socket.get(), POLLOUT, deadline)) failText("Can't write request portion: timed out");
-        const ssize_t n = ::send(socket.get(), frame.data() + written, frame.size() - written, MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(socket.get(), frame.data() + written, frame.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             fail("Can't write request portion: ", errno);
@@ -138,7 +170,7 @@ std::string exchange(const std::string& path, const std::string& request, int an
     for (;;) {
         if (!waitFor(socket.get(), POLLIN, deadline))
             failText("Backend did not answer within " + std::to_string(answerSeconds) + " seconds");
-        const ssize_t n = ::read(socket.get(), piece, sizeof piece);
+        const ssize_t n = ::recv(socket.get(), piece, sizeof piece, MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             fail("ERROR reading from socket: ", errno);

@@ -8,16 +8,20 @@
 // The front end includes this header for its side of the exchange:
 //     std::string answer = webui_frame::exchange(webui_frame::socketPath, requestXml);
 // opens one connection, sends the framed request, reads the framed answer
-// until the back end closes, and returns the answer's XML. Every failure (no
-// back end, a peer that is not our own user, a time-out, an answer over the
-// cap or cut short) is an `error`(4, 2, 1, 2) whose text says which.
+// until the back end closes, and returns the answer's XML. The whole exchange,
+// the connect included, ends within its time-out, also while the back end is
+// busy with another command and its backlog is full. Every failure (no back
+// end, a peer that is not our own user, a time-out, an answer over the cap or
+// cut short) is an `error`(4, 2, 1, 2) whose text says which.
 
 #include <cstddef>
 #include <string>
 
 namespace webui_frame {
 
-// Where the back end listens.
+// Where the back end listens: in a directory of its own that only its user
+// may write, so that nobody else can take the name first.
+extern const char* const socketDirectory;
 extern const char* const socketPath;
 
 // The largest payload the back end takes from a request: requests are small
@@ -45,7 +49,8 @@ State check(const std::string& buffer, std::size_t cap, std::string* why = nullp
 // The payload of a complete frame (the bytes after the count's line).
 std::string payload(const std::string& buffer);
 
-// One exchange with the back end at `path` (see the header's comment).
+// One exchange with the back end at `path` (see the header's comment),
+// bounded as a whole by `answerSeconds`.
 std::string exchange(const std::string& path, const std::string& request,
                      int answerSeconds = kDefaultAnswerSeconds);
 

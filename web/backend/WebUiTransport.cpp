@@ -1,6 +1,9 @@
 #include "web/backend/WebUiTransport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #include <tinyxml.h>
@@ -28,7 +32,7 @@ public:
 
 class WebUiTransport::tcp : public WebUiTransport::rep {
 public:
-    tcp(int mode, int idleSeconds, const std::string& path);
+    tcp(int mode, int idleSeconds, const std::string& path, int requestSeconds);
     ~tcp() override;
 
     void waitRequest() override;
@@ -43,6 +47,7 @@ private:
 
     std::string path_;
     int idleSeconds_;
+    int requestSeconds_;
     int listenSocket_ = -1;
     int clientSocket_ = -1;
     pid_t owner_ = 0;  // the process that made the socket file, the only one to remove it
@@ -70,10 +75,66 @@ private:
     mode_t old_;
 };
 
+// The directory that holds the socket: made 0700 when missing; one that
+// exists must be a real directory of our user that nobody else may write,
+// or someone else could take the socket's name before us.
+void checkSocketDirectory(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        throw error(4, 2, 1, 2) << "BackendProtocol: bind socket failed: " << path
+                                << " is not in a directory of its own";
+    const std::string directory = path.substr(0, slash);
+    {
+        UmaskGuard mask(077);
+        if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+            throw error(4, 2, 1, 2) << "BackendProtocol: can't make the socket directory " << directory << ": "
+                                    << std::strerror(errno);
+    }
+    struct stat status;
+    if (::lstat(directory.c_str(), &status) != 0)
+        throw error(4, 2, 1, 2) << "BackendProtocol: can't use the socket directory " << directory << ": "
+                                << std::strerror(errno);
+    if (!S_ISDIR(status.st_mode))
+        throw error(4, 2, 1, 2) << "BackendProtocol: the socket directory " << directory
+                                << " is not a directory (a symbolic link or a file holds its name)";
+    if (status.st_uid != ::geteuid())
+        throw error(4, 2, 1, 2) << "BackendProtocol: the socket directory " << directory
+                                << " belongs to another user (uid " << status.st_uid << ")";
+    if (status.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        throw error(4, 2, 1, 2) << "BackendProtocol: the socket directory " << directory
+                                << " may be written by other users (mode " << mode << ")";
+    }
+}
+
+// False when the name is free; true for a stale socket of ours; throws for
+// anything else at the name.
+bool staleSocketAt(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return false;
+        socketFailure("BackendProtocol: bind socket failed: ", errno);
+    }
+    if (!S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid())
+        throw error(4, 2, 1, 2) << "BackendProtocol: bind socket failed: " << path
+                                << " exists and is not a socket of this user";
+    return true;
+}
+
+// Milliseconds from now to `when` for poll, rounded up, at least 0.
+int millisecondsUntil(std::chrono::steady_clock::time_point when) {
+    const auto left = when - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+}
+
 }  // namespace
 
-WebUiTransport::tcp::tcp(int mode, int idleSeconds, const std::string& path)
-    : path_(path.empty() ? webui_frame::socketPath : path), idleSeconds_(idleSeconds > 0 ? idleSeconds : 1) {
+WebUiTransport::tcp::tcp(int mode, int idleSeconds, const std::string& path, int requestSeconds)
+    : path_(path.empty() ? webui_frame::socketPath : path),
+      idleSeconds_(idleSeconds > 0 ? idleSeconds : 1),
+      requestSeconds_(requestSeconds > 0 ? requestSeconds : 1) {
     if (mode == BackEnd) listen();
 }
 
@@ -101,16 +162,9 @@ void WebUiTransport::tcp::listen() {
 
         // A socket of ours left by an earlier run goes; anything else at the
         // name (a link, a file, another user's socket) stays and stops us.
-        struct stat status;
-        if (::lstat(path_.c_str(), &status) == 0) {
-            if (!S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid())
-                throw error(4, 2, 1, 2) << "BackendProtocol: bind socket failed: " << path_
-                                        << " exists and is not a socket of this user";
-            if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-                socketFailure("BackendProtocol: bind socket failed: ", errno);
-        } else if (errno != ENOENT) {
+        checkSocketDirectory(path_);
+        if (staleSocketAt(path_) && ::unlink(path_.c_str()) != 0 && errno != ENOENT)
             socketFailure("BackendProtocol: bind socket failed: ", errno);
-        }
 
         {
             // The socket file is made 0600: nobody but our user may connect.
@@ -153,15 +207,20 @@ bool WebUiTransport::tcp::admit(int fd) {
 }
 
 void WebUiTransport::tcp::waitRequest() {
+    using Clock = std::chrono::steady_clock;
     dropClient();
     buffer_.clear();
+    Clock::time_point idleEnd = Clock::now() + std::chrono::seconds(idleSeconds_);
+    Clock::time_point requestEnd = idleEnd;
     char piece[65536];
     for (;;) {
-        struct pollfd entries[2];
-        nfds_t count = 0;
-        entries[count++] = {listenSocket_, POLLIN, 0};
-        if (clientSocket_ >= 0) entries[count++] = {clientSocket_, POLLIN, 0};
-        const int ready = ::poll(entries, count, idleSeconds_ * 1000);
+        // One descriptor at a time. While a connection is read, the next ones
+        // stay in the backlog (one exchange at a time); were the listening
+        // socket polled too, a waiting connection would wake us on every pass.
+        const bool reading = clientSocket_ >= 0;
+        const Clock::time_point until = reading ? std::min(idleEnd, requestEnd) : idleEnd;
+        struct pollfd entry = {reading ? clientSocket_ : listenSocket_, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, millisecondsUntil(until));
         if (ready < 0) {
             if (errno == EINTR) {
                 check_canceled();
@@ -170,15 +229,22 @@ void WebUiTransport::tcp::waitRequest() {
             throw error(4, 1, 1, 2) << "select: " << std::strerror(errno);
         }
         if (ready == 0) {
-            // A connection silent for so long is as good as gone.
-            dropClient();
-            buffer_.clear();
-            throw WebUiTransport::timeout();
+            const Clock::time_point now = Clock::now();
+            if (now >= idleEnd) {
+                // A connection silent for so long is as good as gone.
+                dropClient();
+                buffer_.clear();
+                throw WebUiTransport::timeout();
+            }
+            if (reading && now >= requestEnd) {
+                Log::Record(1, true) << "Warning: a web interface connection did not deliver its request within "
+                                     << requestSeconds_ << " seconds; it is dropped";
+                dropClient();
+                buffer_.clear();
+            }
+            continue;
         }
-        if (clientSocket_ >= 0) {
-            // A second front-end connection waits in the backlog until this
-            // exchange is over.
-            if (!(entries[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (reading) {
             const ssize_t n = ::read(clientSocket_, piece, sizeof piece);
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
@@ -193,6 +259,7 @@ void WebUiTransport::tcp::waitRequest() {
                 buffer_.clear();
                 continue;
             }
+            idleEnd = Clock::now() + std::chrono::seconds(idleSeconds_);
             buffer_.append(piece, static_cast<std::size_t>(n));
             std::string why;
             switch (webui_frame::check(buffer_, webui_frame::kMaxRequestBytes, &why)) {
@@ -206,13 +273,17 @@ void WebUiTransport::tcp::waitRequest() {
             }
             continue;
         }
-        if (!(entries[0].revents & POLLIN)) {
+        if (!(entry.revents & POLLIN)) {
             Log::Record(1, true) << "WARNING: what's going on here???";
             continue;
         }
         const int fd = ::accept4(listenSocket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno != EINTR) Log::Record(0, true) << "ERROR: in accept webui client: " << std::strerror(errno);
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            Log::Record(0, true) << "ERROR: in accept webui client: " << std::strerror(errno);
+            // Out of descriptors or memory: the backlog stays readable, so
+            // look again only after a pause.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
         if (!admit(fd)) {
@@ -220,6 +291,9 @@ void WebUiTransport::tcp::waitRequest() {
             continue;
         }
         clientSocket_ = fd;
+        const Clock::time_point now = Clock::now();
+        idleEnd = now + std::chrono::seconds(idleSeconds_);
+        requestEnd = now + std::chrono::seconds(requestSeconds_);
     }
 }
 
@@ -243,8 +317,8 @@ void WebUiTransport::tcp::sendAnswer(const std::string& xml) {
     clientSocket_ = -1;
 }
 
-WebUiTransport::WebUiTransport(int mode, int idleSeconds, const std::string& path) {
-    if (!sharedRep) sharedRep = new tcp(mode, idleSeconds, path);
+WebUiTransport::WebUiTransport(int mode, int idleSeconds, const std::string& path, int requestSeconds) {
+    if (!sharedRep) sharedRep = new tcp(mode, idleSeconds, path, requestSeconds);
     ++handleCount;
 }
 
@@ -286,3 +360,9 @@ void WebUiTransport::sendAnswer(const TiXmlDocument& reply) {
 void WebUiTransport::sendAnswerText(const std::string& xml) { current().sendAnswer(xml); }
 
 std::string WebUiTransport::request(const std::string& xml) { return current().request(xml); }
+
+void WebUiTransport::checkPlace(const std::string& path) {
+    const std::string where = path.empty() ? std::string(webui_frame::socketPath) : path;
+    checkSocketDirectory(where);
+    staleSocketAt(where);
+}
