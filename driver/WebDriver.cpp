@@ -286,7 +286,10 @@ void WebDriver::stepFailed(const error& e, bool reply) {
     Log::Record(0, true) << "Error: " << e.text();
     sticky_.pages = pages_;
     sticky_.text = e.text();
-    if (reply) protocol_->sendError(e.text(), e.className());
+    // The first turn works before any command has come, so there is no reply
+    // to carry the error: the sticky error alone brings it to the first
+    // command that needs what failed.
+    if (reply && protocol_->hasReply()) protocol_->sendError(e.text(), e.className());
 }
 
 void WebDriver::startSelfUpgrade() { upgrade_ = startSelfUpgradeTask(run_.source); }

@@ -97,6 +97,8 @@ public:
     // Core.
     void newReply();
     TiXmlDocument& reply();  // with the pending warnings attached where allowed
+    // Whether a reply is being built: not before the first command.
+    bool hasReply() const { return reply_ != nullptr; }
     tinybind::ElementRef replyRoot();
     void sendOk() {}
     void sendError(const std::string& message, const std::string& errorClass);

@@ -1,0 +1,68 @@
+#!/bin/bash
+# The web wizard when its start goes wrong, each group in a sandbox of its own
+# on the demo update source:
+#   stale-repository  the demo is installed, then its APT repository's
+#                     signature no longer matches (the Release date changed):
+#                     the wizard comes up all the same, its first release list
+#                     answers apt's reason as an error, and it goes on serving.
+set -euo pipefail
+
+src=${MORDIVAL_SOURCE_DIR:?}
+bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
+[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+
+client() {
+    python3 -c "import sys; sys.path.insert(0, '$src/tests/e2e'); import webui_client as c; $1"
+}
+
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${WEB_START_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+    cp -R "$work/demo" /srv/quarn-demo
+    case $group in
+    stale-repository)
+        rc=0
+        "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component backup \
+            > /tmp/install.out 2>&1 < /dev/null || rc=$?
+        [ $rc = 0 ] || { fail "the demo did not install ($rc): $(tail -5 /tmp/install.out)"; exit 1; }
+        sed -i 's/^Date: .*/Date: Thu, 01 Jan 2015 00:00:00 UTC/' \
+            /srv/quarn-demo/quarn/debian12/dists/bookworm/InRelease \
+            /srv/quarn-demo/quarn/debian12/dists/bookworm/Release
+        "$bin" --web-interface --without-ssl --disable-browser --source /srv/quarn-demo/ > /tmp/web.out 2>&1 &
+        web=$!
+        client "
+c.wait_ready()
+r = c.command('get_releases_list')
+assert r.get('status') == 'error', c.ET.tostring(r)
+message = r.get('error_message')
+assert 'quarn/debian12' in message and 'InRelease' in message, message
+assert c.command('ping').get('status') == 'ok'
+# The error stays until the administrator changes something.
+r = c.command('product_selection', body='<products><product id=\"quarn\" release_id=\"x\" /></products>')
+assert r.get('status') == 'error' and r.get('error_message').strip() == message.strip(), (message, c.ET.tostring(r))
+" || fail "the wizard did not answer the repository's failure"
+        kill -0 $web 2>/dev/null || fail "the wizard ended: $(tail -5 /tmp/web.out)"
+        client "c.command('exit')" || fail "exit was not answered"
+        rc=0; wait $web || rc=$?
+        [ $rc = 0 ] || fail "the wizard ended with $rc: $(tail -5 /tmp/web.out)"
+        ! grep -qi "internal error" /var/log/quarn/install/mordival3.log || fail "the log has an internal error"
+        ;;
+    esac
+    exit $bad
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+demo_source "$work/demo"
+
+start_group() {
+    WEB_START_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        bash "$sandbox" bash "$src/tests/e2e/web_start_failures_test.sh" --group "$1"
+}
+run_groups "web start failures" 0 start_group stale-repository
