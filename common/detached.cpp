@@ -91,13 +91,19 @@ namespace {
 // Starts the image as an orphaned grandchild outside the control groups,
 // with its output on /dev/null and, when input is given, that text on its
 // standard input. Returns true when the program was started and took the
-// whole input (false: it never ran, or it closed its input early).
-bool startDetached(const ExecImage& image, const std::optional<std::string>& input) {
+// whole input (false: it never ran, or it closed its input early). When
+// `started` is given, it receives the process id of the command (0 when it
+// could not be learnt).
+bool startDetached(const ExecImage& image, const std::optional<std::string>& input, pid_t* started) {
     ignore_sigpipe();
 
     PipeFds inputPipe;
     PipeFds status;
+    PipeFds grandchildPid;
+    if (started) *started = 0;
     if (input && !inputPipe.open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
+    // The first child tells through this pipe which process the command is.
+    if (started && !grandchildPid.open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
     // Both children report through this pipe what kept the command from
     // starting; it reaches its end once the command runs.
     if (!status.open()) throw error(4, 1, 0, 2) << Messages::get("err_exec_pipefail");
@@ -107,6 +113,7 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
     const CgroupPaths cgroups(productCgroupRoot);
     const int inputFd = inputPipe[0];
     const int statusFd = status[1];
+    const int pidFd = grandchildPid[1];
 
     const pid_t pid = exec_support::fork_or_throw();
 
@@ -130,7 +137,15 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
             exec_support::child_report(statusFd, exec_support::stage_fork, errno);
             ::_exit(127);
         }
-        if (grandchild > 0) ::_exit(0);  // the command is now init's child
+        if (grandchild > 0) {
+            if (pidFd >= 0) {
+                ssize_t n;
+                do {
+                    n = ::write(pidFd, &grandchild, sizeof grandchild);
+                } while (n < 0 && errno == EINTR);
+            }
+            ::_exit(0);  // the command is now init's child
+        }
 
         exec_support::child_restore_signals();
         moveIntoRootGroups(cgroups);  // its warnings could only go to /dev/null
@@ -140,6 +155,7 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
     }
 
     close_fd(status[1]);
+    if (started) close_fd(grandchildPid[1]);
     bool delivered = true;
     if (input) {
         close_fd(inputPipe[0]);
@@ -164,7 +180,18 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
     const exec_support::ChildReport report = exec_support::read_child_report(status[0]);
     int firstStatus = 0;
     exec_support::wait_child(pid, firstStatus);
+    if (started) {
+        // The first child wrote before it ended; an empty pipe means it
+        // never forked the command.
+        pid_t command = 0;
+        ssize_t n;
+        do {
+            n = ::read(grandchildPid[0], &command, sizeof command);
+        } while (n < 0 && errno == EINTR);
+        if (n == static_cast<ssize_t>(sizeof command)) *started = command;
+    }
 
+    if (started && report.stage != exec_support::stage_started) *started = 0;
     switch (report.stage) {
         case exec_support::stage_started:
             return delivered;
@@ -189,15 +216,15 @@ bool startDetached(const ExecImage& image, const std::optional<std::string>& inp
 
 void run_detached_from_cgroups(const std::string& command, const std::optional<std::string>& input) {
     Log::Record(2, true) << "Execute command " << command;
-    startDetached(ExecImage({"/bin/sh", "-c", command}, ExecImage::inherit_environment), input);
+    startDetached(ExecImage({"/bin/sh", "-c", command}, ExecImage::inherit_environment), input, nullptr);
 }
 
-bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input) {
+bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input, pid_t* started) {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
         throw error(3, 1, 0, 2) << "run_detached_from_cgroups: the program must be given by its absolute path";
     // Quoted for the reader of the log only: no shell sees these words.
     std::string shown;
     for (const std::string& word : argv) shown += " " + shell_quote(word);
     Log::Record(2, true) << "Execute program" << shown;
-    return startDetached(ExecImage(argv[0], argv, ExecImage::inherit_environment), input);
+    return startDetached(ExecImage(argv[0], argv, ExecImage::inherit_environment), input, started);
 }

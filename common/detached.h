@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Moves the calling process out of the control groups the service manager
@@ -31,7 +32,10 @@ void run_detached_from_cgroups(const std::string& command, const std::optional<s
 // `input` is written to its standard input. Returns true when the program
 // was started and took the whole input; false (logged) when it could not be
 // started or closed its input before the end. Throws error when the pipe
-// or the fork fails.
-bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input);
+// or the fork fails. When `started` is given, it receives the program's
+// process id (0 when it could not be started), so that the caller can watch
+// or stop it.
+bool run_detached_from_cgroups(const std::vector<std::string>& argv, const std::string& input,
+                               pid_t* started = nullptr);
 
 #endif

@@ -121,6 +121,21 @@ TEST_F(DetachedTest, CommandOutlivesTheCallAndIsNotOurChild) {
     EXPECT_EQ(mailLog().find("problem"), std::string::npos);
 }
 
+TEST_F(DetachedTest, ProgramStartedReportsItsProcessId) {
+    // The id is the program's own (the service mode stops it by this id),
+    // not that of the child that forked it.
+    const std::string pidFile = dir + "/program-pid";
+    pid_t started = -1;
+    ASSERT_TRUE(run_detached_from_cgroups(
+        {"/bin/sh", "-c", "echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", pidFile}, std::string(), &started));
+    ASSERT_GT(started, 0);
+    EXPECT_EQ(std::atoi(waitForFile(pidFile).c_str()), started);
+
+    started = -1;
+    EXPECT_FALSE(run_detached_from_cgroups({"/nonexistent/program"}, std::string(), &started));
+    EXPECT_EQ(started, 0);  // exec failed: nothing to watch
+}
+
 TEST_F(DetachedTest, ShellThatCannotBeExecutedIsLogged) {
     run_detached_from_cgroups(unexecutableCommand(), std::string("ignored input"));
     EXPECT_NE(mailLog().find(Messages::get("err_exec_systemfail") + " (" + std::strerror(E2BIG) + ")."),

@@ -15,7 +15,7 @@
 #             is free;
 #   service   --service-mode prints the secret once the instance answers; a
 #             taken port and a socket name held by another user end in the
-#             launch error;
+#             launch error, which says why;
 #   upgrade   a catalog that needs a newer installer: the commands are
 #             answered from the download, then the newer installer takes over
 #             with the wizard's state and the browser's session.
@@ -59,8 +59,8 @@ import webui_client as c
 assert c.command('ping').get('status') == 'ok'
 assert c.command('exit').get('status') == 'ok'
 " || fail "the instance does not answer"
-        for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
-        [ ! -e /tmp/mordival_webui_socket ] || fail "the instance did not end"
+        for _ in $(seq 100); do [ -e /run/mordival/webui_socket ] || break; sleep 0.1; done
+        [ ! -e /run/mordival/webui_socket ] || fail "the instance did not end"
         # XML form: the secret in a data element of a success document.
         out=$("$bin" --service-mode --enable-xml-output --source /srv/quarn-demo/ 2>/dev/null) || true
         [[ $out =~ \<mordival\ status=\"ok\"\ error_message=\"Quarn\ Installer\ daemon\ launched.\"\>\<data\ secret=\"[a-z]{28}\"\ /\>\</mordival\> ]] ||
@@ -69,7 +69,7 @@ assert c.command('exit').get('status') == 'ok'
 import sys; sys.path.insert(0, '$src/tests/e2e')
 import webui_client as c
 c.wait_ready(); c.command('exit')"
-        for _ in $(seq 100); do [ -e /tmp/mordival_webui_socket ] || break; sleep 0.1; done
+        for _ in $(seq 100); do [ -e /run/mordival/webui_socket ] || break; sleep 0.1; done
         # With a display the browser is opened, without a shell; when that
         # fails, the front end that was started goes again.
         printf '#!/bin/sh\nprintf "%%s\\n" "$@" > /tmp/xdg-args\nexit 0\n' > /usr/bin/xdg-open
@@ -99,12 +99,14 @@ s.bind(('0.0.0.0', 8447)); s.listen(5); open('/tmp/port-taken', 'w').close(); ti
         rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
         [ $rc = 1 ] && [[ $out == *"Unable to launch web server."* ]] || fail "a taken port said ($rc): $out"
         kill $taker
-        # A socket name that another user holds: the instance cannot start.
-        install -o nobody -m 600 /dev/null /tmp/mordival_webui_socket
+        # A socket name that another user holds (only root could have put it
+        # there): no instance is started, and the administrator is told why.
+        mkdir -p -m 700 /run/mordival
+        install -o nobody -m 600 /dev/null /run/mordival/webui_socket
         rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
-        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."* ]] ||
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."*"exists and is not a socket of this user"* ]] ||
             fail "a launch failure said ($rc): $out"
-        [ "$(stat -c %U /tmp/mordival_webui_socket)" = nobody ] || fail "the foreign file was touched"
+        [ "$(stat -c %U /run/mordival/webui_socket)" = nobody ] || fail "the foreign file was touched"
         ;;
     esac
     exit $bad

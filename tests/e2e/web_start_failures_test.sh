@@ -4,7 +4,14 @@
 #   stale-repository  the demo is installed, then its APT repository's
 #                     signature no longer matches (the Release date changed):
 #                     the wizard comes up all the same, its first release list
-#                     answers apt's reason as an error, and it goes on serving.
+#                     answers apt's reason as an error, and it goes on serving;
+#   launch-window     --service-mode with a catalog server that sends its answer
+#                     a byte at a time, so the instance never gets to answer:
+#                     the launch fails within its 120 s window, the instance is
+#                     stopped, and the next --service-mode starts one (not
+#                     "busy");
+#   refused-place     --service-mode where the back end's socket cannot be
+#                     made: the administrator is told why at once.
 set -euo pipefail
 
 src=${MORDIVAL_SOURCE_DIR:?}
@@ -52,6 +59,34 @@ assert r.get('status') == 'error' and r.get('error_message').strip() == message.
         [ $rc = 0 ] || fail "the wizard ended with $rc: $(tail -5 /tmp/web.out)"
         ! grep -qi "internal error" /var/log/quarn/install/mordival3.log || fail "the log has an internal error"
         ;;
+    launch-window)
+        coproc SERVER { exec python3 "$src/tests/fixtures/download_server.py" /srv/quarn-demo /tmp/requests.log; }
+        read -r word port <&"${SERVER[0]}"
+        [ "$word" = port ] || { fail "the HTTP server did not start"; exit 1; }
+        start=$SECONDS
+        rc=0; out=$("$bin" --service-mode --source "http://127.0.0.1:$port/trickle/" 2>/dev/null) || rc=$?
+        took=$((SECONDS - start))
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."*"within 120 seconds"* ]] ||
+            fail "a launch that got no answer said ($rc): $out"
+        [ $took -ge 119 ] && [ $took -le 135 ] || fail "the launch window took $took s"
+        ! pgrep -f -- '--web-interface --with-ssl' >/dev/null || fail "the instance still runs"
+        out=$("$bin" --query-status 2>/dev/null) || true
+        [[ $out == *"Quarn Installer is not running."* ]] || fail "the lock is still held: $out"
+        # The next service mode starts an instance of its own.
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 0 ] && [[ $out == "Quarn Installer daemon launched."* ]] || fail "the next launch said ($rc): $out"
+        client "c.wait_ready(); c.command('exit')" || fail "the next instance does not answer"
+        ;;
+    refused-place)
+        mkdir -m 1777 /run/mordival
+        start=$SECONDS
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."*"/run/mordival may be written by other users"* ]] ||
+            fail "a socket directory others may write said ($rc): $out"
+        [ $((SECONDS - start)) -le 5 ] || fail "the refusal took $((SECONDS - start)) s"
+        [ "$(stat -c %a /run/mordival)" = 1777 ] || fail "the directory was changed"
+        ! pgrep -f -- '--web-interface' >/dev/null || fail "an instance was started"
+        ;;
     esac
     exit $bad
 fi
@@ -65,4 +100,4 @@ start_group() {
     WEB_START_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_start_failures_test.sh" --group "$1"
 }
-run_groups "web start failures" 0 start_group stale-repository
+run_groups "web start failures" 0 start_group launch-window stale-repository refused-place

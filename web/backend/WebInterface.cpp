@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -75,14 +77,26 @@ std::string WebInterface::url() {
 }
 
 bool WebInterface::portAnswers(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, with a short wait: a listener whose backlog is full
+    // drops the handshake, and a plain connect would then retry for minutes.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     struct sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool answered = ::connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) == 0;
+    bool answered = ::connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) == 0;
+    if (!answered && errno == EINPROGRESS) {
+        struct pollfd entry = {fd, POLLOUT, 0};
+        int ready;
+        do {
+            ready = ::poll(&entry, 1, 2000);
+        } while (ready < 0 && errno == EINTR);
+        int problem = 0;
+        socklen_t length = sizeof problem;
+        answered = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &length) == 0 && problem == 0;
+    }
     ::close(fd);
     return answered;
 }
@@ -110,9 +124,14 @@ void WebInterface::stop() {
 
 void WebInterface::startServer() {
     const std::string certificate = Options::instance().sslCertificate;
+    const pid_t backEnd = ::getpid();
     pid = ::fork();
     if (pid < 0) throw error() << "can't fork";
     if (pid == 0) {
+        // The front end goes with its back end, however that ends (killed
+        // included): alone it would only hold the port and refuse every page.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != backEnd) _exit(0);
         ::signal(SIGINT, SIG_DFL);
         web_backend::frontEndMain(kPort, certificate);
         _exit(0);
