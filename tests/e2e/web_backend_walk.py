@@ -176,7 +176,36 @@ def walk(installer, source):
     stop(process)
 
 
+def icon_server():
+    """A loopback HTTP server of one icon; its port and the paths it was asked for."""
+    import http.server
+    import threading
+    hits = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            hits.append(self.path)
+            body = b"\x89PNG not really"
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1], hits
+
+
 def protocol(installer, source):
+    # The product's disabled icon comes from a loopback server that counts.
+    icon_port, icon_hits = icon_server()
+    catalog = os.path.join(source, "quarn/quarn.inf3")
+    text = open(catalog).read()
+    open(catalog, "w").write(text.replace(
+        "<product_site ", '<disabled_icon src="http://127.0.0.1:%d/off.png"/>\n    <product_site ' % icon_port, 1))
     process = start(installer, source)
     cases = [
         ("<req><command value=\"ping\"/></req>", "error", "internal",
@@ -207,6 +236,12 @@ def protocol(installer, source):
             check(root.get("error_class") == error_class, "%s: class %s" % (text[-60:], answer))
         if message:
             check((root.get("error_message") or "").rstrip("\n") == message, "%s: message %s" % (text[-60:], answer))
+
+    # An icon is downloaded once a run; later requests are answered from memory.
+    answers = [c.exchange(c.request("get_product_icon", {"prod_id": "quarn", "enabled": "false"})) for _ in range(3)]
+    check(all(root.get("status") == "ok" for root, _ in answers) and len({text for _, text in answers}) == 1,
+          "the icon's answers: %s" % [text[-120:] for _, text in answers])
+    check(icon_hits == ["/off.png"], "the icon server was asked %s for three requests" % icon_hits)
 
     # Frames the back end refuses end their connection; it serves on.
     check(c.exchange_raw(b"999999999\n<request/>") == b"", "a frame over the cap is refused")
