@@ -20,6 +20,7 @@
 #include <list>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -525,6 +526,11 @@ struct Server::Impl {
             more = false;
             return;
         }
+        // An answer goes out in more than one write (TLS records, the
+        // close_notify, a session ticket): without this, each waits for the
+        // client's delayed acknowledgement of the one before.
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         bool overflow = !makeRoom();
         if (overflow) {
             // Beyond the table, a few more are told to come back instead of
