@@ -16,6 +16,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 std::mutex failuresMutex;
 int failures = 0;
+std::atomic<int> resumed{0};
 
 void failed(const std::string& what) {
     std::lock_guard<std::mutex> guard(failuresMutex);
@@ -70,7 +72,10 @@ bool https_request(SSL_CTX* context, SSL_SESSION*& session, int port, const std:
     int n;
     while (ok && (n = SSL_read(ssl, buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
     ok = ok && answer.compare(0, 12, "HTTP/1.1 200") == 0;
+    if (SSL_session_reused(ssl)) ++resumed;
     if (!ok) failed("answer: " + answer.substr(0, 60));
+    // A session that ended without close_notify is not offered again.
+    if (ok) SSL_shutdown(ssl);
     if (SSL_SESSION* fresh = SSL_get1_session(ssl)) {
         if (session) SSL_SESSION_free(session);
         session = fresh;
@@ -136,7 +141,8 @@ int main(int argc, char** argv) {
     std::vector<double> all;
     for (auto& v : times) all.insert(all.end(), v.begin(), v.end());
     double p50 = percentile(all, 0.5), p99 = percentile(all, 0.99), slowest = all.empty() ? 0 : all.back();
-    std::printf("p50 %.3f ms p99 %.3f ms max %.3f ms n %zu failed %d\n", p50, p99, slowest, all.size(), failures);
+    std::printf("p50 %.3f ms p99 %.3f ms max %.3f ms n %zu failed %d resumed %d\n", p50, p99, slowest, all.size(),
+                failures, resumed.load());
     if (context) SSL_CTX_free(context);
     return failures ? 1 : 0;
 }
