@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <tinyxml.h>
 
 #include "common/error.h"
@@ -252,9 +254,26 @@ TEST(BackendProtocolData, Base64LikeCoreutils) {
 }
 
 TEST(BackendProtocolText, ScriptLiteralsAndMaskedRequests) {
-    EXPECT_EQ(quote_for_script(""), "\"\"");
-    EXPECT_EQ(quote_for_script("a\tb/c\\d\ne\"f&g'h<i>j\rk\x01"),
-              "\"a\\tb\\/c\\\\d<br>\\ne&quot;f&amp;g&apos;h&lt;i&gt;jk\"");
+    // The console delta is plain text in a JSON string: a JSON reader gives
+    // back what the installer printed, quotes and markup characters as typed
+    // (carriage returns and other control bytes are dropped).
+    struct Case {
+        std::string printed, literal, read;
+    } cases[] = {
+        {"", "\"\"", ""},
+        {"run 'apt autoremove', can't \"stop\"\n", "\"run 'apt autoremove', can't \\\"stop\\\"\\n\"",
+         "run 'apt autoremove', can't \"stop\"\n"},
+        {"a < b && c > d <br>\n", "\"a < b && c > d <br>\\n\"", "a < b && c > d <br>\n"},
+        {"a\tb/c\\d\r\n\x01\xC3\xA9", "\"a\\tb\\/c\\\\d\\n\xC3\xA9\"", "a\tb/c\\d\n\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const std::string literal = quote_for_script(c.printed);
+        EXPECT_EQ(literal, c.literal);
+        std::istringstream json("{\"output\": " + literal + "}");
+        boost::property_tree::ptree tree;
+        ASSERT_NO_THROW(boost::property_tree::read_json(json, tree)) << literal;
+        EXPECT_EQ(tree.get<std::string>("output"), c.read) << literal;
+    }
     EXPECT_EQ(maskRequestForLog("<request><command value=\"set_component_params\" /><products><product id=\"p\">"
                                 "<settings><setting id=\"pw\" value=\"hunter2\" /></settings></product></products>"
                                 "</request>"),

@@ -142,12 +142,8 @@ std::string quote_for_script(const std::string& text) {
         case '\f': out += "\\f"; break;
         case '/': out += "\\/"; break;
         case '\\': out += "\\\\"; break;
-        case '\n': out += "<br>\\n"; break;
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '\'': out += "&apos;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '\n': out += "\\n"; break;
+        case '"': out += "\\\""; break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20) out += c;
         }

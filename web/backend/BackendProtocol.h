@@ -186,7 +186,9 @@ void appendText(TiXmlElement* element, const std::string& text);
 TiXmlElement* findChildElement(TiXmlElement* parent, const std::string& name, const std::string& attr,
                                const std::string& value);
 
-// A text as one double-quoted script string literal, safe inside a page.
+// A text as one double-quoted JSON string literal. It carries plain text:
+// the page that reads it adds the text as text, so markup characters stay as
+// they are and only the literal's own characters are escaped.
 std::string quote_for_script(const std::string& text);
 
 // A request's text as the log may show it: the document as the back end reads
