@@ -23,7 +23,7 @@ WEB_SECRET=browsersecret start_frontend 8447
 shots=$BIN/web_frontend_shots/pages
 rm -rf "$shots" && mkdir -p "$shots"
 export HOME=$WORK
-timeout 300 node "$SRC/tests/web_frontend/browser/pages_walk.js" http://127.0.0.1:8447 browsersecret "$shots" ||
+timeout 300 node "$SRC/tests/web_frontend/browser/pages_walk.js" http://127.0.0.1:8447 browsersecret "$shots" "$REPLIES" ||
     fail "the page walk in chromium"
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

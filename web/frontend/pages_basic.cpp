@@ -124,8 +124,10 @@ void render_product_row(const TiXmlElement* product, std::string& out, int& flag
     out += "</td>\n        </tr>";
 }
 
+// The installer's own notices below carry markup of ours in their catalog
+// texts (line breaks, a link to the preferences): they go in as markup.
 std::string selfupgrade_refresh() {
-    return "<p style=\"text-align: center;\">" + H(Messages::get("web_selfupgrade_autorefresh1")) + "<a href=\"/\">" +
+    return "<p style=\"text-align: center;\">" + Messages::get("web_selfupgrade_autorefresh1") + "<a href=\"/\">" +
            H(Messages::get("web_selfupgrade_autorefresh2")) + "</a>" +
            H(Messages::get("web_selfupgrade_autorefresh3")) + "</p>\n";
 }
@@ -165,10 +167,11 @@ void page_summary(http_kit::Request& request) {
         } else {
             std::ostringstream os;
             Opsys::instance().describe(os);
+            // Our markup; the system's description is text.
             std::string text = Messages::get("web_releases_no_avail");
             std::size_t at = text.find("%s");
-            if (at != std::string::npos) text.replace(at, 2, os.str());
-            x.warnings.push_back(text);
+            if (at != std::string::npos) text.replace(at, 2, H(os.str()));
+            own.push_back(text);
         }
     }
     if (flags & op_install) {

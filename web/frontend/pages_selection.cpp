@@ -600,7 +600,7 @@ void page_install_progress(http_kit::Request& request) {
             row += "<span class=\"note-error\" id=\"" + a + "_error\"" + hide("failed") + " >&nbsp;</span>\n";
             row += "<span class=\"note-wait\" id=\"" + a + "_inprogress\"" + hide("started") + " >" +
                    H(Messages::get("web_inprogress")) + "</span>\n";
-            row += "          <table width=\"100%\" cellspacing=\"0\" class=\"gauge-table\" id=\"" + a + "_progress\"" +
+            row += "          <table width=\"100%\" cellspacing=\"0\" class=\"gauge\" id=\"" + a + "_progress\"" +
                    hide("in_progress") + "><tbody><tr>\n";
             row += "             <td><img src=\"images/gauge/begin-empty.gif\" id=\"" + a +
                    "_start_image_empty\" /><img src=\"images/gauge/begin-filled.gif\" id=\"" + a +

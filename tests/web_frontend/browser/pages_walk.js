@@ -1,15 +1,31 @@
 // Opens every page of the web wizard in Debian's chromium against the
 // stand-in back end and checks that the pages work in a real browser: no
 // page error, the scripts build what they should, posted forms come back to
-// the wizard. Usage: node pages_walk.js BASE_URL SECRET SHOT_DIR
+// the wizard. Usage: node pages_walk.js BASE_URL SECRET SHOT_DIR REPLIES
+// (REPLIES: the stand-in back end's replies file, which the walk changes for
+// the pages that need other answers and puts back after them).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, 'node_modules', 'playwright-core'));
 
-const [base, secret, shots] = process.argv.slice(2);
+const [base, secret, shots, repliesFile] = process.argv.slice(2);
 const failures = [];
 const fail = (text) => { failures.push(text); console.error('FAIL: ' + text); };
+
+// The back end's replies: the stand-in reads the file for every request, so
+// it is replaced whole, never rewritten in place.
+const standardReplies = fs.readFileSync(repliesFile, 'utf8');
+const setReplies = (changes) => {
+    const replies = Object.assign(JSON.parse(standardReplies), changes || {});
+    fs.writeFileSync(repliesFile + '.new', JSON.stringify(replies));
+    fs.renameSync(repliesFile + '.new', repliesFile);
+};
+const reply = (status, body) =>
+    `<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><mordival status="${status}">${body || ''}</mordival>`;
+
+const languages = [...fs.readFileSync(path.join(__dirname, '..', '..', '..', 'messages', 'languages.cpp'), 'utf8')
+    .matchAll(/MORDIVAL_LANGUAGE\((\w+),/g)].map((m) => m[1]).filter((l) => l !== 'code').concat(['en_US']);
 
 async function main() {
     const profile = fs.mkdtempSync('/tmp/chromium-profile-');
@@ -30,6 +46,22 @@ async function main() {
         await page.waitForSelector('#page');
         await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-' + name + '.png'), fullPage: true });
         if (errors.length) fail(name + ': page errors: ' + errors.join('; '));
+    };
+
+    // A product's heading folds and unfolds its component list; the heading
+    // itself stays, since it is the only way back.
+    const foldEveryProduct = async (name) => {
+        const boxes = await page.$$eval('#products-container .sh-box', (b) => b.map((x) => x.id));
+        if (!boxes.length) fail(name + ': no product box');
+        for (const id of boxes) {
+            const heading = `#${id} > .heading`, list = `#${id} > ul`;
+            for (const folded of [true, false]) {
+                await page.click(heading, { position: { x: 4, y: 4 } });
+                if (!await page.isVisible(heading)) return fail(`${name}: the heading of ${id} vanished`);
+                const shown = await page.$eval(list, (l) => getComputedStyle(l).display !== 'none');
+                if (shown === folded) fail(`${name}: a click on the heading of ${id} did not ${folded ? 'fold' : 'unfold'} its list`);
+            }
+        }
     };
 
     await visit('login', '/');
@@ -131,6 +163,7 @@ async function main() {
     await expect('av installed', await states('av-one', 'av-two'), ['install', 'leave']);
     if (!await page.isChecked('#quarn_av-one_control')) fail('components: the first alternative is not ticked');
     if (!(await page.textContent('#products-container')).includes("Core 'panel'")) fail('components: names as text');
+    await foldEveryProduct('components');
     await Promise.all([page.waitForNavigation(), page.click('#continue_button')]);
 
     // Updating: only what has an update is offered, with check boxes; an
@@ -145,6 +178,7 @@ async function main() {
     if (await page.inputValue('input[name="quarn_panel-up"]') !== 'install') fail('update components: panel-up is not updated by default');
     await page.uncheck('#quarn_panel-up_control');
     if (await page.inputValue('input[name="quarn_panel-up"]') !== 'leave') fail('update components: unticking removed panel-up');
+    await foldEveryProduct('update components');
 
     // Adding and removing: the product that can uninstall has menus; the one
     // that cannot has check boxes, the alternatives a check box of their own,
@@ -177,8 +211,40 @@ async function main() {
     if (await page.isVisible('#component_extras_x-tool')) fail('add components: extra-tools does not start collapsed');
     await page.check('#group_extras_extra-tools input.chbox');
     if (await page.inputValue('input[name="extras_x-tool"]') !== 'install') fail('add components: the group of extras');
+    await foldEveryProduct('add components');
+    // The filter sits in the heading: a click on its label's text ticks or
+    // unticks it and folds nothing.
+    const filter = '#product_extras .filter';
+    for (const ticked of [true, false]) {
+        const box = await page.$eval(filter, (l) => { const r = l.getBoundingClientRect(); return { w: r.width, h: r.height }; });
+        await page.click(filter, { position: { x: box.w - 3, y: box.h / 2 } });
+        if (!await page.isVisible('#product_extras > .heading') || !await page.isVisible('#product_extras > ul'))
+            fail('add components: a click on the filter\'s text folded the product');
+        if (await page.isChecked(filter + ' input') !== ticked) fail('add components: a click on the filter\'s text did not ' + (ticked ? 'tick' : 'untick') + ' it');
+        if (await page.isVisible('#component_extras_base') === ticked) fail('add components: the filter\'s label did not ' + (ticked ? 'hide' : 'show') + ' installed components');
+    }
 
+    // The settings scroll inside their block, which follows the window's
+    // height (at least 200 pixels); the page around them does not scroll.
+    await page.setViewportSize({ width: 1100, height: 900 });
     await visit('settings', '/cp.html');
+    const containerHeight = () => page.$eval('#container', (c) => c.getBoundingClientRect().height);
+    const resizeTo = async (height) => {
+        const before = await containerHeight();
+        await page.setViewportSize({ width: 1100, height });
+        await page.waitForFunction((h) => document.getElementById('container').getBoundingClientRect().height !== h, before)
+            .catch(() => {});
+        return containerHeight();
+    };
+    const tall = await containerHeight();
+    if (await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight))
+        fail('settings: the page scrolls as a whole');
+    const taller = await resizeTo(1050);
+    if (Math.abs(taller - tall - 150) > 1) fail(`settings: the window grew by 150 pixels, the settings by ${taller - tall}`);
+    if (await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight))
+        fail('settings: the page scrolls as a whole after a resize');
+    if (await resizeTo(200) !== 200) fail('settings: the settings are not kept at 200 pixels in a low window');
+    await page.setViewportSize({ width: 1280, height: 720 });
     if (await page.inputValue('#quarn_db_pass') !== '') fail('settings: a stored password was put into the page');
     if (await page.inputValue('#quarn_admin_pass') !== '********') fail('settings: the password mask');
     await page.uncheck('#quarn_ssl');
@@ -195,11 +261,58 @@ async function main() {
     await Promise.all([page.waitForNavigation(), page.click('#save_button')]);
 
     await visit('progress', '/install_progress.html');
+    if (!await page.$('table.gauge#quarn_progress')) fail('progress: the gauge table is not of class gauge');
     await page.waitForSelector('#msg_success', { state: 'visible' });
     if (!(await page.textContent('#console_content')).includes('done <b>bold</b>')) fail('progress: console text');
     if (await page.$('#console_content b')) fail('progress: console output became markup');
+    // The end of a run without failures: the success message in place of the
+    // console, the note on inactivity, the way back.
+    const ending = () => page.evaluate(() => Object.fromEntries(
+        ['console', 'msg_success', 'error_note', 'inactivity_note', 'successor', 'progress_indicator'].map(
+            (id) => [id, getComputedStyle(document.getElementById(id)).display !== 'none'])));
+    const wantEnd = (failed) => ({ console: failed, msg_success: !failed, error_note: failed, inactivity_note: true,
+                                   successor: true, progress_indicator: false });
+    if (JSON.stringify(await ending()) !== JSON.stringify(wantEnd(false))) fail('progress: the end of a run: ' + JSON.stringify(await ending()));
+    if (!(await page.textContent('#inactivity_note')).includes('30 minutes')) fail('progress: the inactivity note\'s text');
     await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-progress-done.png'), fullPage: true });
     if (errors.length) fail('progress: page errors: ' + errors.join('; '));
+
+    // A run with a failure whose console prints quotes, markup characters
+    // and an ampersand: the console shows them as typed and stays shown.
+    const printed = 'it\'s "quoted" <i>x</i> & <br> more';
+    setReplies({ get_progress_delta: reply('ok',
+        '<products><product id="quarn"><progress status="failed" percentage="40"/></product>' +
+        '<product id="extras"><progress status="completed" percentage="100"/></product></products>' +
+        '<console>' + JSON.stringify(printed + '\n').replace(/&/g, '&amp;').replace(/</g, '&lt;') + '</console>') });
+    await visit('progress-failed', '/install_progress.html');
+    await page.waitForSelector('#error_note', { state: 'visible' });
+    const consoleText = await page.textContent('#console_content');
+    if (!consoleText.includes(printed + '\n')) fail('progress: the console does not show the text as typed: ' + JSON.stringify(consoleText));
+    if (await page.$('#console_content *')) fail('progress: console output became markup');
+    if (JSON.stringify(await ending()) !== JSON.stringify(wantEnd(true))) fail('progress: the end of a failed run: ' + JSON.stringify(await ending()));
+    await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-progress-failed-end.png'), fullPage: true });
+    if (errors.length) fail('progress-failed: page errors: ' + errors.join('; '));
+
+    // The summary's own notices are the installer's markup, in every
+    // language: no product available (a line break, the link to the
+    // preferences) and the self-upgrade notice (a line break, the link home).
+    const notices = [
+        ['no product', reply('ok', '<products/>'), '.msg-warning a[href="preferences.html"]'],
+        ['self-upgrade', reply('prepare_self_upgrade'), '.msg-warning a[href="/"]'],
+    ];
+    for (const [what, answer, link] of notices) {
+        setReplies({ get_releases_list: answer });
+        for (const language of languages) {
+            const name = `summary ${what} ${language}`;
+            await visit(name.replace(/ /g, '-'), '/summary.html?locale=' + language);
+            const box = await page.$$eval('.msg-warning', (b) => b.map((x) => x.innerHTML).join('\n'));
+            if (!await page.$('.msg-warning br')) fail(name + ': no line break: ' + box);
+            if (!await page.$(link)) fail(name + ': no link: ' + box);
+            if (/&lt;|&amp;lt;/.test(box)) fail(name + ': markup shown as text: ' + box);
+        }
+    }
+    setReplies();
+    await visit('summary-en', '/summary.html?locale=en_US');
 
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
