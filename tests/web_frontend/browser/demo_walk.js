@@ -2,7 +2,8 @@
 // logs in with the service mode's secret, chooses the product and its
 // release, changes a component and two settings (the password among them),
 // installs, follows the progress page to its end and goes back to the
-// summary. No page may raise an error on the way.
+// summary. No page may raise an error on the way, and the browser's console
+// may show no error of any kind (a resource that failed to load among them).
 // Usage: node demo_walk.js BASE_URL SECRET SHOT_DIR
 'use strict';
 const fs = require('fs');
@@ -28,7 +29,13 @@ async function main() {
     const errors = [];
     page.on('pageerror', (e) => errors.push(page.url() + ': ' + e));
     page.on('dialog', (d) => { log('dialog: ' + d.message()); d.accept(); });
-    page.on('console', (m) => log('console: ' + m.text()));
+    const consoleErrors = [];
+    page.on('console', (m) => {
+        const where = m.location() && m.location().url ? ' (' + m.location().url + ')' : '';
+        log('console: ' + m.type() + ': ' + m.text() + where);
+        if (m.type() === 'error') consoleErrors.push(page.url() + ': ' + m.text() + where);
+    });
+    page.on('response', (r) => { if (r.status() >= 400) consoleErrors.push(r.status() + ' for ' + r.url()); });
     let shot = 0;
     const snap = async (name) => {
         await page.screenshot({ path: path.join(shots, String(++shot).padStart(2, '0') + '-' + name + '.png'), fullPage: true });
@@ -93,7 +100,11 @@ async function main() {
         throw e;
     }
     await snap('install-done');
-    if (await page.isVisible('#error_note')) fail('the installation failed: ' + (await page.textContent('#console_content')).slice(-2000));
+    const shown = await page.textContent('#console_content');
+    if (await page.isVisible('#error_note')) fail('the installation failed: ' + shown.slice(-2000));
+    // The console shows what the installation printed, as it was printed.
+    const entity = shown.match(/.*&(#?\w+);.*/);
+    if (entity) fail('the console shows a character reference: ' + entity[0]);
     await submit('#ok_button');
     if (where() !== '/summary.html') fail('OK went to ' + page.url());
     await snap('summary-after');
@@ -113,6 +124,7 @@ async function main() {
     if (!componentChanged) fail('no component was changed');
     if (!settingsDone) fail('the settings page was not shown');
     if (errors.length) fail('page errors: ' + errors.join('; '));
+    if (consoleErrors.length) fail('console errors: ' + consoleErrors.join('; '));
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
 }
