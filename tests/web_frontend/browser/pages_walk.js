@@ -300,19 +300,33 @@ async function main() {
         ['no product', reply('ok', '<products/>'), '.msg-warning a[href="preferences.html"]'],
         ['self-upgrade', reply('prepare_self_upgrade'), '.msg-warning a[href="/"]'],
     ];
+    // The language changes by the preferences form, with its token.
+    const setLanguage = async (language) => {
+        await page.goto(base + '/preferences.html');
+        const token = await page.inputValue('input[name=csrf_token]');
+        const status = await page.evaluate(([token, language]) => fetch('/preferences.html', {
+            method: 'POST', body: new URLSearchParams({ csrf_token: token, login_locale: language }) }).then((r) => r.status),
+            [token, language]);
+        if (status !== 200) fail(`choosing ${language}: ${status}`);
+    };
     for (const [what, answer, link] of notices) {
         setReplies({ get_releases_list: answer });
+        const texts = new Set();
         for (const language of languages) {
             const name = `summary ${what} ${language}`;
-            await visit(name.replace(/ /g, '-'), '/summary.html?locale=' + language);
+            await setLanguage(language);
+            await visit(name.replace(/ /g, '-'), '/summary.html');
             const box = await page.$$eval('.msg-warning', (b) => b.map((x) => x.innerHTML).join('\n'));
+            texts.add(box);
             if (!await page.$('.msg-warning br')) fail(name + ': no line break: ' + box);
             if (!await page.$(link)) fail(name + ': no link: ' + box);
             if (/&lt;|&amp;lt;/.test(box)) fail(name + ': markup shown as text: ' + box);
         }
+        if (texts.size !== languages.length) fail(`summary ${what}: ${texts.size} different notices in ${languages.length} languages`);
     }
     setReplies();
-    await visit('summary-en', '/summary.html?locale=en_US');
+    await setLanguage('en_US');
+    await visit('summary-en', '/summary.html');
 
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
