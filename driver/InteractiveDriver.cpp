@@ -20,6 +20,7 @@
 #include "catalog/BuildManager.h"
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/hostinfo.h"
@@ -47,6 +48,7 @@
 #include "packages/Repository.h"
 #include "patches/MicroUpdateManager.h"
 #include "patches/SelfUpgrade.h"
+#include "sources/ProductInf3FileGuard.h"
 #include "sources/SourceUrl.h"
 
 namespace driver {
@@ -187,8 +189,11 @@ void Wizard::dropDialogsFrom(int page) {
 
 [[noreturn]] void Wizard::upgradeInstaller() {
     SelfUpgrade::download(source_);
+    // The proxy in force for the whole process: the options' one when the
+    // proxy page was never shown (a local source), else the page's.
     SelfUpgrade::restart(SelfUpgrade::get_arguments_with_state("textUI", source_, target_,
-                                                               proxySettingsOf(appliedProxy_), run_.catalog.get()));
+                                                               proxySettingsOf(Downloader::proxy()),
+                                                               run_.catalog.get()));
 }
 
 void Wizard::work() {
@@ -302,7 +307,8 @@ void Wizard::source() {
     source_ = page.source;
     target_ = page.targetDir;
     setReportSourceUrl(source_.str());
-    Log::Record(2, true) << "Sources page: source=" << source_.str() << ", target_dir=" << target_;
+    // A source URL may carry a user and a password.
+    Log::Record(2, true) << "Sources page: source=" << maskUrlUserInfo(source_.str()) << ", target_dir=" << target_;
     validThrough_ = SOURCE;
 }
 
@@ -342,6 +348,9 @@ bool Wizard::loadCatalog() {
         message->run();
         return false;
     }
+    // What the server has now is read: a new build found before is news no
+    // longer, and only a build that changes after this may be offered again.
+    ::newBuildAvailable = false;
     acceptedReleases_.clear();
     dialogs_[RELEASES].reset(maker_.makeReleases(run_.catalog.get(), run_.repository.get()));
     return true;

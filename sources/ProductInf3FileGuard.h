@@ -44,8 +44,9 @@ private:
     bool recheck();
 };
 
-// Set, once and for the rest of the process, by a guard that found a changed
-// build description.
+// Set by a guard that found a changed build description. The console wizard
+// clears it when it reads the catalog again, so that only a build published
+// after that is offered.
 extern std::atomic<bool> newBuildAvailable;
 
 #endif
