@@ -776,8 +776,12 @@ void WebDriver::loadSelection() {
         }
         prepareComponentTree(run_);
         ComponentManager& components = *run_.components;
-        if (components.getBaseComponent(std::string())->installMode == QmComponent::INSTALL)
-            components.selectBaseComponent();
+        // The base is selected and required whenever it has something to
+        // do: to be installed, or to be upgraded. An up-to-date base is left
+        // alone: selected, it would make every choice a change, and a choice
+        // that changes nothing could never be told so.
+        const int baseMode = components.getBaseComponent(std::string())->installMode;
+        if (baseMode == QmComponent::INSTALL || baseMode == QmComponent::UPGRADE) components.selectBaseComponent();
         {
             ComponentManager::MarkComponentsForUpgrade upgrade{std::vector<std::string>()};
             components.visit(upgrade);
