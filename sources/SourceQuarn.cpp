@@ -5,6 +5,7 @@
 
 #include "catalog/BuildInfFile.h"
 #include "common/Log.h"
+#include "common/SecretMask.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "packages/Package.h"
@@ -48,7 +49,9 @@ SourceQuarn::SourceQuarn(Repository* repository_, const FileFetcher& fetcher_, c
     const std::string base = slash == std::string::npos ? std::string() : build_->config.substr(0, slash);
     fetcher.setSubdirOffset(base.empty() ? directory : base + "/" + directory);
     releaseId = inf.release_id;
-    Log::Record(2, true) << "Use package source " << (fetcher.mirrors.empty() ? fetcher.mainUrl : fetcher.mirrors[0])
+    // The source's URL may carry a user and a password.
+    Log::Record(2, true) << "Use package source "
+                         << maskUrlUserInfo(fetcher.mirrors.empty() ? fetcher.mainUrl : fetcher.mirrors[0])
                          << fetcher.subdirOffset;
 }
 
