@@ -81,7 +81,7 @@ for dir in "$src"/packages/*/; do
     md5=$(md5sum "$deb" | cut -d' ' -f1)
     size=$(stat -c %s "$deb")
     sed -i -e "s/@md5:$name@/$md5/g" -e "s/@size:$name@/$size/g" \
-        -e "s/@buildtime:$name@/$SOURCE_DATE_EPOCH/g" "$repo/build.inf3"
+        -e "s/@buildtime:$name@/$SOURCE_DATE_EPOCH/g" "$repo"/*.inf3
 done
 
 for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
@@ -97,14 +97,17 @@ for repo in quarn/debian12 addons/debian12 addons/firewall-debian12; do
         sign_release
     )
     cp "$work/key.asc" "$root/quarn-demo.asc"
-    # The key in the build description, in place of its marker line.
-    awk -v keyfile="$work/key.asc" '
-        /<!-- @gpg_public_key@ -->/ {
-            print "    <gpg_public_key>"
-            while ((getline line < keyfile) > 0) print line
-            print "    </gpg_public_key>"
-            next
-        }
-        { print }' "$root/build.inf3" > "$work/build.inf3"
-    cat "$work/build.inf3" > "$root/build.inf3"
+    # The key in each build description beside the repository, in place of
+    # its marker line.
+    for description in "$root"/*.inf3; do
+        awk -v keyfile="$work/key.asc" '
+            /<!-- @gpg_public_key@ -->/ {
+                print "    <gpg_public_key>"
+                while ((getline line < keyfile) > 0) print line
+                print "    </gpg_public_key>"
+                next
+            }
+            { print }' "$description" > "$work/description.inf3"
+        cat "$work/description.inf3" > "$description"
+    done
 done
