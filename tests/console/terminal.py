@@ -16,6 +16,9 @@ are skipped):
                      the signal interrupts that read
     run COMMAND      run a shell command meanwhile (it must succeed)
     exit STATUS      wait for the program to end with STATUS
+    ends STATUS      the same, but fail as soon as the program waits for
+                     input instead (a question where none may come): it reads
+                     its input and has written nothing for a few seconds
 Texts may hold \\n and \\t. Nothing sleeps for a fixed time: each wait ends
 as soon as its text appears (or the program ends), with an upper bound of
 TERMINAL_TIMEOUT seconds (600 by default) so that a broken walk cannot
@@ -32,6 +35,9 @@ import sys
 import time
 
 TIMEOUT = float(os.environ.get("TERMINAL_TIMEOUT", "600"))
+# How long a program that reads its input must have been silent for "ends"
+# to take it as waiting for an answer.
+QUIET = 5.0
 
 
 class Terminal:
@@ -87,17 +93,22 @@ class Terminal:
             if not self._read(deadline) and self.output.find(wanted, self.position) < 0:
                 raise AssertionError("the program ended (status %s) before %r" % (self.status, text))
 
+    def reading(self):
+        """Whether the program's main thread is blocked reading descriptor 0
+        (None once it has ended)."""
+        read_call = {"x86_64": "0", "aarch64": "63"}.get(os.uname().machine, "0")
+        try:
+            with open("/proc/%d/syscall" % self.pid) as f:
+                words = f.read().split()
+        except OSError:
+            return None
+        return len(words) > 1 and words[0] == read_call and int(words[1], 16) == 0
+
     def wait_reading(self):
         """Waits until the program's main thread blocks reading descriptor 0."""
-        read_call = {"x86_64": "0", "aarch64": "63"}.get(os.uname().machine, "0")
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
-            try:
-                with open("/proc/%d/syscall" % self.pid) as f:
-                    words = f.read().split()
-            except OSError:
-                return
-            if len(words) > 1 and words[0] == read_call and int(words[1], 16) == 0:
+            if self.reading() is not False:
                 return
             # Keep the terminal drained meanwhile.
             self._read(time.monotonic() + 0.01)
@@ -106,13 +117,21 @@ class Terminal:
     def send(self, data):
         os.write(self.fd, data)
 
-    def finish(self, expected):
+    def finish(self, expected, no_input=False):
         deadline = time.monotonic() + TIMEOUT
+        # A read that has just been answered by typed text is not a wait: the
+        # program waits for input when it reads and has been silent a while.
+        silent_since = time.monotonic()
         while self.status is None:
             if time.monotonic() > deadline:
                 os.kill(self.pid, signal.SIGKILL)
                 raise AssertionError("the program did not end")
-            self._read(deadline)
+            if no_input and self.reading() and time.monotonic() - silent_since > QUIET:
+                raise AssertionError("the program waits for input instead of ending")
+            before = len(self.output)
+            self._read(min(deadline, time.monotonic() + 0.2) if no_input else deadline)
+            if len(self.output) != before:
+                silent_since = time.monotonic()
         # Whatever is left on the terminal goes to the transcript too.
         while True:
             try:
@@ -165,6 +184,8 @@ def main():
                     raise AssertionError("the command failed with status %d" % done.returncode)
             elif verb == "exit":
                 terminal.finish(int(argument))
+            elif verb == "ends":
+                terminal.finish(int(argument), no_input=True)
             else:
                 raise AssertionError("unknown step %r" % verb)
     except AssertionError as failure:

@@ -13,10 +13,12 @@
 #            that another one needs (the wizard asks to add it); "previous"
 #            on the package page lands on the component page; the package
 #            list in the pager; installs.
-#   network  the demo source on a loopback HTTP server: the proxy page with
-#            its port check; the installation fails after the build
-#            description changed on the server, the wizard offers to install
-#            the new build, reads the catalog again and installs.
+#   network  the demo source on a loopback HTTP server, a password in its
+#            URL (never logged): the proxy page with its port check; the
+#            installation fails after the build description changed on the
+#            server, the wizard offers to install the new build and reads the
+#            catalog again; a second failure is not offered again; a second
+#            run installs.
 #   release  a second release of the product for this system (a variant of
 #            the demo source): the first release's pages up to the package
 #            page, back to the release page, the other release: the
@@ -265,11 +267,15 @@ expect The changes were applied successfully.
 
 # The demo source on a loopback HTTP server, after a source that cannot be
 # read (the wizard says why and goes back to the source page): the proxy
-# page, its port check;
-# an installation that fails after the build description changed on the
-# server offers to install again and, once the package is back, installs.
+# page, its port check; the source's URL carries a user and a password, which
+# the log never shows.
+# An installation that fails after the build description changed on the
+# server offers to install again; on yes the catalog is read again, and a
+# second failure with the build unchanged since is not offered again. Once
+# the package is back, a second run installs.
 group_network() {
-    local port=8471 web=/srv/quarn-web deb
+    local port=8471 web=/srv/quarn-web deb url
+    url=http://admin:S3cretPW77@127.0.0.1:$port/
     cp -R /srv/quarn-demo "$web"
     /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$web" "$port" > /tmp/http.log 2>&1 &
     local server=$!
@@ -280,7 +286,23 @@ group_network() {
     # The package of the repository that APT reads (pool/main of the build).
     deb=$(cd "$web/quarn/debian12" && ls pool/main/quarn-web_*.deb | head -1)
     [ -n "$deb" ] || { fail "network: no quarn-web package in the demo"; return; }
-    walk network 0 "
+    # From the installation types page to the package page, all as
+    # offered; and the same from the release page.
+    local to_packages_page="
+$past_space
+$settings
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+"
+    local to_packages="
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect 2. (*) Quarn 12.0.18
+expect Select an action [N]: 
+type
+$to_packages_page"
+    walk network 1 "
 expect Welcome to the Quarn Installation and Upgrade Wizard!
 expect Select an action [N]: 
 type
@@ -304,7 +326,7 @@ type S
 expect (3) Another server: 
 type 3
 expect Specify a URL of the directory, where .inf file resides: 
-type http://127.0.0.1:$port/
+type $url
 expect Install products from Other network site
 expect Select an action and press ENTER [N]: 
 type
@@ -335,20 +357,11 @@ type 1
 expect Select an action [N]: 
 type
 $feedback
-expect Select the installation type for Quarn
-expect Select an action [N]: 
-type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
-type
-$settings
-expect Preparing Your System for Product Installation
-expect Select an action [N]: 
+$to_packages_page
 run sed -i 's|<build |<!-- rebuilt --><build |' $web/quarn/debian12/build.inf3 && grep -q rebuilt $web/quarn/debian12/build.inf3 && mv $web/quarn/debian12/$deb /tmp/held.deb && ! test -e $web/quarn/debian12/$deb
 type
 expect Would you like to install it?
 expect Type Y for yes, or N for No: 
-run mv /tmp/held.deb $web/quarn/debian12/$deb
 type y
 expect Select product software source
 expect Select an action and press ENTER [N]: 
@@ -357,29 +370,34 @@ expect HTTP Proxy Setup
 expect Select the required action [N]: 
 type
 expect File downloading products.inf3
-expect Select the desired products and their versions
-expect Select an action [N]: 
-type 1
-expect 2. (*) Quarn 12.0.18
+$to_packages
+type
+ends 1
+" "$bin" --source /srv/quarn-demo/ --no-clear --download-retry-count 1
+    [ "$(grep -c "Would you like to install it?" /tmp/network.txt)" = 1 ] ||
+        fail "network: the new build was offered more than once"
+    mv /tmp/held.deb "$web/quarn/debian12/$deb"
+    walk network-again 0 "
+expect Welcome to the Quarn Installation and Upgrade Wizard!
 expect Select an action [N]: 
 type
-expect Select the installation type for Quarn
-expect Select an action [N]: 
+expect Select product software source
+expect Select an action and press ENTER [N]: 
 type
-expect Determining the amount of free disk space
-expect Select an action [N]: 
+expect HTTP Proxy Setup
+expect Select the required action [N]: 
 type
-$settings
-expect Preparing Your System for Product Installation
-expect Select an action [N]: 
+$to_packages
 type
 expect The changes were applied successfully.
-" "$bin" --source /srv/quarn-demo/ --no-clear --download-retry-count 1
+" "$bin" --source "$url" --no-clear
     kill $server 2>/dev/null || true
     [ "$(installed)" = "quarn-core quarn-mail-lite quarn-web " ] || fail "network: installed: $(installed)"
     grep -q "The product configuration was changed" /var/log/quarn/install/mordival3.log ||
         fail "network: the new build was not logged"
     ! grep -rq -- "$password" /var/log/quarn || fail "network: the password reached the log"
+    ! grep -rq -- "S3cretPW77" /var/log/quarn ||
+        fail "network: the source's password reached the log: $(grep -rho -- ".\{0,80\}S3cretPW77" /var/log/quarn | head -5)"
 }
 
 # A second release of the product for Debian 12 on x86_64 beside the demo's

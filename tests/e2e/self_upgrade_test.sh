@@ -6,6 +6,8 @@
 # started with. The installer must fetch it, check its MD5, cache it and
 # execute it with the very same words; at the next start the cached, newer
 # installer takes over at once. A wrong digest and an unsafe cache are refused.
+# The console wizard on a local source (no proxy page) hands the newer
+# installer its state with the proxy that the command line gave.
 set -euo pipefail
 
 src=${MORDIVAL_SOURCE_DIR:?}
@@ -40,6 +42,19 @@ if [ "${1:-}" = "--inside" ]; then
         cmp -s /tmp/expected /tmp/new-installer.args ||
             fail "$where: the new installer got: $(cat /tmp/new-installer.args 2>/dev/null)"
     done
+
+    # The console wizard on a local source shows no proxy page: the newer
+    # installer gets the proxy the command line gave, with the wizard's state.
+    rm -rf "$cache" /tmp/new-installer.args
+    printf '%s\n' 'expect Select an action [N]: ' type 'expect Select an action and press ENTER [N]: ' type \
+        'exit 0' > /tmp/console.walk
+    /usr/bin/python3 "$src/tests/console/terminal.py" /tmp/console.walk /tmp/console.txt -- \
+        "$bin" --source /srv/su/ --no-clear --proxy-host 10.0.0.1 --proxy-port 8080 || fail "console walk"
+    # The state follows the saved command line: source, target, proxy.
+    words=$(tr '\n' ' ' < /tmp/new-installer.args 2>/dev/null || true)
+    [[ $words =~ " --target "[^\ ]+" --proxy-host 10.0.0.1 --proxy-port 8080 " ]] ||
+        fail "console: the newer installer got: $words"
+    [[ $words == *" --set-user-interaction-mode textUI "* ]] || fail "console: no interaction mode: $words"
 
     # The next start takes the cached, newer installer at once, whatever the catalog.
     rm -f /tmp/new-installer.args

@@ -1,6 +1,7 @@
 """The web back end driven through its socket as the front end drives it, inside
 the sandbox. Each group starts `zorvandel_installer --web-interface` on the
-demo source and walks one road; see web_backend_test.sh.
+demo source and walks one road; see web_backend_test.sh (the group branches,
+on the variety source: wizard_branches_test.sh).
 
 usage: web_backend_walk.py GROUP INSTALLER SOURCE
 """
@@ -418,9 +419,109 @@ def upgrade(installer, source):
     check(session == "sess-77aa01", "the session went to the newer installer: %r" % session)
 
 
+def warnings_of(root):
+    return [w.text or "" for w in root.findall("warning")]
+
+
+def branches(installer, source):
+    """The rarer answers of the pending work on the variety source
+    (tests/fixtures/make-variety-source.sh). On a clean system: an
+    incompatible pair of products, a caution, a product that works better
+    with another version of the other, confirmed by sending the same choice
+    again. Then with an earlier build of Quarn installed and a patch newer
+    than the catalog's recorded: the base to upgrade is selected and
+    required, and a component choice asks first whether the old patches may
+    be installed again."""
+    process = start(installer, source)
+    root, text = c.exchange(c.request("get_releases_list"))
+    check(root.find("products/product[@id='rival']") is not None, "the variety catalog is offered: %s" % text[:300])
+
+    def choose(*products):
+        return c.command("product_selection", body="<products>%s</products>" % "".join(
+            '<product id="%s" release_id="%s"%s />' % p for p in products))
+
+    mon = ("quarn-mon", "MON_1_0", "")
+    root = choose(mon, ("rival", "RIVAL_2_0", ""))
+    said = warnings_of(root)
+    check(root.get("status") == "warning" and len(said) == 1 and
+          re.search(r"The products '(Rival Panel|Quarn Monitor)' and '(Rival Panel|Quarn Monitor)' cannot be "
+                    r"installed on the same server\.", said[0]) and
+          root.find("products") is not None, "incompatible products: %s" % said)
+    check(c.command("get_current_page").find("page").get("id") == "releases", "still on the releases page")
+    root = c.command("get_components_list")
+    check(root.get("status") == "error", "nothing is loaded after an incompatible choice: %s" % root.attrib)
+
+    root = choose(mon)
+    check(warnings_of(root) == ["Quarn Monitor watches every site of the server."],
+          "the caution: %s" % warnings_of(root))
+
+    quarn = ("quarn", "QUARN_12_0_18", ' installation_type="Typical"')
+    root, text = c.exchange(c.request("product_selection", body='<products>%s</products>' % "".join(
+        '<product id="%s" release_id="%s"%s />' % p for p in (quarn, mon))))
+    advice = root.find("bestwith_info/product[@id='quarn-mon']/bestwith")
+    check(root.get("status") == "warning" and advice is not None and advice.get("id") == "quarn" and
+          advice.get("version") == "12.1.0" and advice.get("instead_of") == "12.0.18" and
+          root.find("products") is not None, "works better with: %s" % text[-600:])
+    check(c.command("get_current_page").find("page").get("id") == "releases", "the advice keeps the releases page")
+    # The same choice again goes on: both loaded, the preset applied.
+    root = c.command("product_selection", body='<products>%s</products>' % "".join(
+        '<product id="%s" release_id="%s"%s />' % p for p in (quarn, mon)))
+    check(root.get("status") in ("ok", "warning") and root.find("bestwith_info") is None,
+          "the same choice is taken: %s" % root.attrib)
+    page = c.command("get_current_page").find("page").get("id")
+    check(page == "params", "after the same choice the settings page is current, not %s" % page)
+    log = open("/var/log/quarn/install/mordival3.log", errors="replace").read()
+    check("BuildLoader: 2 releases processed" in log, "both releases were loaded")
+    stop(process)
+
+    # An earlier build of the release installed, a patch newer than the
+    # catalog's recorded.
+    subprocess.run(["dpkg", "-i", "/tmp/quarn-core_12.0.18-0_all.deb"], check=True, capture_output=True)
+    os.makedirs("/root/.mordival", exist_ok=True)
+    with open("/root/.mordival/microupdates.xml", "w") as db:
+        db.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<patches>\n'
+                 '    <product id="quarn" version="12.0.18" installed-at="20261201T101500">\n'
+                 '        <patch version="3" timestamp="1700300000" installed-at="20261205T080910" />\n'
+                 '    </product>\n</patches>\n')
+    process = start(installer, source)
+    c.command("get_releases_list")
+    listed = components_of(c.command("get_components_for_update"))
+    base = listed.get("base")
+    check(base is not None and base.get("action") == "upgrade" and base.get("required") == "true" and
+          base.get("markedForInstall") == "true",
+          "the base to upgrade is selected and required: %s" % (base.attrib if base is not None else None))
+
+    body = '<products><product id="quarn"><components>%s</components></product></products>' % "".join(
+        '<component id="%s" state="install" />' % name for name in ["base", "oldtool"])
+    root, text = c.exchange(c.request("component_selection", body=body))
+    question = root.find("reinstall_old_patch")
+    check(question is not None and question.get("needs_confirm") == "true", "the old patch question: %s" % text)
+    check(c.command("get_current_page").find("page").get("id") == "components", "the question keeps the page")
+    # Yes: the base's settings are known from the installation, so the
+    # upgrade starts at once, and the old patches are applied again.
+    root, text = c.exchange(c.request("component_selection", body=body + '<reinstall_old_patch confirm="true" />'))
+    check(root.get("status") in ("ok", "warning") and root.find("reinstall_old_patch") is None,
+          "the answer is taken: %s" % text[:400])
+    page = c.command("get_current_page").find("page").get("id")
+    check(page == "installation", "after the answer the installation runs, not %s" % page)
+    final = None
+    deadline = time.time() + 600
+    while page == "installation" and time.time() < deadline:
+        statuses = [p.get("status") for p in c.command("get_progress_delta").iter("progress")]
+        if statuses and all(s in ("completed", "failed") for s in statuses):
+            final = statuses
+            break
+        time.sleep(0.5)
+    check(final == ["completed"], "the upgrade ended completed: %s" % final)
+    log = open("/var/log/quarn/install/mordival3.log", errors="replace").read()
+    check("quarn-12.0.18~patch1 installation summary: 1 items applied" in log and
+          "quarn-12.0.18~patch2 installation summary: 1 items applied" in log, "the old patches were applied again")
+    stop(process)
+
+
 def main():
     group, installer, source = sys.argv[1:4]
-    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade}[group](installer, source)
+    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade, "branches": branches}[group](installer, source)
     if failures:
         print("%d check(s) failed in %s; installer output:" % (len(failures), group), file=sys.stderr)
         print(open("/tmp/installer.out").read()[-3000:], file=sys.stderr)
