@@ -57,27 +57,7 @@ TEST(WebUiFrame, CompletenessOfReceivedBuffers) {
     EXPECT_EQ(webui_frame::encode("\xc3\xa4"), "2\n\xc3\xa4");
 }
 
-// Connects and writes raw bytes, then reads until the back end closes.
-std::string rawExchange(const std::string& bytes) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, kPath.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return "connect failed";
-    }
-    if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    ::shutdown(fd, SHUT_WR);
-    std::string answer;
-    char piece[256];
-    ssize_t n;
-    while ((n = ::read(fd, piece, sizeof piece)) > 0) answer.append(piece, static_cast<std::size_t>(n));
-    ::close(fd);
-    return answer;
-}
-
+// A connection to the socket at `path`; -1 when it cannot be made.
 int connectTo(const std::string& path, bool nonBlocking = false) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
     struct sockaddr_un address;
@@ -89,6 +69,20 @@ int connectTo(const std::string& path, bool nonBlocking = false) {
         return -1;
     }
     return fd;
+}
+
+// Connects and writes raw bytes, then reads until the back end closes.
+std::string rawExchange(const std::string& bytes) {
+    const int fd = connectTo(kPath);
+    if (fd < 0) return "connect failed";
+    if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    char piece[256];
+    ssize_t n;
+    while ((n = ::read(fd, piece, sizeof piece)) > 0) answer.append(piece, static_cast<std::size_t>(n));
+    ::close(fd);
+    return answer;
 }
 
 // Reads until the peer closes or `seconds` pass; "(timed out)" then.
@@ -217,12 +211,8 @@ TEST(WebUiTransport, IdleTimeEndsTheWait) {
     WebUiTransport transport(WebUiTransport::BackEnd, 1, kPath);
     EXPECT_THROW(transport.waitRequest(), WebUiTransport::timeout);
     // A connection that stays silent counts as idle too.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, kPath.c_str());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = connectTo(kPath);
+    ASSERT_GE(fd, 0);
     EXPECT_THROW(transport.waitRequest(), WebUiTransport::timeout);
     ::close(fd);
 }
