@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,14 +68,24 @@ std::string fixture() { return shell_quote(std::string(MORDIVAL_SOURCE_DIR) + "/
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+// APT's only source is the test repository.
+bool onlyTheTestSource() {
+    return run("rm -f /etc/apt/sources.list /etc/apt/sources.list.qm_back /etc/apt/sources.list.d/* && "
+               "mkdir -p /etc/apt/sources.list.d") &&
+           run("echo 'deb [signed-by=/tmp/us/key.asc] file://" + repoDir + " bookworm main' > "
+               "/etc/apt/sources.list.d/test.list");
+}
+
 // The packages of the test repository: dependencies, two versions of one
 // package, a package whose removal takes another one along, a dependency
 // that does not exist, a package on hold, a kernel, a package with a debconf
 // license question and one whose postinst takes long.
+const char* const repositoryPackages =
+    "quarn-core=1.0 quarn-core=2.0 libquarn=1.0 quarn-tool=1.0 quarn-addon=1.0 quarn-broken=1.0 "
+    "held-lib=1.0 held-lib=2.0 quarn-held-user=1.0 quarn-kernel=1.0 sun-java6-jre=1.0 quarn-slow=1.0";
+
 bool makeRepository() {
-    if (!run("rm -f /etc/apt/sources.list /etc/apt/sources.list.d/* && mkdir -p /etc/apt/sources.list.d /tmp/us "
-             "&& chmod 755 /tmp/us"))
-        return false;
+    if (!run("mkdir -p /tmp/us && chmod 755 /tmp/us")) return false;
     writeFile("/tmp/us/java.config",
               "#!/bin/sh\nset -e\n. /usr/share/debconf/confmodule\n"
               "db_input critical shared/accepted-sun-dlj-v1-1 || true\ndb_go || true\n");
@@ -86,9 +97,6 @@ bool makeRepository() {
               "db_get shared/accepted-sun-dlj-v1-1\n[ \"$RET\" = true ] || { echo license not accepted >&2; exit 1; }\n");
     writeFile("/tmp/us/slow.postinst",
               "#!/bin/sh\ntouch /tmp/us/slow-started\nexec sleep 600\n");
-    const std::string packages =
-        "quarn-core=1.0 quarn-core=2.0 libquarn=1.0 quarn-tool=1.0 quarn-addon=1.0 quarn-broken=1.0 "
-        "held-lib=1.0 held-lib=2.0 quarn-held-user=1.0 quarn-kernel=1.0 sun-java6-jre=1.0 quarn-slow=1.0";
     return run("sh " + fixture() + " key /tmp/gnupg /tmp/us/key.asc >/dev/null") &&
            run("sh " + fixture() + " repo --gnupghome /tmp/gnupg" +
                " --field quarn-core 'Depends: libquarn'" +
@@ -99,10 +107,30 @@ bool makeRepository() {
                " --script sun-java6-jre config /tmp/us/java.config" +
                " --script sun-java6-jre templates /tmp/us/java.templates" +
                " --script sun-java6-jre postinst /tmp/us/java.postinst" +
-               " --script quarn-slow postinst /tmp/us/slow.postinst " + shell_quote(repoDir) + " " + packages) &&
-           run("echo 'deb [signed-by=/tmp/us/key.asc] file://" + repoDir + " bookworm main' > "
-               "/etc/apt/sources.list.d/test.list") &&
-           run("apt-get update -qq >/dev/null 2>&1");
+               " --script quarn-slow postinst /tmp/us/slow.postinst " + shell_quote(repoDir) + " " +
+               repositoryPackages) &&
+           onlyTheTestSource() && run("apt-get update -qq >/dev/null 2>&1");
+}
+
+// Purges the packages of the test repository that a case left behind (a
+// postinst cut short included), so that the next case starts from a system
+// without any of them.
+bool noTestPackageInstalled() {
+    std::string names;
+    for (const char* name : {"quarn-core", "libquarn", "quarn-tool", "quarn-addon", "quarn-broken", "held-lib",
+                             "quarn-held-user", "quarn-kernel", "sun-java6-jre", "quarn-slow"})
+        names += std::string(" ") + name;
+    run("dpkg --purge --force-remove-reinstreq" + names + " >/dev/null 2>&1 || true");
+    // The second letter of the abbreviated status is 'n' for not installed.
+    std::istringstream left(
+        output("dpkg-query -W -f='${db:Status-Abbrev}${Package}\\n'" + names + " 2>/dev/null || true"));
+    bool clean = true;
+    for (std::string line; std::getline(left, line);) {
+        if (line.size() > 1 && line[1] == 'n') continue;
+        ADD_FAILURE() << "left installed: " << line;
+        clean = false;
+    }
+    return clean;
 }
 
 // Installs packages behind the installer's back (the state a test starts from).
@@ -110,15 +138,36 @@ bool aptInstall(const std::string& packages) {
     return run("DEBIAN_FRONTEND=noninteractive apt-get install -y -qq " + packages + " >/dev/null 2>&1");
 }
 
+// The suite runs in one sandbox (tests/CMakeLists.txt): the repository is
+// made once, and each case starts from a system without its packages.
 class InstallDebTest : public tree_test::TreeTest {
 protected:
+    static void SetUpTestSuite() {
+        if (!engine_test::inSandbox()) return;
+        // Nothing here depends on dpkg syncing each file to disk, and the
+        // sandbox's file system vanishes with it.
+        std::ofstream("/etc/dpkg/dpkg.cfg.d/mordival-test-unsafe-io") << "force-unsafe-io\n";
+        repositoryMade = makeRepository();
+    }
+
     void SetUp() override {
         ENGINE_SANDBOX_ONLY();
         TreeTest::SetUp();
+        reset_termination();
         Options::instance().downloadRetryCount = 2;
         build->os_release_name = "bookworm";
-        ASSERT_TRUE(makeRepository());
+        ASSERT_TRUE(repositoryMade);
+        ASSERT_TRUE(onlyTheTestSource());
+        ASSERT_TRUE(run("rm -f /tmp/us/slow-started /tmp/us/trace"));
+        ASSERT_TRUE(noTestPackageInstalled());
     }
+
+    void TearDown() override {
+        reset_termination();
+        TreeTest::TearDown();
+    }
+
+    static bool repositoryMade;
 
     // One run of the installer: a fresh repository with what dpkg says is
     // installed, build packages for the components, the back end.
@@ -157,6 +206,8 @@ protected:
         return text;
     }
 };
+
+bool InstallDebTest::repositoryMade = false;
 
 TEST_F(InstallDebTest, InstallsUpgradesAndRemovesRealPackages) {
     {
