@@ -51,6 +51,21 @@ check_scripts() {
     grep -o '<script[^>]*>' "$page" | grep -vc 'src=' || true
 }
 
+# keep_page NAME: like check_scripts for a page not fetched yet, the file to
+# write it to is left in REPLY. Starts no process, so that a walk can fetch
+# its pages with one curl: on a busy machine each process costs more than
+# serving a page.
+keep_page() {
+    [ -d "$WORK/pages" ] || mkdir -p "$WORK/pages"
+    local had_nullglob=no
+    shopt -q nullglob && had_nullglob=yes
+    shopt -s nullglob
+    local kept=("$WORK/pages"/*.name)
+    [ $had_nullglob = yes ] || shopt -u nullglob
+    REPLY=$WORK/pages/${#kept[@]}
+    printf '%s' "$1" > "$REPLY.name"
+}
+
 check_collected_scripts() {
     [ -d "$WORK/pages" ] || return 0
     node -e '

@@ -36,13 +36,24 @@ print(" ".join([l for l in re.findall(r"MORDIVAL_LANGUAGE\((\w+),", text) if l !
 get -o page.html "$U/preferences.html"
 form_token=$(token_of page.html)
 set_language() { get -o /dev/null --data-urlencode "csrf_token=$form_token" --data-urlencode "login_locale=$1" "$U/preferences.html"; }
+# One curl a language: starting a process costs more than serving a page.
 for lang in $languages; do
     set_language "$lang"
+    fetch=()
+    kept=()
     for page in $pages; do
-        get -o page.html "$U/$page"
-        [ "$page" = summary.html ] && cp page.html "summary-$lang.html"
-        grep -q '</html>' page.html || fail "$page in $lang is cut or missing"
-        check_scripts page.html "$page in $lang" > /dev/null
+        keep_page "$page in $lang"
+        fetch+=(-o "$REPLY" "$U/$page")
+        kept+=("$REPLY")
+    done
+    get "${fetch[@]}"
+    i=0
+    for page in $pages; do
+        text=
+        IFS= read -r -d '' text < "${kept[$i]}" || true
+        [[ $text == *'</html>'* ]] || fail "$page in $lang is cut or missing"
+        [ "$page" = summary.html ] && printf '%s' "$text" > "summary-$lang.html"
+        i=$((i + 1))
     done
 done
 check_collected_scripts
