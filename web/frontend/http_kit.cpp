@@ -621,7 +621,11 @@ struct Server::Impl {
         c.pending.clear();
     }
 
-    void read(Connection& c) {
+    // Hands each piece that has arrived to `take` until it returns false or
+    // nothing more is there; the connection closes at end of file or on an
+    // error.
+    template <class Take>
+    void receiveEach(Connection& c, Take take) {
         char buffer[16384];
         c.wantWrite = false;
         for (;;) {
@@ -630,27 +634,36 @@ struct Server::Impl {
                 c.phase = Phase::closing;
                 return;
             }
-            if (n == 0) break;
-            c.heardFrom = true;
-            c.received += static_cast<std::size_t>(n);
-            c.pending.append(buffer, static_cast<std::size_t>(n));
-            bool headerBefore = c.reader->headerDone();
-            int result = c.reader->feed(c.pending);
-            if (result != parse_complete && result != parse_incomplete) {
-                respondCanned(c, result);
-                return;
-            }
-            if (result == parse_complete) {
-                dispatch(c);
-                return;
-            }
-            // The body must keep coming: each wait brings its share or ends it.
-            if (c.reader->headerDone() &&
-                (!headerBefore || c.received - c.bodyMark >= limits.progressBytes)) {
-                c.bodyMark = c.received;
-                c.deadline = after(limits.progressSeconds);
-            }
+            if (n == 0 || !take(buffer, static_cast<std::size_t>(n))) return;
         }
+    }
+
+    void read(Connection& c) {
+        receiveEach(c, [&](const char* buffer, std::size_t n) { return takeRequestBytes(c, buffer, n); });
+    }
+
+    // Feeds a piece of the request to the parser; false when the connection's
+    // next step is decided.
+    bool takeRequestBytes(Connection& c, const char* buffer, std::size_t n) {
+        c.heardFrom = true;
+        c.received += n;
+        c.pending.append(buffer, n);
+        bool headerBefore = c.reader->headerDone();
+        int result = c.reader->feed(c.pending);
+        if (result != parse_complete && result != parse_incomplete) {
+            respondCanned(c, result);
+            return false;
+        }
+        if (result == parse_complete) {
+            dispatch(c);
+            return false;
+        }
+        // The body must keep coming: each wait brings its share or ends it.
+        if (c.reader->headerDone() && (!headerBefore || c.received - c.bodyMark >= limits.progressBytes)) {
+            c.bodyMark = c.received;
+            c.deadline = after(limits.progressSeconds);
+        }
+        return true;
     }
 
     // ---- answering
@@ -831,21 +844,12 @@ struct Server::Impl {
     }
 
     void drain(Connection& c) {
-        char buffer[16384];
-        c.wantWrite = false;
-        for (;;) {
-            long n = receive(c, buffer, sizeof buffer);
-            if (n < 0) {
-                c.phase = Phase::closing;
-                return;
-            }
-            if (n == 0) return;
-            c.drained += static_cast<std::size_t>(n);
-            if (c.drained > limits.drainBytes) {
-                c.phase = Phase::closing;
-                return;
-            }
-        }
+        receiveEach(c, [&](const char*, std::size_t n) {
+            c.drained += n;
+            if (c.drained <= limits.drainBytes) return true;
+            c.phase = Phase::closing;
+            return false;
+        });
     }
 
     void step(Connection& c, short revents) {
