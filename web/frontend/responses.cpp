@@ -45,24 +45,32 @@ void send_text(Request& request, const char* bytes, std::size_t length) {
 
 void send_html_header(Request& request) { request.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"); }
 
+// Named by every page we write, so that browsers do not ask for the
+// unserved /favicon.ico.
+const char* const iconLink = "<link rel=\"icon\" type=\"image/png\" href=\"/images/header_main_bg.png\">";
+
 void send_refresh_page(Request& request) {
-    request.write("\r\n\r\n<html>\r\n<head>\r\n<meta http-equiv=\"refresh\" content=\"0; url=/summary.html\"/>"
-                  "</head><body>\r\n</body></html>\r\n");
+    request.write("\r\n\r\n<html>\r\n<head>\r\n<meta http-equiv=\"refresh\" content=\"0; url=/summary.html\"/>");
+    request.write(iconLink);
+    request.write("</head><body>\r\n</body></html>\r\n");
     request.flags |= http_kit::endOfOutput;
 }
 
 void send_error_page(Request& request, const std::string& message) {
     request.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n\r\n<html>\r\n<head><title>");
     request.write(html_escape_text(Messages::get("web_caption")));
-    request.write("</title></head>\r\n<body>\r\nInternal error occured:<br>\r\n");
+    request.write("</title>");
+    request.write(iconLink);
+    request.write("</head>\r\n<body>\r\nInternal error occured:<br>\r\n");
     request.write(html_escape_text(message));
     request.write("<br>\r\n<hr>\r\n</body></html>\r\n");
     request.flags |= http_kit::endOfOutput;
 }
 
 void send_forbidden(Request& request, const std::string& message) {
-    request.write("HTTP/1.1 403\r\nContent-Type: text/html\r\n\r\n\r\n<html>\r\n"
-                  "<head><title>403 Forbidden</title></head>\r\n<body>\r\n<H1>Forbidden</H1>");
+    request.write("HTTP/1.1 403\r\nContent-Type: text/html\r\n\r\n\r\n<html>\r\n<head><title>403 Forbidden</title>");
+    request.write(iconLink);
+    request.write("</head>\r\n<body>\r\n<H1>Forbidden</H1>");
     request.write(html_escape_text(message));
     request.write("<br>\r\n<hr>\r\n</body></html>\r\n");
     request.flags |= http_kit::endOfOutput;
