@@ -5,42 +5,54 @@
 # the sandbox's database. A local update source carries one product whose
 # CentOS build has RPM packages; the system's own yum repository has the
 # library the product needs.
-# Checked: --show-components answers from what rpm has installed and what
-# yum offers; after every run the repository file of the product is gone
-# (also after SIGINT) and the driver script stays; an unattended installation installs the
-# packages through yum's own solver (the dependency comes from the system's
-# repository).
+#
+# Groups, each a sandbox of its own, side by side:
+#   unattended     --show-components answers from what rpm has installed and
+#                  what yum offers; after every run the repository file of the
+#                  product is gone (also after SIGINT) and the driver script
+#                  stays; an unattended installation installs the packages
+#                  through yum's own solver (the dependency comes from the
+#                  system's repository).
+#   console-check  the console wizard over a repository file yum cannot read:
+#                  the configuration check's complaint is asked as a question
+#                  with yum's own words; "no" ends the run as a failure with
+#                  nothing installed, no error report and nothing left
+#                  behind; with the file mended while the question waits,
+#                  "yes" goes on to the installation, which installs, and
+#                  passing the loaded builds again does not ask again.
 set -euo pipefail
 
 src=${MORDIVAL_SOURCE_DIR:?}
 bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
 sandbox=$src/tests/sandbox.sh
 standins=$src/tests/fixtures/yum-standin
+terminal=$src/tests/console/terminal.py
+# shellcheck source=demo_support.sh
+. "$src/tests/e2e/demo_support.sh"
 [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 repo_file=/etc/yum.repos.d/mordival-sources.repo
 centos=(--override-os-vendor CentOS --override-os-version 7.9)
 
-# ---- Inside the sandbox ------------------------------------------------------
-if [ "${1:-}" = "--inside" ]; then
-    work=${YUM_ROAD_WORK:?}
-    bad=0
-    fail() { echo "FAIL: $*" >&2; bad=1; }
-    sh "$standins/place.sh" yum
-    cp -R "$work/source" /srv/q
-    mkdir -p /srv/system-repo
-    cp "$work/rpms/libquarn-1.0-1.noarch.rpm" /srv/system-repo/
-    printf '[base]\nname=system\nbaseurl=file:///srv/system-repo/\nenabled=1\ngpgcheck=0\n' \
-        > /etc/yum.repos.d/base.repo
+# run EXPECTED-STATUS OPTIONS...: an unattended run, output in /tmp/out
+run() {
+    local want=$1 rc=0; shift
+    "$bin" --source /srv/q/products.inf3 "${centos[@]}" "$@" > /tmp/out 2> /tmp/err || rc=$?
+    [ "$rc" = "$want" ] || fail "$* exited with $rc: $(cat /tmp/out /tmp/err)"
+    [ ! -e "$repo_file" ] || fail "$*: $repo_file left behind"
+}
 
-    # run EXPECTED-STATUS OPTIONS...: output in /tmp/out
-    run() {
-        local want=$1 rc=0; shift
-        "$bin" --source /srv/q/products.inf3 "${centos[@]}" "$@" > /tmp/out 2> /tmp/err || rc=$?
-        [ "$rc" = "$want" ] || fail "$* exited with $rc: $(cat /tmp/out /tmp/err)"
-        [ ! -e "$repo_file" ] || fail "$*: $repo_file left behind"
-    }
+# walk NAME STEPS: the console wizard on the local source through the steps
+# (ending with an exit step); the transcript is /tmp/NAME.txt.
+walk() {
+    local name=$1 steps=$2
+    printf '%s\n' "$steps" > "/tmp/$name.walk"
+    /usr/bin/python3 "$terminal" "/tmp/$name.walk" "/tmp/$name.txt" -- \
+        "$bin" --source /srv/q/products.inf3 "${centos[@]}" --no-clear || fail "walk $name"
+    [ ! -e "$repo_file" ] || fail "walk $name: $repo_file left behind"
+}
 
+group_unattended() {
     run 0 --select-release-latest --show-components
     grep -q "base" /tmp/out || fail "show-components: $(cat /tmp/out)"
     [ -x /opt/qsd/bin/yum_install ] || fail "the driver script is not there"
@@ -73,6 +85,99 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$(rpm -q --qf '%{VERSION}' quarn-core)" = 2.0 ] || fail "quarn-core: $(rpm -q quarn-core)"
     rpm -q libquarn >/dev/null || fail "libquarn was not installed"
     grep -q "install quarn-core" /var/lib/yum-standin/calls || fail "yum was not asked: $(cat /var/lib/yum-standin/calls)"
+}
+
+# From the welcome page through the release page; the configuration check
+# runs when the wizard loads the chosen builds.
+to_check='
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type 1
+expect (*) Quarn 2.0
+expect Select an action [N]: 
+type
+'
+
+group_console-check() {
+    # A section header without its closing bracket: yum cannot read its
+    # configuration at all.
+    local broken=/etc/yum.repos.d/broken.repo courier=/opt/qsd/admin/bin/report-courier
+    printf '[broken\nbaseurl=nowhere\n' > $broken
+    # The build asks for error reports and the administrator agrees: a
+    # refusal must still send none.
+    sed -i 's/<build os_name="Linux"/& send_feedback="true"/' /srv/q/quarn/c7/build.inf3
+    grep -q 'send_feedback="true"' /srv/q/quarn/c7/build.inf3 || fail "the build does not ask for error reports"
+    local question="
+expect Failed to check system configuration - Yum utility finished with errors. Installation may fail.
+expect RepoError: bad repository file $broken
+expect Do you want to continue?
+expect Type Y for yes, or N for No: "
+
+    walk refused "
+$to_check
+expect about installation, upgrade, and other problems? [Yes]: 
+type yes
+$question
+type n
+expect The installation was stopped by a user's request.
+ends 1
+"
+    ! rpm -q quarn-core libquarn >/dev/null 2>&1 || fail "refused: installed: $(rpm -q quarn-core libquarn)"
+    ! grep -q "^install " /var/lib/yum-standin/calls 2>/dev/null ||
+        fail "refused: yum was asked to install: $(cat /var/lib/yum-standin/calls)"
+    [ ! -e $courier ] || fail "refused: an error report was sent"
+
+    # The administrator mends the file while the question waits and goes
+    # on; going back to the release page and on again, with nothing
+    # changed, does not ask again.
+    walk accepted "
+$to_check
+$question
+run rm $broken
+type y
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type p
+expect Select the desired products and their versions
+expect Select an action [N]: 
+type
+expect Select the installation type for Quarn
+expect Select an action [N]: 
+type
+expect Preparing Your System for Product Installation
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+exit 0
+"
+    [ "$(grep -c "Do you want to continue?" /tmp/accepted.txt)" = 1 ] || fail "accepted: the question was asked again"
+    [ "$(rpm -q --qf '%{VERSION}' quarn-core)" = 2.0 ] || fail "accepted: quarn-core: $(rpm -q quarn-core)"
+    rpm -q libquarn >/dev/null || fail "accepted: libquarn was not installed"
+}
+
+if [ "${1:-}" = "--group" ]; then
+    group=$2
+    work=${YUM_ROAD_WORK:?}
+    bad=0
+    fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
+    sh "$standins/place.sh" yum
+    cp -R "$work/source" /srv/q
+    mkdir -p /srv/system-repo
+    cp "$work/rpms/libquarn-1.0-1.noarch.rpm" /srv/system-repo/
+    printf '[base]\nname=system\nbaseurl=file:///srv/system-repo/\nenabled=1\ngpgcheck=0\n' \
+        > /etc/yum.repos.d/base.repo
+    "group_$group"
+    if [ $bad != 0 ]; then
+        for t in /tmp/*.txt; do [ -e "$t" ] && { echo "--- $t"; tail -40 "$t"; }; done >&2
+        echo "--- the installer's log" >&2
+        grep -v "^DEBUG\|^  " /var/log/quarn/install/mordival3.log | tail -40 >&2 || true
+    fi
     exit $bad
 fi
 
@@ -115,4 +220,6 @@ cat > "$s/quarn/c7/build.inf3" <<XML
     </component>
 </build>
 XML
-YUM_ROAD_WORK=$work bash "$sandbox" bash "$0" --inside
+start() { YUM_ROAD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 bash "$sandbox" bash "$0" --group "$1"; }
+# shellcheck disable=SC2086
+run_groups "yum road" 0 start ${YUM_ROAD_GROUPS:-unattended console-check}
