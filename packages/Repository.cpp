@@ -510,7 +510,24 @@ void Repository::addObsoletesOf(Package* p) {
             if (q->name() == p->name()) continue;
             if (obsoletes.addOnce(p, q)) obsoletedBy.add(q, p);
         }
+        for (Package* q : installedByOwnName(*obsolete)) {
+            if (q->name() == p->name()) continue;
+            if (obsoletes.addOnce(p, q)) obsoletedBy.add(q, p);
+        }
     }
+}
+
+std::vector<Package*> Repository::installedByOwnName(const Dependency& dependency) {
+    // dpkg lists only what a package declares under Provides, never the
+    // package itself, so an installed Debian package is in the provides
+    // index only by those names. An obsolete by name (the removal apt plans
+    // is one) must still find it: its own provide is matched here.
+    std::vector<Package*> found;
+    const auto* logical = dynamic_cast<const DependencyLogical*>(&dependency);
+    if (!logical) return found;
+    for (Package* q : findByName(logical->internedName()))
+        if (q->type() == 's' && dependency.matches(q->selfProvide().get())) found.push_back(q);
+    return found;
 }
 
 Repository::PackageRange Repository::getObsoletedBy(const Package* p) {

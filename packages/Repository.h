@@ -201,6 +201,9 @@ public:
     // The package with the highest version that provides the bare capability
     // name `text`; null when none (and for a text with a relation).
     Package* findNewestProvider(const std::string& text);
+    // The installed packages whose own name and version the dependency
+    // matches (their self provide); nothing for a file dependency.
+    std::vector<Package*> installedByOwnName(const Dependency& dependency);
 
     // ---- relations ----
 

@@ -92,6 +92,11 @@ Package* ResolverView::addRemoverFor(const std::string& name, bool* created) {
             targets.push_back(q);
             obsoleters_[q].push_back(remover);
         }
+        for (Package* q : base_.installedByOwnName(*obsolete)) {
+            if (!entered.insert(q).second) continue;
+            targets.push_back(q);
+            obsoleters_[q].push_back(remover);
+        }
     }
     RLOG(3) << "addRemoverFor: add package for obsolete " << name;
     removers_[name] = remover;

@@ -431,7 +431,8 @@ def branches(installer, source):
     again. Then with an earlier build of Quarn installed and a patch newer
     than the catalog's recorded: the base to upgrade is selected and
     required, and a component choice asks first whether the old patches may
-    be installed again."""
+    be installed again, and a component whose package conflicts with an
+    installed one tells the removal before anything is decided."""
     process = start(installer, source)
     root, text = c.exchange(c.request("get_releases_list"))
     check(root.find("products/product[@id='rival']") is not None, "the variety catalog is offered: %s" % text[:300])
@@ -476,7 +477,9 @@ def branches(installer, source):
 
     # An earlier build of the release installed, a patch newer than the
     # catalog's recorded.
-    subprocess.run(["dpkg", "-i", "/tmp/quarn-core_12.0.18-0_all.deb"], check=True, capture_output=True)
+    subprocess.run(["dpkg", "-i", "/tmp/quarn-core_12.0.18-0_all.deb",
+                    "/srv/variety/quarn/debian12/pool/main/quarn-oldtool_12.0.18-1_all.deb"],
+                   check=True, capture_output=True)
     os.makedirs("/root/.mordival", exist_ok=True)
     with open("/root/.mordival/microupdates.xml", "w") as db:
         db.write('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<patches>\n'
@@ -491,8 +494,21 @@ def branches(installer, source):
           base.get("markedForInstall") == "true",
           "the base to upgrade is selected and required: %s" % (base.attrib if base is not None else None))
 
-    body = '<products><product id="quarn"><components>%s</components></product></products>' % "".join(
-        '<component id="%s" state="install" />' % name for name in ["base", "oldtool"])
+    def selection(*states):
+        return '<products><product id="quarn"><components>%s</components></product></products>' % "".join(
+            '<component id="%s" state="%s" />' % state for state in states)
+
+    # New tool's package conflicts with Old tool's: the removal apt would
+    # make comes back to the administrator, nothing is decided.
+    root, text = c.exchange(c.request("component_selection", body=selection(("base", "install"),
+                                                                            ("newtool", "install"))))
+    removal = root.find("dependencies_info/component[@id='oldtool']")
+    check(root.get("status") == "warning" and removal is not None and removal.get("type") == "remove",
+          "the implicit removal is told: %s" % text[-600:])
+    check(c.command("get_current_page").find("page").get("id") == "components", "the removal keeps the page")
+
+    # Old tool's removal chosen: the choice goes on to the old patch question.
+    body = selection(("base", "install"), ("newtool", "install"), ("oldtool", "remove"))
     root, text = c.exchange(c.request("component_selection", body=body))
     question = root.find("reinstall_old_patch")
     check(question is not None and question.get("needs_confirm") == "true", "the old patch question: %s" % text)
@@ -516,6 +532,10 @@ def branches(installer, source):
     log = open("/var/log/quarn/install/mordival3.log", errors="replace").read()
     check("quarn-12.0.18~patch1 installation summary: 1 items applied" in log and
           "quarn-12.0.18~patch2 installation summary: 1 items applied" in log, "the old patches were applied again")
+    states = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\n", "quarn-oldtool",
+                             "quarn-newtool"], capture_output=True, text=True).stdout
+    check("quarn-newtool installed" in states and "quarn-oldtool installed" not in states,
+          "apt replaced Old tool's package with New tool's: %s" % states)
     stop(process)
 
 

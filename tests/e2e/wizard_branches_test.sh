@@ -14,6 +14,12 @@
 #                      the old patches may be installed again; "no" shows the
 #                      component page again, and the same choice then goes on
 #                      without asking again.
+#   console-removal    Quarn 12.0.18 installed with "oldtool" and "keeper":
+#                      a component whose package conflicts with keeper's is
+#                      refused (keeper may not be removed implicitly); one
+#                      that conflicts with oldtool's asks whether oldtool may
+#                      go; "no" shows the component page again, "yes" goes
+#                      on and apt replaces oldtool's package.
 #   console-resume     how a newer installer resumes the console wizard:
 #                      with the releases on the command line it opens on the
 #                      installation types page, without them on the release
@@ -161,6 +167,60 @@ exit 0
     [ "$(installed)" = "quarn-core quarn-oldtool quarn-web " ] || fail "installed: installed: $(installed)"
 }
 
+group_console-removal() {
+    dpkg -i $pool/quarn-core_12.0.18-1_all.deb $pool/quarn-web_12.0.18-1_all.deb \
+        $pool/quarn-oldtool_12.0.18-1_all.deb $pool/quarn-keeper_12.0.18-1_all.deb >/dev/null 2>&1 ||
+        fail "removal: dpkg -i"
+    walk removal "
+$to_releases
+expect 2. (*) Quarn 12.0.18 (currently installed)
+expect Select an action [N]: 
+type
+$feedback_no
+expect Main components list for Quarn
+expect 4. [ ] Breaker
+expect Type a number or a character of desired action [N]: 
+type 4
+expect 4. [*] Breaker
+expect Type a number or a character of desired action [N]: 
+type
+expect To remove this component you need first to remove components which cannot be implicitly removed:
+expect Keeper (keeper)
+expect (press Enter to continue) 
+type
+expect Main components list for Quarn
+expect Type a number or a character of desired action [N]: 
+type 4
+expect 4. [ ] Breaker
+expect Type a number or a character of desired action [N]: 
+type 2
+expect 2. [*] New tool
+expect Type a number or a character of desired action [N]: 
+type
+expect require removal of packages from the following components:
+expect Old tool (oldtool)
+expect Type Y for yes, or N for No: 
+type n
+expect Main components list for Quarn
+expect 2. [*] New tool
+expect Type a number or a character of desired action [N]: 
+type
+expect require removal of packages from the following components:
+expect Old tool (oldtool)
+expect Type Y for yes, or N for No: 
+type y
+expect Determining the amount of free disk space
+expect Select an action [N]: 
+type
+expect There are 1 packages that are installed, but will be removed.
+expect Select an action [N]: 
+type
+expect The changes were applied successfully.
+exit 0
+"
+    [ "$(installed)" = "quarn-core quarn-keeper quarn-newtool quarn-web " ] || fail "removal: installed: $(installed)"
+}
+
 group_console-resume() {
     # Entry with the releases: the catalog and the builds are loaded before
     # the first page, which is the installation types page.
@@ -228,4 +288,4 @@ start() {
         bash "$sandbox" bash "$src/tests/e2e/wizard_branches_test.sh" --group "$1"
 }
 # shellcheck disable=SC2086
-run_groups "wizard branches" 0 start ${WIZARD_BRANCHES_GROUPS:-console-fresh console-installed console-resume web}
+run_groups "wizard branches" 0 start ${WIZARD_BRANCHES_GROUPS:-console-fresh console-installed console-removal console-resume web}

@@ -15,6 +15,7 @@
 #include "packages/Dependency.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
+#include "packages/ResolverView.h"
 #include "packages/Source.h"
 #include "repo_test_support.h"
 #include "tests/common/namespace_child.h"
@@ -252,6 +253,32 @@ TEST(RepositoryRemovers, OneRemoverPerNameObsoletingItsPackages) {
     EXPECT_EQ(remover, repo.pkgList.back());
     // No stale mark: the names cache does not list it yet.
     EXPECT_TRUE(repo.findByName(intern_string("dummy_obsoleter_foo")).empty());
+}
+
+// dpkg lists an installed package's declared provides only, never the
+// package itself: a removal apt plans, and an obsolete by name, must still
+// find it. Packages that are not installed keep needing a provide.
+TEST(RepositoryRemovers, InstalledPackagesAreObsoletedByTheirOwnNameWithoutAProvide) {
+    Repository repo;
+    load(repo, record("quarn-oldtool", "12.0.18-1") + record("oldpkg", "1.0") + record("oldpkg", "3.0"), 's');
+    load(repo, record("offered", "1.0") + record("newpkg", "2.0", "O:oldpkg < 2.0\nO:offered\n"));
+    Package* newpkg = repo.pkgList.at(4);
+    repo.findByName(newpkg->name());
+
+    Package* remover = repo.addRemoverFor("quarn-oldtool");
+    EXPECT_EQ(std::vector<std::string>{"quarn-oldtool"}, namesOf(repo.getObsoletedBy(remover)));
+    EXPECT_EQ(std::vector<std::string>{"dummy_obsoleter_quarn-oldtool"},
+              namesOf(repo.getObsoleters(repo.pkgList.at(0))));
+    // The version still counts; a package offered, not installed, is not met.
+    EXPECT_EQ(std::vector<Package*>{repo.pkgList.at(1)},
+              std::vector<Package*>(repo.getObsoletedBy(newpkg).begin(), repo.getObsoletedBy(newpkg).end()));
+    EXPECT_TRUE(repo.addRemoverFor("offered") && repo.getObsoletedBy(repo.addRemoverFor("offered")).empty());
+
+    // A resolver layer plans its removals the same way.
+    ResolverView top(repo);
+    ResolverView layer(top);
+    Package* planned = layer.addRemoverFor("oldpkg");
+    EXPECT_EQ((std::vector<std::string>{"oldpkg", "oldpkg"}), namesOf(layer.getObsoletedBy(planned)));
 }
 
 TEST(RepositoryLookups, ByName) {
