@@ -134,8 +134,8 @@ ends 1
 }
 
 group_console-installed() {
-    dpkg -i $pool/quarn-core_12.0.18-1_all.deb $pool/quarn-web_12.0.18-1_all.deb \
-        $pool/quarn-oldtool_12.0.18-1_all.deb >/dev/null 2>&1 || fail "installed: dpkg -i"
+    dpkg -i $pool/quarn-core_12.0.18-1_all.deb $pool/quarn-web_12.0.18-1_all.deb >/dev/null 2>&1 ||
+        fail "installed: dpkg -i"
     newer_patch_installed
     walk installed "
 $to_releases
@@ -164,7 +164,7 @@ exit 0
 "
     [ "$(grep -c "I want to reinstall old patch" /tmp/installed.txt)" = 1 ] ||
         fail "installed: the old patch question was asked again for the same choice"
-    [ "$(installed)" = "quarn-core quarn-oldtool quarn-web " ] || fail "installed: installed: $(installed)"
+    [ "$(installed)" = "quarn-core quarn-web " ] || fail "installed: installed: $(installed)"
 }
 
 group_console-removal() {
