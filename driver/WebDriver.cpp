@@ -96,7 +96,12 @@ struct WebUiStickyError {
         text.clear();
     }
     void raiseIfSet() const {
-        if (!text.empty()) throw error(3, 1, 1, 3) << text;
+        if (text.empty()) return;
+        // The kept text ends its last message with a line feed, as every
+        // error's text does; the new error ends it with its own.
+        std::string message = text;
+        if (message.back() == '\n') message.pop_back();
+        throw error(3, 1, 1, 3) << message;
     }
 };
 

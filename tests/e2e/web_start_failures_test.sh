@@ -48,6 +48,7 @@ r = c.command('get_releases_list')
 assert r.get('status') == 'error', c.ET.tostring(r)
 message = r.get('error_message')
 assert 'quarn/debian12' in message and 'InRelease' in message, message
+assert not message.endswith('\n\n'), repr(message)
 assert c.command('ping').get('status') == 'ok'
 # The error stays until the administrator changes something.
 r = c.command('product_selection', body='<products><product id=\"quarn\" release_id=\"x\" /></products>')
