@@ -20,6 +20,9 @@
 #                      that conflicts with oldtool's asks whether oldtool may
 #                      go; "no" shows the component page again, "yes" goes
 #                      on and apt replaces oldtool's package.
+#   console-patches    Quarn 12.0.18 installed, its patches not: the base
+#                      comes selected for the patches, and with no package
+#                      to install the run applies the patches only.
 #   console-resume     how a newer installer resumes the console wizard:
 #                      with the releases on the command line it opens on the
 #                      installation types page, without them on the release
@@ -221,6 +224,30 @@ exit 0
     [ "$(installed)" = "quarn-core quarn-keeper quarn-newtool quarn-web " ] || fail "removal: installed: $(installed)"
 }
 
+group_console-patches() {
+    dpkg -i $pool/quarn-core_12.0.18-1_all.deb $pool/quarn-web_12.0.18-1_all.deb >/dev/null 2>&1 ||
+        fail "patches: dpkg -i"
+    walk patches "
+$to_releases
+expect 2. (*) Quarn 12.0.18 (currently installed)
+expect Select an action [N]: 
+type
+$feedback_no
+expect Main components list for Quarn
+expect 5. [*] Quarn core
+expect Type a number or a character of desired action [N]: 
+type
+expect Installing patches...
+expect The changes were applied successfully.
+ends 0
+"
+    grep -q "quarn-12.0.18~patch2 installation summary: 1 items applied" /var/log/quarn/install/mordival3.log ||
+        fail "patches: the catalog's patches were not applied"
+    grep -q '<patch version="2"' /root/.mordival/microupdates.xml 2>/dev/null ||
+        fail "patches: the patch is not recorded: $(cat /root/.mordival/microupdates.xml 2>&1)"
+    [ "$(installed)" = "quarn-core quarn-web " ] || fail "patches: installed: $(installed)"
+}
+
 group_console-resume() {
     # Entry with the releases: the catalog and the builds are loaded before
     # the first page, which is the installation types page.
@@ -288,4 +315,4 @@ start() {
         bash "$sandbox" bash "$src/tests/e2e/wizard_branches_test.sh" --group "$1"
 }
 # shellcheck disable=SC2086
-run_groups "wizard branches" 0 start ${WIZARD_BRANCHES_GROUPS:-console-fresh console-installed console-removal console-resume web}
+run_groups "wizard branches" 0 start ${WIZARD_BRANCHES_GROUPS:-console-fresh console-installed console-removal console-patches console-resume web}
