@@ -44,20 +44,14 @@ password=S3cret-Walk-Passw0rd
 
 # The steps from the welcome page to the installation types page of a fresh
 # system (the feedback question comes once per system).
-to_types='
-expect Welcome to the Quarn Installation and Upgrade Wizard!
-expect Select an action [N]: 
-type
-expect Select product software source
-expect Select an action and press ENTER [N]: 
-type
-expect Select the desired products and their versions
+to_types="
+$walk_to_releases
 expect Select an action [N]: 
 type 1
 expect 2. (*) Quarn 12.0.18
 expect Select an action [N]: 
 type
-'
+"
 feedback='
 expect about installation, upgrade, and other problems? [Yes]: 
 type no
@@ -435,13 +429,7 @@ add_next_release() {
 group_release() {
     add_next_release || return
     walk release 0 "
-expect Welcome to the Quarn Installation and Upgrade Wizard!
-expect Select an action [N]: 
-type
-expect Select product software source
-expect Select an action and press ENTER [N]: 
-type
-expect Select the desired products and their versions
+$walk_to_releases
 expect Select an action [N]: 
 type 1
 expect 2. (*) Quarn 12.0.18

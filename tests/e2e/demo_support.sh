@@ -13,6 +13,18 @@ demo_source() {
     fi
 }
 
+# The console wizard's steps from the welcome page to the release page's
+# heading (the default source), for terminal walks (tests/console/terminal.py).
+walk_to_releases='
+expect Welcome to the Quarn Installation and Upgrade Wizard!
+expect Select an action [N]: 
+type
+expect Select product software source
+expect Select an action and press ENTER [N]: 
+type
+expect Select the desired products and their versions
+'
+
 # make_core_deb SRC WORK VERSION: the demo's key package quarn-core at another
 # version, as WORK/quarn-core_VERSION_all.deb (an older installation, an
 # earlier build of a release).

@@ -55,15 +55,7 @@ walk() {
 }
 
 pool=/srv/variety/quarn/debian12/pool/main
-to_releases='
-expect Welcome to the Quarn Installation and Upgrade Wizard!
-expect Select an action [N]: 
-type
-expect Select product software source
-expect Select an action and press ENTER [N]: 
-type
-expect Select the desired products and their versions
-'
+to_releases=$walk_to_releases
 
 installed() { dpkg-query -W -f '${Package} ${db:Status-Status}\n' 'quarn-*' 2>/dev/null | awk '$2 == "installed" {print $1}' | sort | tr '\n' ' '; }
 
@@ -141,11 +133,7 @@ group_console-installed() {
         fail "installed: dpkg -i"
     newer_patch_installed
     walk installed "
-$to_releases
-expect 2. (*) Quarn 12.0.18 (currently installed)
-expect Select an action [N]: 
-type
-$feedback_no
+$to_installed_components
 expect Main components list for Quarn
 expect 2. [ ] New tool
 expect Type a number or a character of desired action [N]: 
@@ -175,11 +163,7 @@ group_console-removal() {
         $pool/quarn-oldtool_12.0.18-1_all.deb $pool/quarn-keeper_12.0.18-1_all.deb >/dev/null 2>&1 ||
         fail "removal: dpkg -i"
     walk removal "
-$to_releases
-expect 2. (*) Quarn 12.0.18 (currently installed)
-expect Select an action [N]: 
-type
-$feedback_no
+$to_installed_components
 expect Main components list for Quarn
 expect 4. [ ] Breaker
 expect Type a number or a character of desired action [N]: 
@@ -228,11 +212,7 @@ group_console-patches() {
     dpkg -i $pool/quarn-core_12.0.18-1_all.deb $pool/quarn-web_12.0.18-1_all.deb >/dev/null 2>&1 ||
         fail "patches: dpkg -i"
     walk patches "
-$to_releases
-expect 2. (*) Quarn 12.0.18 (currently installed)
-expect Select an action [N]: 
-type
-$feedback_no
+$to_installed_components
 expect Main components list for Quarn
 expect 5. [*] Quarn core
 expect Type a number or a character of desired action [N]: 
@@ -281,6 +261,14 @@ feedback_no='
 expect about installation, upgrade, and other problems? [Yes]: 
 type no
 '
+# From the welcome page to the component page of the installed release.
+to_installed_components="
+$to_releases
+expect 2. (*) Quarn 12.0.18 (currently installed)
+expect Select an action [N]: 
+type
+$feedback_no
+"
 
 if [ "${1:-}" = "--group" ]; then
     group=$2

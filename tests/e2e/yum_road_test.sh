@@ -89,20 +89,14 @@ group_unattended() {
 
 # From the welcome page through the release page; the configuration check
 # runs when the wizard loads the chosen builds.
-to_check='
-expect Welcome to the Quarn Installation and Upgrade Wizard!
-expect Select an action [N]: 
-type
-expect Select product software source
-expect Select an action and press ENTER [N]: 
-type
-expect Select the desired products and their versions
+to_check="
+$walk_to_releases
 expect Select an action [N]: 
 type 1
 expect (*) Quarn 2.0
 expect Select an action [N]: 
 type
-'
+"
 
 group_console-check() {
     # A section header without its closing bracket: yum cannot read its
