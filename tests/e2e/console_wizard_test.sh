@@ -32,13 +32,10 @@
 #            next run takes the lock.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
-terminal=$src/tests/console/terminal.py
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
+terminal=$src/tests/console/terminal.py
 
 password=S3cret-Walk-Passw0rd
 
@@ -372,12 +369,7 @@ ends 1
         fail "network: the new build was offered more than once"
     mv /tmp/held.deb "$web/quarn/debian12/$deb"
     walk network-again 0 "
-expect Welcome to the Quarn Installation and Upgrade Wizard!
-expect Select an action [N]: 
-type
-expect Select product software source
-expect Select an action and press ENTER [N]: 
-type
+$walk_past_source
 expect HTTP Proxy Setup
 expect Select the required action [N]: 
 type
@@ -654,10 +646,7 @@ if [ "${1:-}" = "--group" ]; then
     exit $bad
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 
 start() {
     CONSOLE_WIZARD_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \

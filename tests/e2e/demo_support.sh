@@ -1,6 +1,16 @@
 # Shared by the end-to-end tests that run the installer on the demo update
 # source; sourced, not run.
 
+# installer_test_paths: what every test of the installer starts with: src
+# (the source tree), bin (the installer), sandbox (tests/sandbox.sh); a clear
+# failure when the installer is not built.
+installer_test_paths() {
+    src=${MORDIVAL_SOURCE_DIR:?}
+    bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
+    sandbox=$src/tests/sandbox.sh
+    [ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+}
+
 # demo_source DIRECTORY: the demo update source (what demo/make-packages.sh
 # builds from demo/) as DIRECTORY, a copy of the caller's own to change at
 # will. Under CTest the fixture "demo_source" has made it once for the run
@@ -13,17 +23,29 @@ demo_source() {
     fi
 }
 
-# The console wizard's steps from the welcome page to the release page's
-# heading (the default source), for terminal walks (tests/console/terminal.py).
-walk_to_releases='
+# The console wizard's steps from the welcome page through the source page
+# (the default source taken), and on to the release page's heading, for
+# terminal walks (tests/console/terminal.py).
+walk_past_source='
 expect Welcome to the Quarn Installation and Upgrade Wizard!
 expect Select an action [N]: 
 type
 expect Select product software source
 expect Select an action and press ENTER [N]: 
 type
-expect Select the desired products and their versions
 '
+walk_to_releases="$walk_past_source
+expect Select the desired products and their versions
+"
+
+# demo_work: a fresh working directory $work, made current and removed when
+# the test ends, with a copy of the demo source in $work/demo.
+demo_work() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+    demo_source "$work/demo"
+}
 
 # make_core_deb SRC WORK VERSION: the demo's key package quarn-core at another
 # version, as WORK/quarn-core_VERSION_all.deb (an older installation, an

@@ -20,12 +20,9 @@
 # them).
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 
 log=/var/log/quarn/install/mordival3.log
 standin=/var/lib/extension-standin
@@ -200,10 +197,7 @@ ROWS
 fi
 
 # ---- Fixtures ------------------------------------------------------------------
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 # Beside the demo's sitebuilder, the Debian 12 build offers a second
 # extension as a component of its own (its name comes from the feed).
 build=$work/demo/quarn/debian12/build.inf3

@@ -31,13 +31,10 @@
 # the outputs over the expected files: review them with git diff.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 expected=$src/tests/fixtures/expected/installation_road
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 apt_list=/etc/apt/sources.list.d/50zekt_mordival.list
 log=/var/log/quarn/install/mordival3.log
@@ -414,10 +411,7 @@ PY
 fi
 
 # ---- Fixtures ------------------------------------------------------------------
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 make_core_deb "$src" "$work" 12.0.18-0
 
 # variant NAME: a copy of demo/ to change, built into $work/NAME.

@@ -12,13 +12,10 @@
 # the outputs over the expected files: review them with git diff.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 expected=$src/tests/fixtures/expected/installation_types
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 # Each line: group, expected file, exit status, options after --source.
 # Groups: clean (nothing installed), installed (quarn-core 11.8.0-1 installed
@@ -62,10 +59,7 @@ if [ "${1:-}" = "--group" ]; then
     exit $bad
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 make_core_deb "$src" "$work" 11.8.0-1
 
 failures=0

@@ -16,12 +16,9 @@
 # mirror installs the product and its add-ons.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 
 msg_rel_notfound="The release version you specified is not present on the server."
 msg_build_notfound="You specified a product build, which is not available."

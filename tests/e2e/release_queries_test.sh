@@ -16,13 +16,10 @@
 # the local runs' outputs over the expected files: review them with git diff.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 expected=$src/tests/fixtures/expected/release_queries
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 # ---- The cases ---------------------------------------------------------------
 # Each line: group, expected file (its name in $expected), exit status, the

@@ -23,13 +23,10 @@
 # expected files: review them with git diff.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 expected=$src/tests/fixtures/expected/tree_queries
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 # Each line: group, expected file, exit status, options after --source.
 # Groups: clean (nothing of the product installed), current (the 12.0.18
@@ -256,10 +253,7 @@ SH
 fi
 
 # ---- Fixtures ------------------------------------------------------------------
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 
 for version in 11.8.0-1 12.0.18-0; do
     make_core_deb "$src" "$work" $version

@@ -21,12 +21,9 @@
 #             with the wizard's state and the browser's session.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 
 if [ "${1:-}" = "--group" ]; then
     group=$2
@@ -112,10 +109,7 @@ s.bind(('0.0.0.0', 8447)); s.listen(5); open('/tmp/port-taken', 'w').close(); ti
     exit $bad
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 # The demo once more, with a core package whose postinst sleeps.
 cp -R "$src/demo" "$work/demo-src"
 cat > "$work/demo-src/packages/quarn-core/DEBIAN/postinst" <<'EOF'

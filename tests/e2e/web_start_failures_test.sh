@@ -14,12 +14,9 @@
 #                     made: the administrator is told why at once.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 
 client() {
     python3 -c "import sys; sys.path.insert(0, '$src/tests/e2e'); import webui_client as c; $1"
@@ -92,10 +89,7 @@ assert r.get('status') == 'error' and r.get('error_message').strip() == message.
     exit $bad
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-demo_source "$work/demo"
+demo_work
 
 start_group() {
     WEB_START_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \

@@ -35,13 +35,10 @@
 #                      question and its answer.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
-terminal=$src/tests/console/terminal.py
 # shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
+terminal=$src/tests/console/terminal.py
 
 # walk NAME STEPS [ARGUMENT...]: the console wizard on the variety source with
 # the arguments, through the steps (ending with an exit step); the transcript

@@ -22,14 +22,11 @@
 #                  passing the loaded builds again does not ask again.
 set -euo pipefail
 
-src=${MORDIVAL_SOURCE_DIR:?}
-bin=${MORDIVAL_BINARY_DIR:?}/zorvandel_installer
-sandbox=$src/tests/sandbox.sh
+# shellcheck source=demo_support.sh
+. "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
+installer_test_paths
 standins=$src/tests/fixtures/yum-standin
 terminal=$src/tests/console/terminal.py
-# shellcheck source=demo_support.sh
-. "$src/tests/e2e/demo_support.sh"
-[ -x "$bin" ] || { echo "FAIL: $bin is not built" >&2; exit 1; }
 
 repo_file=/etc/yum.repos.d/mordival-sources.repo
 centos=(--override-os-vendor CentOS --override-os-version 7.9)

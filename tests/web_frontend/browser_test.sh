@@ -6,17 +6,12 @@
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-    src=${MORDIVAL_SOURCE_DIR:?}
-    [ -x "${MORDIVAL_BINARY_DIR:?}/tests/web_frontend_server" ] || { echo "FAIL: web_frontend_server is not built" >&2; exit 1; }
     [ -x /usr/bin/chromium ] || { echo "FAIL: /usr/bin/chromium is missing (scripts/setup-deps.sh)" >&2; exit 1; }
-    [ -d "$src/tests/web_frontend/browser/node_modules/playwright-core" ] ||
+    [ -d "${MORDIVAL_SOURCE_DIR:?}/tests/web_frontend/browser/node_modules/playwright-core" ] ||
         { echo "FAIL: playwright-core is missing (scripts/setup-deps.sh)" >&2; exit 1; }
-    SRC=$src BIN=$MORDIVAL_BINARY_DIR exec bash "$src/tests/sandbox.sh" bash "$0" --inside
 fi
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-. "$SRC/tests/web_frontend/frontend_support.sh"
+# shellcheck source=frontend_support.sh
+. "${SRC:-${MORDIVAL_SOURCE_DIR:?}}/tests/web_frontend/frontend_support.sh"
 cp "$SRC/tests/web_frontend/stub_replies.json" "$REPLIES"
 start_stub
 WEB_SECRET=browsersecret start_frontend 8447

@@ -1,6 +1,16 @@
-# Helpers of the web front end's shell tests, sourced inside a sandbox:
-# a stand-in back end on the back end's socket and the front end itself.
-# Expects SRC (source tree) and BIN (build tree).
+# Helpers of the web front end's shell tests: a stand-in back end on the
+# back end's socket and the front end itself. A test sources this first:
+# outside a sandbox (MORDIVAL_SOURCE_DIR and MORDIVAL_BINARY_DIR set) it runs
+# the test again inside one (tests/sandbox.sh) with SRC (source tree) and BIN
+# (build tree); inside, it counts failures (fail) for the test's status.
+
+if [ "${1:-}" != --inside ]; then
+    [ -x "${MORDIVAL_BINARY_DIR:?}/tests/web_frontend_server" ] || { echo "FAIL: web_frontend_server is not built" >&2; exit 1; }
+    SRC=${MORDIVAL_SOURCE_DIR:?} BIN=$MORDIVAL_BINARY_DIR exec bash "$MORDIVAL_SOURCE_DIR/tests/sandbox.sh" bash "$0" --inside
+fi
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 WORK=$(mktemp -d)
 REPLIES=$WORK/replies.json

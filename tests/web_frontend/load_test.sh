@@ -7,15 +7,8 @@
 # a GET cannot change the language.
 set -euo pipefail
 
-if [ "${1:-}" != --inside ]; then
-    src=${MORDIVAL_SOURCE_DIR:?}
-    [ -x "${MORDIVAL_BINARY_DIR:?}/tests/web_frontend_server" ] || { echo "FAIL: web_frontend_server is not built" >&2; exit 1; }
-    SRC=$src BIN=$MORDIVAL_BINARY_DIR exec bash "$src/tests/sandbox.sh" bash "$0" --inside
-fi
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-. "$SRC/tests/web_frontend/frontend_support.sh"
+# shellcheck source=frontend_support.sh
+. "${SRC:-${MORDIVAL_SOURCE_DIR:?}}/tests/web_frontend/frontend_support.sh"
 cd "$WORK"
 U=http://127.0.0.1:8451
 
