@@ -6,10 +6,13 @@ Usage: load_clients.py PORT SESSION_ID
 While 100 silent connections, 50 slow-loris clients (a header line now and
 then) and 6 loops posting wrong root passwords run, a logged-in browser's
 requests for a page that asks the back end and for a style sheet are each
-answered within 1 s. Before that, a request line of 20 KiB and a body of
+answered within 1 s, and its pages carry its own form token while visitors
+without a session are given login pages of their own. Before that, a request
+line of 20 KiB and a body of
 2 MiB, each sent whole before a byte is read, are answered 431 and 413.
 Prints one line per failure; exits 1 when there was one.
 """
+import re
 import socket
 import sys
 import threading
@@ -20,7 +23,7 @@ SESSION = sys.argv[2]
 failures = []
 stop = threading.Event()
 lock = threading.Lock()
-counts = {"silent": 0, "loris": 0, "guesses": 0, "refused_guesses": 0}
+counts = {"silent": 0, "loris": 0, "guesses": 0, "refused_guesses": 0, "visitors": 0}
 
 
 def fail(text):
@@ -107,6 +110,26 @@ def guesses(n):
             time.sleep(0.05)
 
 
+def visitor():
+    """Asks for the login page without a session, again and again: each
+    visit is a new session in the front end."""
+    while not stop.is_set():
+        try:
+            s = connect()
+            s.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            read_all(s)
+            s.close()
+            count("visitors")
+            time.sleep(0.01)  # many sessions, not a core of a busy machine
+        except OSError:
+            time.sleep(0.05)
+
+
+def token_of(page):
+    found = re.search(rb'name="csrf_token" value="([^"]*)"', page)
+    return found.group(1) if found else None
+
+
 def timed_get(path):
     begin = time.monotonic()
     s = connect()
@@ -135,9 +158,15 @@ refusal(b"GET /" + b"a" * (20 * 1024) + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
 refusal(b"POST /summary.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2097152\r\n\r\n" + b"b" * (2 << 20),
         "413")
 
+# The browser's own form token, before anyone else comes.
+own_token = token_of(timed_get("/examine.html")[0])
+if not own_token:
+    fail("the examination page carries no form token")
+
 threads = [threading.Thread(target=silent, daemon=True) for _ in range(100)]
 threads += [threading.Thread(target=loris, daemon=True) for _ in range(50)]
 threads += [threading.Thread(target=guesses, args=(n,), daemon=True) for n in range(6)]
+threads += [threading.Thread(target=visitor, daemon=True) for _ in range(4)]
 for t in threads:
     t.start()
 
@@ -160,7 +189,7 @@ end = time.monotonic() + 12
 probes = 0
 while time.monotonic() < end:
     for path, expect in (("/percentage.html", b"HTTP/1.1 200"), ("/css/style.css", b"HTTP/1.1 200"),
-                         ("/images/ok.png", b"HTTP/1.1 200")):
+                         ("/images/ok.png", b"HTTP/1.1 200"), ("/examine.html", b"HTTP/1.1 200")):
         answer, error, took = timed_get(path)
         probes += 1
         slowest = max(slowest, took)
@@ -168,6 +197,8 @@ while time.monotonic() < end:
             fail("%s: %r (%s)" % (path, answer[:80], error))
         if took > 1.0:
             fail("%s took %.2f s under load" % (path, took))
+        if path == "/examine.html" and token_of(answer) != own_token:
+            fail("the examination page carries another session's form token: %r" % token_of(answer))
     time.sleep(0.2)
 stop.set()
 print("%d probes, slowest %.3f s; %s" % (probes, slowest, counts))

@@ -23,7 +23,8 @@ std::string& secret() {
     return *value;
 }
 
-// The session of the request the worker serves (the gate never sets it).
+// The session of the request the worker serves. Only the worker sets it
+// (check_access): the gate's threads work on sessions of their own.
 WebSession*& current() {
     static WebSession* session = nullptr;
     return session;
@@ -100,7 +101,6 @@ bool try_secret_login(WebSession*& session, http_kit::Request& request, std::uni
     if (!constant_time_equal(posted, secret())) return false;
     secret().clear();
     sessions().activate_session(session);
-    current() = session;
     Log::Record(2, true) << "DEBUG: web login with the one-time secret";
     std::string id = SessionTable::id_of(*session);
     lock.unlock();
@@ -128,7 +128,6 @@ void page_login(http_kit::Request& request, WebSession*& session, std::unique_lo
             Log::Record(1, true) << "Warning: a password login over plain HTTP is accepted only from this machine";
         if (request.annotation == passwordAccepted && secureChannel) {
             sessions().activate_session(session);
-            current() = session;
             std::string id = SessionTable::id_of(*session);
             lock.unlock();
             if (is_interface_language(locale)) request_set_locale(locale);
@@ -158,16 +157,29 @@ void login_step(http_kit::Request& request, WebSession*& session, std::unique_lo
     if (!try_secret_login(session, request, lock)) page_login(request, session, lock);
 }
 
-// check_access under the access mutex; `lock` is given up before any
-// exchange with the back end.
-bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex>& lock) {
+// Whether the form token posted with the request is the session's.
+bool token_posted_for(const http_kit::Request& request, const WebSession* session) {
+    std::string posted;
+    if (!http_kit::get_var(request.body, "csrf_token", posted, 40)) {
+        Log::Record(3, true) << "shttpd_get_var(csrf_token, ...) failed";
+        return false;
+    }
+    if (!session || !SessionTable::token_matches(*session, posted)) {
+        Log::Record(3, true) << "Invalid csrf_token";
+        return false;
+    }
+    return true;
+}
+
+// check_access under the access mutex, with the request's session left in
+// `session`; `lock` is given up before any exchange with the back end.
+bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex>& lock, WebSession*& session) {
+    session = nullptr;
     if (request.method == "POST" && (request.flags & http_kit::moreData)) return false;
-    WebSession* session = nullptr;
     int code = sessions().checkSession(request.header("Cookie"), session);
-    current() = session;
     switch (code) {
     case session_active:
-        if (request.method == "POST" && !check_csrf_token(request)) {
+        if (request.method == "POST" && !token_posted_for(request, session)) {
             send_forbidden(request, "You do not have permission to access this document");
             return false;
         }
@@ -178,7 +190,6 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
     case session_unknown:
     case session_malformed:
         if (sessions().create_session(session) == 0) {
-            current() = session;
             login_step(request, session, lock);
         } else {
             send_error_page(request, "Too many sessions.");
@@ -188,7 +199,6 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
         send_error_page(request, "Too many sessions.");
         return false;
     case session_restored: {
-        current() = session;
         std::string id = SessionTable::id_of(*session);
         lock.unlock();
         redirect_with_cookie(request, id);
@@ -232,8 +242,9 @@ bool check_posted_password(http_kit::Request& request) {
         return false;
     }
     std::unique_lock<std::mutex> lock(access_mutex());
+    WebSession* session = nullptr;
     // Logged in meanwhile (another tab): the worker serves the page.
-    return !check_access_locked(request, lock);
+    return !check_access_locked(request, lock, session);
 }
 
 }  // namespace
@@ -259,19 +270,7 @@ std::string get_csrf_token() {
     return session->csrf_token;
 }
 
-bool check_csrf_token(const http_kit::Request& request) {
-    std::string posted;
-    if (!http_kit::get_var(request.body, "csrf_token", posted, 40)) {
-        Log::Record(3, true) << "shttpd_get_var(csrf_token, ...) failed";
-        return false;
-    }
-    WebSession* session = current();
-    if (!session || !SessionTable::token_matches(*session, posted)) {
-        Log::Record(3, true) << "Invalid csrf_token";
-        return false;
-    }
-    return true;
-}
+bool check_csrf_token(const http_kit::Request& request) { return token_posted_for(request, current()); }
 
 void request_set_locale(const std::string& locale) {
     if (!is_interface_language(locale)) return;
@@ -289,7 +288,10 @@ void redirect_with_session_cookie(http_kit::Request& request, const WebSession& 
 
 bool check_access(http_kit::Request& request) {
     std::unique_lock<std::mutex> lock(access_mutex());
-    return check_access_locked(request, lock);
+    WebSession* session = nullptr;
+    const bool granted = check_access_locked(request, lock, session);
+    current() = session;
+    return granted;
 }
 
 bool answer_before_login(http_kit::Request& request) {
@@ -303,8 +305,9 @@ bool answer_before_login(http_kit::Request& request) {
         return false;
     }
     std::unique_lock<std::mutex> lock(access_mutex());
+    WebSession* session = nullptr;
     // Logged in meanwhile (another tab): the worker serves the page.
-    return !check_access_locked(request, lock);
+    return !check_access_locked(request, lock, session);
 }
 
 }  // namespace web
