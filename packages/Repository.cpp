@@ -504,29 +504,25 @@ void Repository::regenObsoletes() {
 
 void Repository::addObsoletesOf(Package* p) {
     for (const DependencyPtr& obsolete : p->obsoletesList()) {
-        for (const DependencyPtr& provide : regenProvides(obsolete)) {
-            if (!obsolete->matches(provide)) continue;
-            Package* q = provide->master();
-            if (q->name() == p->name()) continue;
-            if (obsoletes.addOnce(p, q)) obsoletedBy.add(q, p);
-        }
-        for (Package* q : installedByOwnName(*obsolete)) {
+        for (Package* q : obsoleteTargets(obsolete)) {
             if (q->name() == p->name()) continue;
             if (obsoletes.addOnce(p, q)) obsoletedBy.add(q, p);
         }
     }
 }
 
-std::vector<Package*> Repository::installedByOwnName(const Dependency& dependency) {
+std::vector<Package*> Repository::obsoleteTargets(const DependencyPtr& obsolete) {
+    std::vector<Package*> found;
+    for (const DependencyPtr& provide : regenProvides(obsolete))
+        if (obsolete->matches(provide)) found.push_back(provide->master());
     // dpkg lists only what a package declares under Provides, never the
     // package itself, so an installed Debian package is in the provides
     // index only by those names. An obsolete by name (the removal apt plans
-    // is one) must still find it: its own provide is matched here.
-    std::vector<Package*> found;
-    const auto* logical = dynamic_cast<const DependencyLogical*>(&dependency);
+    // is one) must still find it: its own provide is matched too.
+    const auto* logical = dynamic_cast<const DependencyLogical*>(obsolete.get());
     if (!logical) return found;
     for (Package* q : findByName(logical->internedName()))
-        if (q->type() == 's' && dependency.matches(q->selfProvide().get())) found.push_back(q);
+        if (q->type() == 's' && obsolete->matches(q->selfProvide().get())) found.push_back(q);
     return found;
 }
 

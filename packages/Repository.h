@@ -201,9 +201,10 @@ public:
     // The package with the highest version that provides the bare capability
     // name `text`; null when none (and for a text with a relation).
     Package* findNewestProvider(const std::string& text);
-    // The installed packages whose own name and version the dependency
-    // matches (their self provide); nothing for a file dependency.
-    std::vector<Package*> installedByOwnName(const Dependency& dependency);
+    // The packages an obsolete hits: the owners of the provides it matches,
+    // then the installed packages whose own name and version it matches (a
+    // package may come twice).
+    std::vector<Package*> obsoleteTargets(const DependencyPtr& obsolete);
 
     // ---- relations ----
 

@@ -84,15 +84,8 @@ Package* ResolverView::addRemoverFor(const std::string& name, bool* created) {
     std::vector<Package*>& targets = obsoletedBy_[remover];
     std::unordered_set<const Package*> entered;
     for (const DependencyPtr& obsolete : remover->obsoletesList()) {
-        for (const DependencyPtr& provide : base_.regenProvides(obsolete)) {
-            if (!obsolete->matches(provide)) continue;
-            Package* q = provide->master();
+        for (Package* q : base_.obsoleteTargets(obsolete)) {
             if (q->name() == remover->name()) continue;
-            if (!entered.insert(q).second) continue;
-            targets.push_back(q);
-            obsoleters_[q].push_back(remover);
-        }
-        for (Package* q : base_.installedByOwnName(*obsolete)) {
             if (!entered.insert(q).second) continue;
             targets.push_back(q);
             obsoleters_[q].push_back(remover);

@@ -263,7 +263,7 @@ TEST(RepositoryRemovers, InstalledPackagesAreObsoletedByTheirOwnNameWithoutAProv
     load(repo, record("quarn-oldtool", "12.0.18-1") + record("oldpkg", "1.0") + record("oldpkg", "3.0"), 's');
     load(repo, record("offered", "1.0") + record("newpkg", "2.0", "O:oldpkg < 2.0\nO:offered\n"));
     Package* newpkg = repo.pkgList.at(4);
-    repo.findByName(newpkg->name());
+    repo.findByName(newpkg->name());  // the names cache is fresh now
 
     Package* remover = repo.addRemoverFor("quarn-oldtool");
     EXPECT_EQ(std::vector<std::string>{"quarn-oldtool"}, namesOf(repo.getObsoletedBy(remover)));
@@ -272,7 +272,9 @@ TEST(RepositoryRemovers, InstalledPackagesAreObsoletedByTheirOwnNameWithoutAProv
     // The version still counts; a package offered, not installed, is not met.
     EXPECT_EQ(std::vector<Package*>{repo.pkgList.at(1)},
               std::vector<Package*>(repo.getObsoletedBy(newpkg).begin(), repo.getObsoletedBy(newpkg).end()));
-    EXPECT_TRUE(repo.addRemoverFor("offered") && repo.getObsoletedBy(repo.addRemoverFor("offered")).empty());
+    Package* offered = repo.addRemoverFor("offered");
+    ASSERT_NE(nullptr, offered);
+    EXPECT_TRUE(repo.getObsoletedBy(offered).empty());
 
     // A resolver layer plans its removals the same way.
     ResolverView top(repo);
