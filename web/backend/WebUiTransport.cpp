@@ -182,9 +182,11 @@ void WebUiTransport::tcp::listen() {
     }
 }
 
+// Closes the connection and forgets what it sent.
 void WebUiTransport::tcp::dropClient() {
     if (clientSocket_ >= 0) ::close(clientSocket_);
     clientSocket_ = -1;
+    buffer_.clear();
 }
 
 // Only a peer of our own user may hand us commands.
@@ -209,7 +211,6 @@ bool WebUiTransport::tcp::admit(int fd) {
 void WebUiTransport::tcp::waitRequest() {
     using Clock = std::chrono::steady_clock;
     dropClient();
-    buffer_.clear();
     Clock::time_point idleEnd = Clock::now() + std::chrono::seconds(idleSeconds_);
     Clock::time_point requestEnd = idleEnd;
     char piece[65536];
@@ -233,14 +234,12 @@ void WebUiTransport::tcp::waitRequest() {
             if (now >= idleEnd) {
                 // A connection silent for so long is as good as gone.
                 dropClient();
-                buffer_.clear();
                 throw WebUiTransport::timeout();
             }
             if (reading && now >= requestEnd) {
                 Log::Record(1, true) << "Warning: a web interface connection did not deliver its request within "
                                      << requestSeconds_ << " seconds; it is dropped";
                 dropClient();
-                buffer_.clear();
             }
             continue;
         }
@@ -250,13 +249,11 @@ void WebUiTransport::tcp::waitRequest() {
                 if (errno == EINTR || errno == EAGAIN) continue;
                 Log::Record(0, true) << "ERROR: read xml_command to buf: " << std::strerror(errno);
                 dropClient();
-                buffer_.clear();
                 continue;
             }
             if (n == 0) {
                 Log::Record(1, true) << "Warning: the web front end closed its connection before its request was complete";
                 dropClient();
-                buffer_.clear();
                 continue;
             }
             idleEnd = Clock::now() + std::chrono::seconds(idleSeconds_);
@@ -268,7 +265,6 @@ void WebUiTransport::tcp::waitRequest() {
             case webui_frame::State::Invalid:
                 Log::Record(0, true) << "ERROR: web interface request refused: " << why;
                 dropClient();
-                buffer_.clear();
                 continue;
             }
             continue;
