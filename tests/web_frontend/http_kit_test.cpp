@@ -1,7 +1,8 @@
 // The HTTP kit on a loopback port, driven by hand-made clients: requests that
 // arrive in pieces, the answer to HEAD, parsing from a plain buffer, the
 // deadlines of each phase, refusals that reach a client still sending, a full
-// connection table, and handlers that block without holding up anyone else.
+// connection table (plain and over TLS), and handlers that block without
+// holding up anyone else.
 
 #include "web/frontend/http_kit.h"
 
@@ -10,10 +11,13 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -105,6 +109,7 @@ void answer_text(http_kit::Request& r, const std::string& text) {
 
 struct Kit : ::testing::Test {
     http_kit::Limits limits;
+    std::string certificate;  // the server speaks TLS when set
     std::unique_ptr<http_kit::Server> server;
     std::string seenBody;
     std::atomic<bool> stop{false};
@@ -117,7 +122,7 @@ struct Kit : ::testing::Test {
     }
 
     void start() {
-        server.reset(new http_kit::Server(0, "", limits));
+        server.reset(new http_kit::Server(0, certificate, limits));
         server->handle("/echo", [this](http_kit::Request& r) {
             seenBody = r.body;
             r.printf("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n%s %s %s", r.method.c_str(),
@@ -314,22 +319,99 @@ TEST_F(Kit, RefusalsReachAClientThatKeepsSending) {
     }
 }
 
-TEST_F(Kit, AFullTableGivesUpItsOldestIdleConnectionOrAnswers503) {
+// One client connection, over TLS when a client context is given. The client
+// trusts any certificate: what is tested is the server's table, not its name.
+struct Talk {
+    int fd = -1;
+    SSL* ssl = nullptr;
+};
+
+Talk talk_to(int port, SSL_CTX* context) {
+    Talk t;
+    t.fd = connect_to(port);
+    if (context) {
+        t.ssl = SSL_new(context);
+        SSL_set_fd(t.ssl, t.fd);
+        EXPECT_EQ(SSL_connect(t.ssl), 1) << "the TLS handshake failed";
+    }
+    return t;
+}
+
+void say(Talk& t, const std::string& text) {
+    if (!t.ssl) return send_all(t.fd, text);
+    EXPECT_EQ(SSL_write(t.ssl, text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()))
+        << "the server reset the connection while the request was sent";
+}
+
+// Reads until the server closes (or the socket's time limit), then closes.
+std::string hear_all(Talk& t) {
+    if (!t.ssl) return read_all(t.fd);
+    std::string text;
+    char buffer[4096];
+    int n;
+    while ((n = SSL_read(t.ssl, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    SSL_free(t.ssl);
+    close(t.fd);
+    return text;
+}
+
+// The kit over plain HTTP and over TLS with a fresh self-signed certificate.
+struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
+    char directory[32] = "/tmp/kit-tls-XXXXXX";
+    SSL_CTX* client = nullptr;
+
+    void SetUp() override {
+        if (!GetParam()) return;
+        std::signal(SIGPIPE, SIG_IGN);  // libssl writes without MSG_NOSIGNAL
+        ASSERT_NE(mkdtemp(directory), nullptr);
+        std::string dir = directory;
+        std::string command = "cd '" + dir +
+                              "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                              "-days 1 -subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && "
+                              "cat cert.pem key.pem > both.pem";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        certificate = dir + "/both.pem";
+        client = SSL_CTX_new(TLS_client_method());
+        ASSERT_NE(client, nullptr);
+        SSL_CTX_set_verify(client, SSL_VERIFY_NONE, nullptr);
+    }
+    void TearDown() override {
+        if (client) SSL_CTX_free(client);
+        if (!certificate.empty()) std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+    }
+
+    std::string get(const std::string& path) {
+        Talk t = talk_to(server->port(), client);
+        say(t, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return hear_all(t);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, KitOnEitherTransport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
+
+TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestIdleConnectionOrAnswers503) {
     limits.connections = 2;
     start();
     serve_in_background();
+    // Silent connections, as a browser opens ahead of need: under TLS they
+    // have not even begun the handshake.
     int idle1 = connect_to(server->port());
     int idle2 = connect_to(server->port());
     EXPECT_EQ(get("/echo?x").substr(0, 15), "HTTP/1.1 200 OK");
     EXPECT_EQ(read_all(idle1), "");  // the oldest silent one made room
     close(idle2);
 
-    // Two clients in the middle of their headers are not idle: a third one is
-    // told to come back.
-    int busy1 = connect_to(server->port());
-    send_all(busy1, "GET /echo HTTP/1.1\r\n");
+    // Two clients that have begun are not idle: one in the middle of its
+    // headers, the other in the middle of its headers (plain) or of its
+    // handshake (TLS). A third one is told to come back.
+    Talk busy1 = talk_to(server->port(), client);
+    say(busy1, "GET /echo HTTP/1.1\r\n");
     int busy2 = connect_to(server->port());
-    send_all(busy2, "GET /echo HTTP/1.1\r\n");
+    // The start of a ClientHello: a handshake record header and the
+    // message's type and the start of its length.
+    const std::string helloBegun("\x16\x03\x01\x00\xc8\x01\x00\x00", 8);
+    send_all(busy2, GetParam() ? helloBegun : "GET /echo HTTP/1.1\r\n");
     std::this_thread::yield();
     std::string answer;
     for (int i = 0; i < 200; ++i) {  // until the loop has read both
@@ -338,8 +420,8 @@ TEST_F(Kit, AFullTableGivesUpItsOldestIdleConnectionOrAnswers503) {
     }
     EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 503");
     EXPECT_NE(answer.find("\r\nRetry-After: "), std::string::npos);
-    send_all(busy1, "Host: x\r\n\r\n");
-    EXPECT_EQ(read_all(busy1).substr(0, 15), "HTTP/1.1 200 OK");
+    say(busy1, "Host: x\r\n\r\n");
+    EXPECT_EQ(hear_all(busy1).substr(0, 15), "HTTP/1.1 200 OK");
     close(busy2);
 }
 

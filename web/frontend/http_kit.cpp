@@ -591,6 +591,12 @@ struct Server::Impl {
         return -1;
     }
 
+    // Bytes from the client wait in the socket (end of file is not input).
+    static bool hasInput(int fd) {
+        char byte;
+        return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    }
+
     void handshake(Connection& c) {
         tls->clearErrors();
         int rc = tls->accept(c.ssl);
@@ -601,7 +607,6 @@ struct Server::Impl {
         }
         int e = tls->getError(c.ssl, rc);
         tls->clearErrors();
-        c.heardFrom = true;  // a handshake under way is not idle
         if (e == SSL_ERROR_WANT_READ) {
             c.wantWrite = false;
         } else if (e == SSL_ERROR_WANT_WRITE) {
@@ -858,6 +863,11 @@ struct Server::Impl {
             return;
         }
         if (c.phase == Phase::handshake) {
+            // Only the client's bytes make a handshake under way, looked at
+            // before libssl takes them: a connection opened ahead of need
+            // stays idle until it speaks, and one whose hello came with the
+            // accept is heard from on the call right after it.
+            if (!c.heardFrom) c.heardFrom = hasInput(c.fd);
             handshake(c);
             if (c.phase != Phase::reading) return;
         }
