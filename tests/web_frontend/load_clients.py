@@ -3,8 +3,8 @@
 
 Usage: load_clients.py PORT SESSION_ID
 
-While 100 silent connections, 50 slow-loris clients (a header line now and
-then) and 6 loops posting wrong root passwords run, a logged-in browser's
+For 30 s, while 100 silent connections, 50 slow-loris clients (a header line
+now and then) and 6 loops posting wrong root passwords run, a logged-in browser's
 requests for a page that asks the back end and for a style sheet are each
 answered within 1 s, and its pages carry its own form token while visitors
 without a session are given login pages of their own. Before that, a request
@@ -163,6 +163,8 @@ own_token = token_of(timed_get("/examine.html")[0])
 if not own_token:
     fail("the examination page carries no form token")
 
+LOAD_SECONDS = 30
+load_began = time.monotonic()
 threads = [threading.Thread(target=silent, daemon=True) for _ in range(100)]
 threads += [threading.Thread(target=loris, daemon=True) for _ in range(50)]
 threads += [threading.Thread(target=guesses, args=(n,), daemon=True) for n in range(6)]
@@ -182,10 +184,10 @@ while time.monotonic() < deadline:
 else:
     fail("the load did not build up: %s" % counts)
 
-# Twelve seconds of probes: past the header deadline of the first silent and
-# slow clients, while they reconnect.
+# Probes until the load has run its time: past the header deadline of the
+# first silent and slow clients, while they reconnect.
 slowest = 0.0
-end = time.monotonic() + 12
+end = load_began + LOAD_SECONDS
 probes = 0
 while time.monotonic() < end:
     for path, expect in (("/percentage.html", b"HTTP/1.1 200"), ("/css/style.css", b"HTTP/1.1 200"),

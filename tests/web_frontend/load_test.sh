@@ -3,6 +3,7 @@
 # load_clients.py): silent connections, slow-loris headers and wrong-password
 # loops, while a logged-in browser's requests are each answered within a
 # second; oversized requests sent whole before reading get their 431/413.
+# Those 30 s of load grow the installer's log by at most 64 KiB.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -44,7 +45,16 @@ curl -s -o login.html "$U/"
 grep -q '<option value="en_US" selected>' login.html || fail "a GET with locale= switched the front end's language"
 
 # ---- Load ------------------------------------------------------------------------
+log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
+log_before=$(log_bytes)
 python3 "$SRC/tests/web_frontend/load_clients.py" 8451 "$sid" || failures=$((failures + 1))
+grown=$(( $(log_bytes) - log_before ))
+echo "the load grew the log by $grown bytes"
+if [ "$grown" -gt 65536 ]; then
+    fail "the load grew the log by $grown bytes; its most frequent lines:"
+    tail -c "$grown" /var/log/quarn/install/mordival3.log | sed 's/^\[[^]]*\] //; s/[0-9][0-9.]*/N/g' |
+        sort | uniq -c | sort -rn | head -8 >&2
+fi
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
