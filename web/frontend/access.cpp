@@ -8,6 +8,7 @@
 #include "web/frontend/assets.h"
 #include "web/frontend/exchange.h"
 #include "web/frontend/password_check.h"
+#include "web/frontend/refusal_log.h"
 #include "web/frontend/renderer.h"
 #include "web/frontend/responses.h"
 
@@ -125,7 +126,7 @@ void page_login(http_kit::Request& request, WebSession*& session, std::unique_lo
         std::string login = trim_copy(form_var(request, "login", 1024));
         bool secureChannel = request.https || request.loopbackPeer;
         if (!login.empty() && is_process_user(login) && !secureChannel)
-            Log::Record(1, true) << "Warning: a password login over plain HTTP is accepted only from this machine";
+            http_kit::refusal_log().note(request.peerAddress, http_kit::refusal_plain_password);
         if (request.annotation == passwordAccepted && secureChannel) {
             sessions().activate_session(session);
             std::string id = SessionTable::id_of(*session);
@@ -211,7 +212,7 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
 }
 
 void refuse_guesses(http_kit::Request& request, int seconds) {
-    Log::Record(1, true) << "Warning: too many wrong passwords from " << request.peerAddress;
+    http_kit::refusal_log().note(request.peerAddress, 429);
     request.printf("HTTP/1.1 429 Too Many Requests\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
                    "Too many wrong passwords from your address: try again in %d seconds.\n",
                    seconds, seconds);

@@ -1,6 +1,7 @@
 #include "web/frontend/http_kit.h"
 
 #include "common/Log.h"
+#include "web/frontend/refusal_log.h"
 #include "web/frontend/tls_library.h"
 
 #include <boost/beast/http/parser.hpp>
@@ -508,6 +509,7 @@ struct Server::Impl {
                 (oldest == connections.end() || it->opened < oldest->opened))
                 oldest = it;
         if (oldest == connections.end()) return false;
+        refusal_log().note(oldest->peer, refusal_given_up);
         dropNow(*oldest);
         return true;
     }
@@ -539,6 +541,7 @@ struct Server::Impl {
             for (const auto& c : connections)
                 if (c.overflow && c.phase != Phase::closing) ++refusing;
             if (refusing >= overflowConnections) {
+                refusal_log().note(addressText(peer), refusal_given_up);
                 ::close(fd);
                 return;
             }
@@ -617,6 +620,7 @@ struct Server::Impl {
     }
 
     void respondCanned(Connection& c, int status) {
+        refusal_log().note(c.peer, status);
         c.output = cannedResponse(status);
         addStandardFields(c.output, true);
         c.sent = 0;
@@ -888,6 +892,10 @@ struct Server::Impl {
             break;
         case Phase::handling:
             break;  // the handler's own time, not the client's
+        case Phase::handshake:
+            refusal_log().note(c.peer, 408);  // too late for a request; too early for an answer
+            c.phase = Phase::closing;
+            break;
         default:
             c.phase = Phase::closing;
         }
@@ -925,6 +933,7 @@ struct Server::Impl {
         now = Clock::now();
         for (auto& c : connections)
             if (c.phase != Phase::closing && now >= c.deadline) expire(c);
+        refusal_log().flush(now);
         for (auto it = connections.begin(); it != connections.end();) {
             if (it->phase == Phase::closing) {
                 byId.erase(it->id);

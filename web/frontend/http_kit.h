@@ -27,9 +27,11 @@
 // that misses it is answered 408. A full connection table closes its oldest
 // idle connection for a new one, or answers 503. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
-// that a refusal arrives instead of a reset. Without TLS only Host values
-// that name this machine are served (421 otherwise), so a page of another
-// site that renamed itself to this machine's address is not answered.
+// that a refusal arrives instead of a reset; the installer's log hears of
+// refusals summed up per address and kind a minute (refusal_log.h).
+// Without TLS only Host values that name this machine are served (421
+// otherwise), so a page of another site that renamed itself to this
+// machine's address is not answered.
 // Every response carries X-Frame-Options DENY, nosniff and
 // "Connection: close"; what is not a quick handler's also "Cache-Control:
 // no-store" unless it says otherwise.
