@@ -183,6 +183,48 @@ TEST(Parse, RequestsFromAPlainBuffer) {
     EXPECT_EQ(request.body, "abc");
 }
 
+// Framing the parser leaves to the kit: one Host, and a valid one; no
+// transfer coding but chunked.
+TEST(Parse, FramingAsRfc9112Asks) {
+    http_kit::Limits limits;
+    struct Case {
+        std::string fields;
+        int result;
+    } refused[] = {
+        {"Host: localhost\r\nHost: evil.example\r\n", 400},
+        {"Host: evil.example\r\nHost: localhost\r\n", 400},
+        {"Host: localhost\r\nHost: localhost\r\n", 400},
+        {"Host: localhost:abc\r\n", 400},
+        {"Host: localhost:80:80\r\n", 400},
+        {"Host: localhost:-1\r\n", 400},
+        {"Host: [::1]:abc\r\n", 400},
+        {"Host: [::1\r\n", 400},
+        {"Host: [::1]x\r\n", 400},
+        {"Host: root@localhost\r\n", 400},
+        {"Host: local host\r\n", 400},
+        {"Host: localhost\r\nTransfer-Encoding: gzip\r\n", 501},
+        {"Host: localhost\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n", 501},
+        {"Host: localhost\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n", 501},
+        {"Host: localhost\r\nTransfer-Encoding: chunked, gzip\r\n", 501},
+        {"Host: localhost\r\nTransfer-Encoding: identity\r\n", 501},
+        {"Host: localhost\r\nTransfer-Encoding: chunked, chunked\r\n\r\n0\r\n", 400},
+    };
+    for (const auto& c : refused) {
+        std::string bytes = "POST /a HTTP/1.1\r\n" + c.fields + "\r\n";
+        http_kit::Request request;
+        EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), c.result) << c.fields;
+    }
+    // What the grammar allows is still taken.
+    for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
+                               "Host: 127.0.0.1:8447\r\n", "Host: LocalHost.\r\n", "Host: \r\n",
+                               "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n"}) {
+        std::string bytes = "POST /a HTTP/1.1\r\n" + std::string(fields) + "\r\n";
+        http_kit::Request request;
+        EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), http_kit::parse_complete)
+            << fields;
+    }
+}
+
 TEST_F(Kit, ARequestInPiecesIsAnsweredWhole) {
     start();
     int fd = connect_to(server->port());
@@ -423,6 +465,29 @@ TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestIdleConnectionOrAnswers50
     say(busy1, "Host: x\r\n\r\n");
     EXPECT_EQ(hear_all(busy1).substr(0, 15), "HTTP/1.1 200 OK");
     close(busy2);
+}
+
+TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
+    limits.checkHost = true;
+    start();
+    serve_in_background();
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        // without TLS the first Host was the one checked
+        {"GET /echo HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"GET /echo HTTP/1.1\r\nHost: localhost:abc\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\n",
+         "HTTP/1.1 501 Not Implemented\r\n"},
+        {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+         "HTTP/1.1 501 Not Implemented\r\n"},
+    };
+    for (const auto& c : cases) {
+        Talk t = talk_to(server->port(), client);
+        say(t, c.request);
+        EXPECT_EQ(hear_all(t).substr(0, std::strlen(c.status)), c.status) << c.request;
+    }
 }
 
 TEST_F(Kit, AHandlerThatBlocksHoldsUpNoOneElse) {

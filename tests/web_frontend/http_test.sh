@@ -82,6 +82,8 @@ for body in '' 'csrf_token=' 'csrf_token=00000000-0000-4000-8000-000000000000' '
     [ "$code" = 403 ] || fail "POST '$body' answered $code"
 done
 grep -q 'You do not have permission to access this document' page || fail "403 text"
+curl -s -D h -o /dev/null -b "sessionID=$sid" --data 'x=1' "$U/"
+grep -q $'^HTTP/1.1 403 Forbidden\r$' h || fail "the 403 status line: $(head -1 h)"
 
 # ---- Icons: only for a logged-in browser ----------------------------------------
 : > "$REQUESTS"
@@ -228,6 +230,37 @@ code=$(curl -s --cacert cert.pem -o /dev/null -w '%{http_code}' https://localhos
 curl -s --cacert cert.pem -D h -o page --data-urlencode login=root --data-urlencode 'password= Root pass ' \
     --resolve localhost:8448:10.77.0.1 https://localhost:8448/
 grep -q 'url=/summary.html' page || fail "a password over HTTPS from another host was refused"
+
+# ---- Framing: one valid Host, no transfer coding but chunked, with or without TLS ------
+# Raw requests, which curl would tidy up; each line: port, TLS or not, status line.
+python3 - <<'PY' > framing || fail "framing requests: $(cat framing)"
+import socket, ssl
+rows = [
+    (b"GET /css/style.css HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 400 Bad Request"),
+    (b"GET /css/style.css HTTP/1.1\r\nHost: localhost:abc\r\n\r\n", "HTTP/1.1 400 Bad Request"),
+    (b"POST / HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\nxyz", "HTTP/1.1 501 Not Implemented"),
+]
+context = ssl.create_default_context(cafile="cert.pem")
+wrong = 0
+for port, tls in ((8447, False), (8448, True)):
+    for request, status in rows:
+        s = socket.create_connection(("127.0.0.1", port), timeout=30)
+        if tls:
+            s = context.wrap_socket(s, server_hostname="localhost")
+        s.sendall(request)
+        answer = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            answer += chunk
+        line = answer.split(b"\r\n", 1)[0].decode(errors="replace")
+        if line != status:
+            print("%s %r: %r, not %s" % ("https" if tls else "http", request.split(b"\r\n\r\n")[0], line, status))
+            wrong += 1
+raise SystemExit(1 if wrong else 0)
+PY
+
 # An unusable certificate ends the front end with a message.
 echo junk > bad.pem
 rc=0
