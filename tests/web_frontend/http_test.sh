@@ -261,6 +261,37 @@ for port, tls in ((8447, False), (8448, True)):
 raise SystemExit(1 if wrong else 0)
 PY
 
+# ---- Refusals reach the log, one line a minute per address and kind ----------------
+# Each refusal three times in a row, from an address of its own; the counts
+# of the two left out come in a minute, which the kit's own test covers.
+ip addr add 10.77.0.2/32 dev lo
+python3 - <<'PY' || fail "the refusals for the log were not all answered"
+import socket
+big = "a" * 20000
+rows = [
+    b"garbage\r\n\r\n",
+    b"GET / HTTP/1.1\r\nHost: attacker.example\r\n\r\n",
+    ("GET / HTTP/1.1\r\nHost: localhost\r\nX-Big: %s\r\n\r\n" % big).encode(),
+    b"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2000000\r\n\r\n",
+    b"POST / HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\n",
+    b"POST / HTTP/1.1\r\nHost: 10.77.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    b"Content-Length: 25\r\n\r\nlogin=root&password=guess",
+]
+for request in rows:
+    for _ in range(3):
+        s = socket.create_connection(("10.77.0.1", 8447), timeout=30, source_address=("10.77.0.2", 0))
+        s.sendall(request)
+        s.shutdown(socket.SHUT_WR)
+        while s.recv(65536):
+            pass
+        s.close()
+PY
+for kind in '400 Bad Request' '421 Misdirected Request' '431 Request Header Fields Too Large' \
+            '413 Payload Too Large' '501 Not Implemented' 'a password login'; do
+    n=$(grep -c "Warning: web visitor 10.77.0.2 refused: $kind (" /var/log/quarn/install/mordival3.log || true)
+    [ "$n" = 1 ] || fail "three refusals '$kind' wrote $n first lines to the log"
+done
+
 # An unusable certificate ends the front end with a message.
 echo junk > bad.pem
 rc=0

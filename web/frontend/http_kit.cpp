@@ -119,6 +119,69 @@ bool get_var(const std::string& text, const std::string& name, std::string& valu
 
 namespace {
 
+bool isHex(char c) { return hexValue(c) >= 0; }
+
+bool isDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A Host value as the URI grammar writes an authority without user: a
+// name, an IPv4 address or a bracketed IPv6 one, then an optional ":" and a
+// port of digits (which may be empty).
+bool validHost(const std::string& value) {
+    std::string port;
+    if (!value.empty() && value[0] == '[') {
+        std::size_t close = value.find(']');
+        if (close == std::string::npos || close == 1) return false;
+        for (std::size_t i = 1; i < close; ++i)
+            if (!isHex(value[i]) && value[i] != ':' && value[i] != '.') return false;
+        std::string rest = value.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':') return false;
+        port = rest.empty() ? rest : rest.substr(1);
+    } else {
+        std::size_t colon = value.find(':');
+        std::size_t hostEnd = std::min(colon, value.size());
+        for (std::size_t i = 0; i < hostEnd; ++i) {
+            char c = value[i];
+            if (c == '%') {
+                if (i + 2 >= hostEnd || !isHex(value[i + 1]) || !isHex(value[i + 2])) return false;
+                i += 2;
+            } else if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("-._~!$&'()*+,;=", c) == nullptr) {
+                return false;
+            }
+        }
+        if (colon != std::string::npos) port = value.substr(colon + 1);
+    }
+    return isDigits(port);
+}
+
+// What the framing of a request asks that the parser leaves to us: one
+// Host, and a valid one (400); no transfer coding but chunked, which we
+// undo (501), and that once (400).
+template <class Message>
+int framingRefusal(const Message& message) {
+    int hosts = 0;
+    int chunked = 0;
+    for (const auto& field : message) {
+        if (field.name() == beast_http::field::host) {
+            if (++hosts > 1 || !validHost(std::string(field.value()))) return 400;
+        } else if (field.name() == beast_http::field::transfer_encoding) {
+            std::string list(field.value());
+            for (std::size_t start = 0; start <= list.size();) {
+                std::size_t end = std::min(list.find(',', start), list.size());
+                std::string coding = list.substr(start, end - start);
+                coding.erase(0, coding.find_first_not_of(" \t"));
+                coding.erase(coding.find_last_not_of(" \t") + 1);
+                start = end + 1;
+                if (coding.empty()) continue;  // a list may hold empty elements
+                if (strcasecmp(coding.c_str(), "chunked") != 0) return 501;
+                ++chunked;
+            }
+        }
+    }
+    return chunked > 1 ? 400 : 0;
+}
+
 // One request's parser over the bytes a connection has sent so far.
 class RequestReader {
 public:
@@ -134,10 +197,14 @@ public:
             boost::beast::error_code ec;
             std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
             pending.erase(0, used);
-            if (ec == beast_http::error::need_more) break;
             if (ec == beast_http::error::header_limit) return 431;
             if (ec == beast_http::error::body_limit) return 413;
-            if (ec) return 400;
+            if (ec && ec != beast_http::error::need_more) return 400;
+            if (!framingChecked_ && parser_.is_header_done()) {
+                framingChecked_ = true;
+                if (int refusal = framingRefusal(parser_.get())) return refusal;
+            }
+            if (ec == beast_http::error::need_more) break;
             if (used == 0) break;
         }
         return parser_.is_done() ? parse_complete : parse_incomplete;
@@ -161,6 +228,7 @@ public:
 
 private:
     beast_http::request_parser<beast_http::string_body> parser_;
+    bool framingChecked_ = false;
 };
 
 }  // namespace
@@ -220,6 +288,7 @@ std::string cannedResponse(int status) {
         {413, "413 Payload Too Large", ""},
         {421, "421 Misdirected Request", ""},
         {431, "431 Request Header Fields Too Large", ""},
+        {501, "501 Not Implemented", ""},
         {503, "503 Service Unavailable", "Retry-After: 5\r\n"},
         {500, "500 Internal Server Error", ""},
     };

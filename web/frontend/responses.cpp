@@ -68,7 +68,7 @@ void send_error_page(Request& request, const std::string& message) {
 }
 
 void send_forbidden(Request& request, const std::string& message) {
-    request.write("HTTP/1.1 403\r\nContent-Type: text/html\r\n\r\n\r\n<html>\r\n<head><title>403 Forbidden</title>");
+    request.write("HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\n\r\n\r\n<html>\r\n<head><title>403 Forbidden</title>");
     request.write(iconLink);
     request.write("</head>\r\n<body>\r\n<H1>Forbidden</H1>");
     request.write(html_escape_text(message));
