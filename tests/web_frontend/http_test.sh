@@ -286,9 +286,8 @@ for request in rows:
             pass
         s.close()
 PY
-for kind in '400 Bad Request' '421 Misdirected Request' '431 Request Header Fields Too Large' \
-            '413 Payload Too Large' '501 Not Implemented' 'a password login'; do
-    n=$(grep -c "Warning: web visitor 10.77.0.2 refused: $kind (" /var/log/quarn/install/mordival3.log || true)
+for kind in 'answered 400' 'answered 421' 'answered 431' 'answered 413' 'answered 501' 'a password login refused'; do
+    n=$(grep -c "Warning: web visitor 10.77.0.2: $kind," /var/log/quarn/install/mordival3.log || true)
     [ "$n" = 1 ] || fail "three refusals '$kind' wrote $n first lines to the log"
 done
 

@@ -56,8 +56,8 @@ if [ "$grown" -gt 65536 ]; then
         sort | uniq -c | sort -rn | head -8 >&2
 fi
 # What was refused is there all the same: a line for the first of each kind.
-for kind in '429 Too Many Requests' '408 Request Timeout'; do
-    n=$(grep -c "Warning: web visitor 127.0.0.1 refused: $kind (" /var/log/quarn/install/mordival3.log || true)
+for kind in 'answered 429' 'answered 408'; do
+    n=$(grep -c "Warning: web visitor 127.0.0.1: $kind," /var/log/quarn/install/mordival3.log || true)
     [ "$n" = 1 ] || fail "the load wrote $n first lines of '$kind' for 127.0.0.1"
 done
 

@@ -39,7 +39,7 @@ struct Lines {
 // The refusals a line stands for: 1, or the count it says was left out.
 unsigned long refusals_in(const std::string& line) {
     std::smatch m;
-    if (std::regex_search(line, m, std::regex(" refused ([0-9]+) more times since the last such line: ")))
+    if (std::regex_search(line, m, std::regex(", ([0-9]+) more times since the last such line: ")))
         return std::stoul(m[1]);
     return 1;
 }
@@ -54,25 +54,25 @@ TEST(RefusalLog, OneLineAMinutePerAddressAndKindWithTheCountLeftOut) {
         int kind;
         std::vector<std::string> written;
     } steps[] = {
-        {0, "10.0.0.1", 408, {"Warning: web visitor 10.0.0.1 refused: 408 Request Timeout (no complete request in time)"}},
+        {0, "10.0.0.1", 408, {"Warning: web visitor 10.0.0.1: answered 408, no complete request in time"}},
         {1, "10.0.0.1", 408, {}},
         {2, "10.0.0.1", 408, {}},
         // another kind, another address: lines of their own
-        {3, "10.0.0.1", 429, {"Warning: web visitor 10.0.0.1 refused: 429 Too Many Requests (too many wrong passwords)"}},
-        {4, "10.0.0.2", 408, {"Warning: web visitor 10.0.0.2 refused: 408 Request Timeout (no complete request in time)"}},
+        {3, "10.0.0.1", 429, {"Warning: web visitor 10.0.0.1: answered 429, too many wrong passwords"}},
+        {4, "10.0.0.2", 408, {"Warning: web visitor 10.0.0.2: answered 408, no complete request in time"}},
         {5, "10.0.0.2", http_kit::refusal_given_up,
-         {"Warning: web visitor 10.0.0.2 refused: its connection given up (the connection table was full)"}},
+         {"Warning: web visitor 10.0.0.2: its connection given up, the connection table being full"}},
         // an answer that is no refusal is not written
         {6, "10.0.0.2", 404, {}},
         {59, "10.0.0.1", 408, {}},
         // the minute of the first line is over: the count comes, and this
         // refusal is counted for the next minute's line
         {60, "10.0.0.1", 408,
-         {"Warning: web visitor 10.0.0.1 refused 3 more times since the last such line: 408 Request Timeout "
-          "(no complete request in time)"}},
+         {"Warning: web visitor 10.0.0.1, 3 more times since the last such line: answered 408, no complete request "
+          "in time"}},
         // 10.0.0.1's 429 and 10.0.0.2's 408 had no more: forgotten, so a
         // new one is written at once
-        {70, "10.0.0.2", 408, {"Warning: web visitor 10.0.0.2 refused: 408 Request Timeout (no complete request in time)"}},
+        {70, "10.0.0.2", 408, {"Warning: web visitor 10.0.0.2: answered 408, no complete request in time"}},
         {119, "10.0.0.1", 408, {}},
     };
     for (const auto& s : steps) {
@@ -83,8 +83,8 @@ TEST(RefusalLog, OneLineAMinutePerAddressAndKindWithTheCountLeftOut) {
     log.flush(t0 + seconds(119));
     EXPECT_TRUE(lines.take().empty());
     log.flush(t0 + seconds(120));
-    EXPECT_EQ(lines.take(), std::vector<std::string>{"Warning: web visitor 10.0.0.1 refused 2 more times since the last "
-                                                     "such line: 408 Request Timeout (no complete request in time)"});
+    EXPECT_EQ(lines.take(), std::vector<std::string>{"Warning: web visitor 10.0.0.1, 2 more times since the last such "
+                                                     "line: answered 408, no complete request in time"});
     log.flush(t0 + seconds(300));
     EXPECT_TRUE(lines.take().empty());
     EXPECT_EQ(log.entries(), 0u);
@@ -104,14 +104,14 @@ TEST(RefusalLog, ManyAddressesNeitherGrowTheTableNorFillTheLog) {
     EXPECT_LE(log.entries(), bound + 2);
     std::vector<std::string> written = lines.take();
     EXPECT_EQ(written.size(), bound + 2) << written.back();
-    EXPECT_NE(written.back().find("web visitors at addresses beyond the 50 logged one by one refused: 408 "),
+    EXPECT_NE(written.back().find("web visitors at addresses beyond the 50 logged one by one: answered 408,"),
               std::string::npos)
         << written.back();
     // A minute on, the table's places are free again for addresses of their own.
     log.note("10.2.0.1", 400, t0 + seconds(80));
     written = lines.take();
     ASSERT_FALSE(written.empty());
-    EXPECT_NE(written.back().find("web visitor 10.2.0.1 refused: 400 Bad Request"), std::string::npos)
+    EXPECT_NE(written.back().find("web visitor 10.2.0.1: answered 400,"), std::string::npos)
         << written.back();
     EXPECT_LE(log.entries(), bound + 2);
 }

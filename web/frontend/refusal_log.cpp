@@ -10,22 +10,20 @@ namespace {
 
 struct Kind {
     int kind;
-    const char* what;
-    const char* why;
+    const char* text;
 };
 
 const Kind kinds[] = {
-    {400, "400 Bad Request", "a malformed request"},
-    {408, "408 Request Timeout", "no complete request in time"},
-    {413, "413 Payload Too Large", "a request body over the limit"},
-    {421, "421 Misdirected Request", "a Host naming another machine"},
-    {429, "429 Too Many Requests", "too many wrong passwords"},
-    {431, "431 Request Header Fields Too Large", "a request header over the limit"},
-    {501, "501 Not Implemented", "a transfer coding other than chunked"},
-    {503, "503 Service Unavailable", "the server is busy"},
-    {refusal_given_up, "its connection given up", "the connection table was full"},
-    {refusal_plain_password, "a password login",
-     "a password over plain HTTP is taken from this machine only"},
+    {400, "answered 400, a malformed request"},
+    {408, "answered 408, no complete request in time"},
+    {413, "answered 413, a request body over the limit"},
+    {421, "answered 421, a Host naming another machine"},
+    {429, "answered 429, too many wrong passwords"},
+    {431, "answered 431, a request header over the limit"},
+    {501, "answered 501, a transfer coding other than chunked"},
+    {503, "answered 503, the server is busy"},
+    {refusal_given_up, "its connection given up, the connection table being full"},
+    {refusal_plain_password, "a password login refused, a password over plain HTTP being taken from this machine only"},
 };
 
 const Kind* kindOf(int kind) {
@@ -40,13 +38,12 @@ const char* const furtherAddresses = "*";
 const std::chrono::minutes minute(1);
 
 std::string lineFor(const std::pair<std::string, int>& key, unsigned long leftOut, std::size_t addresses) {
-    const Kind* k = kindOf(key.second);
-    std::string who = key.first == furtherAddresses
-                          ? "web visitors at addresses beyond the " + std::to_string(addresses) + " logged one by one"
-                          : "web visitor " + key.first;
-    std::string line = "Warning: " + who + " refused";
-    if (leftOut > 0) line += " " + std::to_string(leftOut) + " more times since the last such line";
-    return line + ": " + k->what + " (" + k->why + ")";
+    std::string line = key.first == furtherAddresses
+                           ? "Warning: web visitors at addresses beyond the " + std::to_string(addresses) +
+                                 " logged one by one"
+                           : "Warning: web visitor " + key.first;
+    if (leftOut > 0) line += ", " + std::to_string(leftOut) + " more times since the last such line";
+    return line + ": " + kindOf(key.second)->text;
 }
 
 }  // namespace
