@@ -154,16 +154,16 @@ TEST(Parse, RequestsFromAPlainBuffer) {
         int result;
     } cases[] = {
         {"GET /a?b=c HTTP/1.1\r\nHost: x\r\n\r\n", http_kit::parse_complete},
-        {"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", http_kit::parse_complete},
-        {"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhel", http_kit::parse_incomplete},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", http_kit::parse_complete},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhel", http_kit::parse_incomplete},
         {"GET /a HTTP/1.1\r\nHost: x\r\n", http_kit::parse_incomplete},
         {"", http_kit::parse_incomplete},
         {"garbage\r\n\r\n", 400},
         {"GET /a HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
         {"GET /" + std::string(2000, 'a') + " HTTP/1.1\r\n\r\n", 431},
         {"GET /a HTTP/1.1\r\nX: " + std::string(2000, 'a') + "\r\n\r\n", 431},
-        {"POST /a HTTP/1.1\r\nContent-Length: 101\r\n\r\n", 413},
-        {"POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n" + std::string(101, 'a') + "\r\n0\r\n\r\n",
+        {"POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 101\r\n\r\n", 413},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n" + std::string(101, 'a') + "\r\n0\r\n\r\n",
          413},
     };
     for (const auto& c : cases) {
@@ -172,7 +172,7 @@ TEST(Parse, RequestsFromAPlainBuffer) {
             << c.bytes.substr(0, 60);
     }
     http_kit::Request request;
-    std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
+    std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nHost: x\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
     ASSERT_EQ(http_kit::parse_request_bytes(text.data(), text.size(), limits, request), http_kit::parse_complete);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/a%20b");
@@ -191,6 +191,7 @@ TEST(Parse, FramingAsRfc9112Asks) {
         std::string fields;
         int result;
     } refused[] = {
+        {"", 400},  // HTTP/1.1 without a Host
         {"Host: localhost\r\nHost: evil.example\r\n", 400},
         {"Host: evil.example\r\nHost: localhost\r\n", 400},
         {"Host: localhost\r\nHost: localhost\r\n", 400},
@@ -223,6 +224,9 @@ TEST(Parse, FramingAsRfc9112Asks) {
         EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), http_kit::parse_complete)
             << fields;
     }
+    std::string old = "GET /a HTTP/1.0\r\n\r\n";
+    http_kit::Request request;
+    EXPECT_EQ(http_kit::parse_request_bytes(old.data(), old.size(), limits, request), http_kit::parse_complete);
 }
 
 TEST_F(Kit, ARequestInPiecesIsAnsweredWhole) {

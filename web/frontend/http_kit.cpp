@@ -156,8 +156,8 @@ bool validHost(const std::string& value) {
 }
 
 // What the framing of a request asks that the parser leaves to us: one
-// Host, and a valid one (400); no transfer coding but chunked, which we
-// undo (501), and that once (400).
+// Host, and a valid one (400; an HTTP/1.0 request may come without);
+// no transfer coding but chunked, which we undo (501), and that once (400).
 template <class Message>
 int framingRefusal(const Message& message) {
     int hosts = 0;
@@ -179,6 +179,7 @@ int framingRefusal(const Message& message) {
             }
         }
     }
+    if (hosts == 0 && message.version() >= 11) return 400;
     return chunked > 1 ? 400 : 0;
 }
 
