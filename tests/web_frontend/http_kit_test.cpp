@@ -11,18 +11,22 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -401,13 +405,13 @@ std::string hear_all(Talk& t) {
     return text;
 }
 
-// The kit over plain HTTP and over TLS with a fresh self-signed certificate.
-struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
+// A fresh self-signed certificate for the server, and a client context
+// that trusts any.
+struct TlsFiles {
     char directory[32] = "/tmp/kit-tls-XXXXXX";
     SSL_CTX* client = nullptr;
 
-    void SetUp() override {
-        if (!GetParam()) return;
+    void make(std::string& certificate) {
         std::signal(SIGPIPE, SIG_IGN);  // libssl writes without MSG_NOSIGNAL
         ASSERT_NE(mkdtemp(directory), nullptr);
         std::string dir = directory;
@@ -421,9 +425,19 @@ struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
         ASSERT_NE(client, nullptr);
         SSL_CTX_set_verify(client, SSL_VERIFY_NONE, nullptr);
     }
-    void TearDown() override {
+    ~TlsFiles() {
         if (client) SSL_CTX_free(client);
-        if (!certificate.empty()) std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+        if (directory[std::strlen(directory) - 1] != 'X') std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+    }
+};
+
+// The kit over plain HTTP and over TLS.
+struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
+    TlsFiles files;
+    SSL_CTX*& client = files.client;
+
+    void SetUp() override {
+        if (GetParam()) files.make(certificate);
     }
 
     std::string get(const std::string& path) {
@@ -436,9 +450,14 @@ struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
 INSTANTIATE_TEST_SUITE_P(, KitOnEitherTransport, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
-TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestIdleConnectionOrAnswers503) {
+TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestConnectionOrAnswers503) {
     limits.connections = 2;
     start();
+    Latch held;
+    server->handle("/held", [&](http_kit::Request& r) {
+        held.wait();
+        answer_text(r, "held");
+    });
     serve_in_background();
     // Silent connections, as a browser opens ahead of need: under TLS they
     // have not even begun the handshake.
@@ -448,17 +467,12 @@ TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestIdleConnectionOrAnswers50
     EXPECT_EQ(read_all(idle1), "");  // the oldest silent one made room
     close(idle2);
 
-    // Two clients that have begun are not idle: one in the middle of its
-    // headers, the other in the middle of its headers (plain) or of its
-    // handshake (TLS). A third one is told to come back.
+    // Two requests being answered are not given up: a third client is
+    // told to come back.
     Talk busy1 = talk_to(server->port(), client);
-    say(busy1, "GET /echo HTTP/1.1\r\n");
-    int busy2 = connect_to(server->port());
-    // The start of a ClientHello: a handshake record header and the
-    // message's type and the start of its length.
-    const std::string helloBegun("\x16\x03\x01\x00\xc8\x01\x00\x00", 8);
-    send_all(busy2, GetParam() ? helloBegun : "GET /echo HTTP/1.1\r\n");
-    std::this_thread::yield();
+    say(busy1, "GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+    Talk busy2 = talk_to(server->port(), client);
+    say(busy2, "GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
     std::string answer;
     for (int i = 0; i < 200; ++i) {  // until the loop has read both
         answer = get("/echo");
@@ -466,9 +480,108 @@ TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestIdleConnectionOrAnswers50
     }
     EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 503");
     EXPECT_NE(answer.find("\r\nRetry-After: "), std::string::npos);
-    say(busy1, "Host: x\r\n\r\n");
+    held.open();
     EXPECT_EQ(hear_all(busy1).substr(0, 15), "HTTP/1.1 200 OK");
-    close(busy2);
+    EXPECT_EQ(hear_all(busy2).substr(0, 15), "HTTP/1.1 200 OK");
+}
+
+// True when the server closes the connection (within the socket's time limit).
+bool closed_by_server(int fd) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+    }
+    bool closed = n == 0 || errno == ECONNRESET;
+    close(fd);
+    return closed;
+}
+
+// Clients that have spoken and then hold their connection without finishing
+// a request: each row fills the table with its kind, and a newcomer is still
+// served, in place of the one that waited longest.
+struct Crowd {
+    const char* name;
+    bool tls;
+    // Opens one such connection; returns its descriptor.
+    int (*open)(int port, SSL_CTX* client);
+};
+
+void PrintTo(const Crowd& crowd, std::ostream* out) { *out << crowd.name; }
+
+int partial_header(int port, SSL_CTX*) {
+    int fd = connect_to(port);
+    send_all(fd, "GET /echo HTTP/1.1\r\nHost: x\r\n");
+    return fd;
+}
+
+int handshake_then_silence(int port, SSL_CTX* client) {
+    Talk t = talk_to(port, client);
+    // The session is left for the server to close; only the socket is kept.
+    SSL_set_quiet_shutdown(t.ssl, 1);
+    int fd = dup(t.fd);
+    SSL_free(t.ssl);
+    close(t.fd);
+    return fd;
+}
+
+int hello_only(int port, SSL_CTX* client) {
+    int fd = connect_to(port);
+    SSL* ssl = SSL_new(client);
+    SSL_set_fd(ssl, fd);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ) << "no ClientHello was sent";
+    SSL_set_quiet_shutdown(ssl, 1);
+    SSL_free(ssl);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+struct KitUnderACrowd : Kit, ::testing::WithParamInterface<Crowd> {
+    TlsFiles files;
+    void SetUp() override {
+        if (GetParam().tls) files.make(certificate);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, KitUnderACrowd,
+                         ::testing::Values(Crowd{"PartOfAHeader", false, partial_header},
+                                           Crowd{"HandshakeThenSilence", true, handshake_then_silence},
+                                           Crowd{"ClientHelloOnly", true, hello_only}),
+                         [](const ::testing::TestParamInfo<Crowd>& info) { return info.param.name; });
+
+TEST_P(KitUnderACrowd, ANewClientIsServedInPlaceOfTheLongestWaiting) {
+    limits.connections = 4;
+    limits.headerSeconds = 120;  // no one leaves by the deadline meanwhile
+    start();
+    serve_in_background();
+    std::vector<int> crowd;
+    for (std::size_t i = 0; i < limits.connections; ++i) crowd.push_back(GetParam().open(server->port(), files.client));
+    Talk t = talk_to(server->port(), files.client);
+    say(t, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(hear_all(t).substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(closed_by_server(crowd[0])) << "the longest waiting connection was kept";
+    for (std::size_t i = 1; i < crowd.size(); ++i) close(crowd[i]);
+}
+
+// A table larger than the descriptors the process may open would fail to
+// accept instead of giving up a connection: the server raises the limit.
+TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 48;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    limits.connections = 40;
+    start();
+    serve_in_background();
+    std::vector<int> silent;  // both ends of each in this process
+    for (std::size_t i = 0; i < limits.connections; ++i) silent.push_back(connect_to(server->port()));
+    EXPECT_EQ(get("/echo").substr(0, 15), "HTTP/1.1 200 OK");
+    for (int fd : silent) close(fd);
+    stop = true;
+    loop.join();
+    server.reset();
+    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {

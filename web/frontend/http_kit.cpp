@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -427,9 +428,8 @@ struct Server::Impl {
         Phase phase = Phase::reading;
         bool wantWrite = false;  // TLS asked to wait for writability while reading
         bool wantRead = false;   // TLS asked to wait for input while writing
-        Clock::time_point opened;
+        Clock::time_point waitingSince;  // accepted, or its request complete
         Clock::time_point deadline;
-        bool heardFrom = false;        // the client has sent a byte
         bool overflow = false;         // beyond the table: answered 503
         std::size_t bodyMark = 0;      // bytes in when the body's current wait began
         std::size_t received = 0;
@@ -449,6 +449,7 @@ struct Server::Impl {
     };
 
     static constexpr std::size_t overflowConnections = 64;
+    static constexpr std::size_t ownDescriptors = 64;
 
     Limits limits;
     int listenFd = -1;
@@ -487,6 +488,28 @@ struct Server::Impl {
         gatePool.reset(new WorkQueue(limits.gateThreads));
         slowPool.reset(new WorkQueue(limits.slowThreads));
         worker.reset(new WorkQueue(1));
+    }
+
+    // Each connection of the table and of the overflow holds a descriptor,
+    // beside the process's own (listener, logs, the back end's socket, what
+    // libraries open): the soft limit is raised toward the hard one to
+    // hold them all, and the table shrinks to what the limit allows, so
+    // that accepting never fails for want of a descriptor.
+    void fitDescriptorLimit() {
+        const rlim_t needed = limits.connections + overflowConnections + ownDescriptors;
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
+            return;
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+        if (limit.rlim_cur >= needed) return;
+        std::size_t room = limit.rlim_cur > overflowConnections + ownDescriptors + 1
+                               ? limit.rlim_cur - overflowConnections - ownDescriptors
+                               : 1;
+        Log::Record(1, true) << "Warning: web front end: " << limit.rlim_cur << " descriptors allowed, room for "
+                             << room << " connections instead of " << limits.connections;
+        limits.connections = room;
     }
 
     void openListener(int port) {
@@ -559,15 +582,17 @@ struct Server::Impl {
 
     // ---- accepting
 
-    // A connection that has not said anything yet, or is only being drained:
-    // the first to go when the table is full.
-    static bool idle(const Connection& c) {
-        return c.phase == Phase::draining ||
-               ((c.phase == Phase::reading || c.phase == Phase::handshake) && !c.heardFrom);
+    // A connection whose request is not being answered: silent, in its
+    // handshake, part way through its request, or answered and drained.
+    // Whatever it has said, a client that holds it without finishing a
+    // request must not keep others out.
+    static bool replaceable(const Connection& c) {
+        return c.phase == Phase::handshake || c.phase == Phase::reading || c.phase == Phase::draining;
     }
 
-    // Room for one more in the table; false when every connection in it is
-    // busy with a request.
+    // Room for one more in the table, made by giving up the connection that
+    // has waited longest for a complete request; false when every
+    // connection in it is having its request answered.
     bool makeRoom() {
         std::size_t open = 0;
         for (const auto& c : connections)
@@ -575,8 +600,8 @@ struct Server::Impl {
         if (open < limits.connections) return true;
         auto oldest = connections.end();
         for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (it->phase != Phase::closing && !it->overflow && idle(*it) &&
-                (oldest == connections.end() || it->opened < oldest->opened))
+            if (!it->overflow && replaceable(*it) &&
+                (oldest == connections.end() || it->waitingSince < oldest->waitingSince))
                 oldest = it;
         if (oldest == connections.end()) return false;
         refusal_log().note(oldest->peer, refusal_given_up);
@@ -624,7 +649,7 @@ struct Server::Impl {
         c.overflow = overflow;
         c.loopback = isLoopback(peer);
         c.peer = addressText(peer);
-        c.opened = Clock::now();
+        c.waitingSince = Clock::now();
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits));
         if (context) {
@@ -662,12 +687,6 @@ struct Server::Impl {
         if (n > 0) return n;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
         return -1;
-    }
-
-    // Bytes from the client wait in the socket (end of file is not input).
-    static bool hasInput(int fd) {
-        char byte;
-        return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
     }
 
     void handshake(Connection& c) {
@@ -724,7 +743,6 @@ struct Server::Impl {
     // Feeds a piece of the request to the parser; false when the connection's
     // next step is decided.
     bool takeRequestBytes(Connection& c, const char* buffer, std::size_t n) {
-        c.heardFrom = true;
         c.received += n;
         c.pending.append(buffer, n);
         bool headerBefore = c.reader->headerDone();
@@ -734,6 +752,7 @@ struct Server::Impl {
             return false;
         }
         if (result == parse_complete) {
+            c.waitingSince = Clock::now();
             dispatch(c);
             return false;
         }
@@ -937,11 +956,6 @@ struct Server::Impl {
             return;
         }
         if (c.phase == Phase::handshake) {
-            // Only the client's bytes make a handshake under way, looked at
-            // before libssl takes them: a connection opened ahead of need
-            // stays idle until it speaks, and one whose hello came with the
-            // accept is heard from on the call right after it.
-            if (!c.heardFrom) c.heardFrom = hasInput(c.fd);
             handshake(c);
             if (c.phase != Phase::reading) return;
         }
@@ -1018,6 +1032,7 @@ struct Server::Impl {
 
 Server::Server(int port, const std::string& certificateFile, Limits limits) : impl_(new Impl) {
     impl_->limits = limits;
+    impl_->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
     impl_->openListener(port);
     impl_->start();

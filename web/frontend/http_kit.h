@@ -24,8 +24,10 @@
 //     themselves.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
-// that misses it is answered 408. A full connection table closes its oldest
-// idle connection for a new one, or answers 503. After every answer the
+// that misses it is answered 408. A full connection table gives up, for a
+// new one, the connection that has waited longest for a complete request,
+// whatever it has said so far; only when every connection in it is having
+// its request answered is the new one answered 503. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
 // refusals summed up per address and kind a minute (refusal_log.h).
