@@ -4,6 +4,8 @@
 # loops, while a logged-in browser's requests are each answered within a
 # second; oversized requests sent whole before reading get their 431/413.
 # Those 30 s of load grow the installer's log by at most 64 KiB.
+# Then, over TLS, a crowd that finished its handshakes or sent only a
+# ClientHello does not keep a browser out (crowd_clients.py).
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -60,6 +62,32 @@ for kind in 'answered 429' 'answered 408'; do
     n=$(grep -c "Warning: web visitor 127.0.0.1: $kind," /var/log/quarn/install/mordival3.log || true)
     [ "$n" = 1 ] || fail "the load wrote $n first lines of '$kind' for 127.0.0.1"
 done
+
+# ---- A crowd that has spoken, over TLS ------------------------------------------
+# 800 connections from 100 addresses that finish the handshake or send only a
+# ClientHello and then wait, reopened as they are dropped, fill the table: a
+# logged-in browser and a new visitor are still answered within 2 s.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj /CN=localhost \
+    -addext subjectAltName=DNS:localhost 2>/dev/null
+cat key.pem cert.pem > web.pem
+WEB_SECRET=crowdsecret start_frontend 8452 "$WORK/web.pem"
+tls_frontend=$!
+tls_sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8452/?secret=crowdsecret" | cookie_of /dev/stdin)
+[ ${#tls_sid} = 32 ] || fail "no session from the secret over TLS"
+cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_before=$(cpu $tls_frontend) crowd_begin=$EPOCHREALTIME
+python3 "$SRC/tests/web_frontend/crowd_clients.py" crowd 8452 crowd.ready > crowd.out 2>&1 &
+crowd=$!
+for _ in $(seq 1200); do [ -e crowd.ready ] && break; sleep 0.05; done
+[ -e crowd.ready ] || fail "the crowd did not build up in 60 s"
+echo "crowd built up in $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s"
+python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 40 || failures=$((failures + 1))
+ticks=$(getconf CLK_TCK)
+echo "CPU over $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s:" \
+     "front end $(( ($(cpu $tls_frontend) - cpu_before) * 100 / ticks ))0 ms, crowd $(( $(cpu $crowd) * 100 / ticks ))0 ms"
+kill -TERM $crowd
+wait $crowd || true
+cat crowd.out
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

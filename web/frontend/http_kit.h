@@ -119,7 +119,7 @@ struct Limits {
     int headerSeconds = 10;                   // from accept to the end of the header (TLS handshake included)
     int progressSeconds = 10;                 // longest wait for the next piece of a body or of the answer
     std::size_t progressBytes = 4096;         // what a body must bring in each such wait
-    std::size_t connections = 512;            // open at once (see the header's comment)
+    std::size_t connections = 1024;           // open at once (see the header's comment)
     std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most
     int drainSeconds = 5;                     // how long that may take
     bool checkHost = true;                    // without TLS, refuse Host values of other machines
