@@ -6,7 +6,7 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -57,7 +57,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -83,7 +83,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -209,7 +209,7 @@ for r in $rows; do
         # feed's command on its socket.
         (
             SRC=$source BIN=$build
-            . "$source/tests/web_frontend/frontend_support.sh"
+            . "$source/tests/web_frontend/frontend_support.sh" --inside
             printf '{"get_progress_delta": "%s<mordival status=\\"ok\\"><products/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}' \
                 "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
             start_stub
@@ -241,6 +241,52 @@ for r in $rows; do
                                p99["backend"], p99["feed"] - p99["backend"], n
                     }' medians.txt
             done
+            kill $(jobs -p) 2>/dev/null || true
+        )
+        ;;
+    crowd)
+        # A logged-in page over TLS while 800 connections from 100 addresses
+        # hold the table (tests/web_frontend/crowd_clients.py: half of them a
+        # finished handshake, half a ClientHello only, reopened as they are
+        # dropped), next to the same page without them. Each run of ours
+        # lasts past the crowd's header deadline, so that it meets the crowd
+        # being turned over as well as sitting.
+        (
+            SRC=$source BIN=$build
+            . "$source/tests/web_frontend/frontend_support.sh" --inside
+            printf '{"get_current_page": "%s<mordival status=\\"ok\\"><page id=\\"releases\\"/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}' \
+                "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
+            start_stub
+            openssl req -x509 -newkey rsa:2048 -nodes -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 2 \
+                -subj /CN=localhost -addext subjectAltName=DNS:localhost 2>/dev/null
+            cat "$WORK/key.pem" "$WORK/cert.pem" >"$WORK/web.pem"
+            WEB_SECRET=benchsecret start_frontend 8461 "$WORK/web.pem"
+            sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8461/?secret=benchsecret" |
+                sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p')
+            ulimit -n 4096
+            lat=$build/web_latency_bench
+            crowded() {
+                rm -f crowd.ready
+                python3 "$source/tests/web_frontend/crowd_clients.py" crowd 8461 crowd.ready >crowd.out 2>&1 &
+                local crowd=$! begin=$SECONDS
+                while [ ! -e crowd.ready ] && [ $((SECONDS - begin)) -lt 60 ]; do sleep 0.1; done
+                [ -e crowd.ready ] || echo "bench.sh: the crowd did not build up" >&2
+                "$lat" https 8461 /summary.html 1 5000 "$sid"
+                kill -TERM $crowd
+                wait $crowd || true
+            }
+            : >ours.r; : >peer.r
+            for ((i = 0; i < runs; i++)); do
+                if ((i % 2)); then
+                    "$lat" https 8461 /summary.html 1 5000 "$sid" >>peer.r; crowded >>ours.r
+                else
+                    crowded >>ours.r; "$lat" https 8461 /summary.html 1 5000 "$sid" >>peer.r
+                fi
+            done
+            awk -v o50="$(awk '{ print $2 }' ours.r | median)" -v o99="$(awk '{ print $5 }' ours.r | median)" \
+                -v p50="$(awk '{ print $2 }' peer.r | median)" -v p99="$(awk '{ print $5 }' peer.r | median)" -v n="$runs" \
+                'BEGIN { printf "%-46s p50 %7.2f ms  p99 %7.2f ms  peer %6.2f / %6.2f ms  ratio %5.2fx / %5.2fx  (target p99 <= 2 s; median of %d)\n",
+                         "web logged-in page under a crowd of 800", o50, o99, p50, p99, o50 / p50, o99 / p99, n }'
             kill $(jobs -p) 2>/dev/null || true
         )
         ;;
