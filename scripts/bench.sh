@@ -119,6 +119,24 @@ row() {
         'BEGIN { printf "%-46s ours %8.3f s  peer %8.3f s  ratio %5.2fx  (target %s; median of %d)\n", l, o, p, o / p, t, n }'
 }
 
+# The web front end over TLS on PORT with the stand-in back end behind it,
+# whose replies are FORMAT with the XML head for each %s; sets sid to a
+# logged-in browser's session. For a row's subshell: it sources the tests'
+# helpers.
+web_frontend() {
+    local port=$1 format=$2
+    SRC=$source BIN=$build
+    . "$source/tests/web_frontend/frontend_support.sh" --inside
+    printf "$format" "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
+    start_stub
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 2 \
+        -subj /CN=localhost -addext subjectAltName=DNS:localhost 2>/dev/null
+    cat "$WORK/key.pem" "$WORK/cert.pem" >"$WORK/web.pem"
+    WEB_SECRET=benchsecret start_frontend "$port" "$WORK/web.pem"
+    sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:$port/?secret=benchsecret" |
+        sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p')
+}
+
 installer=$build/zorvandel_installer
 
 for r in $rows; do
@@ -208,17 +226,7 @@ for r in $rows; do
         # and, as the peer of the latter, the back end's own answer to the
         # feed's command on its socket.
         (
-            SRC=$source BIN=$build
-            . "$source/tests/web_frontend/frontend_support.sh" --inside
-            printf '{"get_progress_delta": "%s<mordival status=\\"ok\\"><products/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}' \
-                "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
-            start_stub
-            openssl req -x509 -newkey rsa:2048 -nodes -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 2 \
-                -subj /CN=localhost -addext subjectAltName=DNS:localhost 2>/dev/null
-            cat "$WORK/key.pem" "$WORK/cert.pem" >"$WORK/web.pem"
-            WEB_SECRET=benchsecret start_frontend 8460 "$WORK/web.pem"
-            sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8460/?secret=benchsecret" |
-                sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p')
+            web_frontend 8460 '{"get_progress_delta": "%s<mordival status=\\"ok\\"><products/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}'
             lat=$build/web_latency_bench
             for clients in 1 10 100; do
                 each=$((clients == 1 ? 200 : 2000 / clients))
@@ -252,17 +260,7 @@ for r in $rows; do
         # lasts past the crowd's header deadline, so that it meets the crowd
         # being turned over as well as sitting.
         (
-            SRC=$source BIN=$build
-            . "$source/tests/web_frontend/frontend_support.sh" --inside
-            printf '{"get_current_page": "%s<mordival status=\\"ok\\"><page id=\\"releases\\"/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}' \
-                "$XMLHEAD" "$XMLHEAD" >"$REPLIES"
-            start_stub
-            openssl req -x509 -newkey rsa:2048 -nodes -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 2 \
-                -subj /CN=localhost -addext subjectAltName=DNS:localhost 2>/dev/null
-            cat "$WORK/key.pem" "$WORK/cert.pem" >"$WORK/web.pem"
-            WEB_SECRET=benchsecret start_frontend 8461 "$WORK/web.pem"
-            sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8461/?secret=benchsecret" |
-                sed -n 's/^Set-Cookie: sessionID=\([^;]*\);.*/\1/p')
+            web_frontend 8461 '{"get_current_page": "%s<mordival status=\\"ok\\"><page id=\\"releases\\"/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}'
             ulimit -n 4096
             lat=$build/web_latency_bench
             crowded() {
