@@ -117,7 +117,7 @@ std::weak_ptr<SelfUpgradeJob> runningDownload;
 
 void bg_self_upgrade_task(const std::shared_ptr<SelfUpgradeJob>& job) {
     try {
-        SelfUpgrade::download(SourceUrl(job->sourceUrl));
+        SelfUpgrade::download(SourceUrl(job->sourceUrl), job->requirement);
         job->status = SelfUpgradeJob::Ready;
     } catch (const error& e) {
         Log::Record(2, true) << "Error: " << e.text();
@@ -144,6 +144,7 @@ std::shared_ptr<SelfUpgradeJob> startSelfUpgradeTask(const std::string& source) 
         if (running->status == SelfUpgradeJob::Running) return running;
     std::shared_ptr<SelfUpgradeJob> job = std::make_shared<SelfUpgradeJob>();
     job->sourceUrl = source;
+    job->requirement = SelfUpgrade::required();
     std::thread(bg_self_upgrade_task, job).detach();
     runningDownload = job;
     return job;

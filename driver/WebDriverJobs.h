@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "patches/SelfUpgrade.h"
 
 namespace driver {
 
@@ -50,13 +51,19 @@ private:
 struct SelfUpgradeJob {
     enum : int { Running = 0, Ready = 1, Failed = 2 };
     std::atomic<int> status{Running};
-    std::string sourceUrl;   // a copy: the driver's source may change meanwhile
+    // Copies taken when the download starts, the thread's alone from then
+    // on: the driver's source may change, and every request reads the
+    // catalog again, which rewrites SelfUpgrade's requirement.
+    std::string sourceUrl;
+    SelfUpgrade::Requirement requirement;
     std::string errorText;   // set before status becomes Failed
     std::string errorClass;
 };
 
-// Starts the download in a detached thread. Only one download runs at a
-// time: a second call while one runs returns that one.
+// Starts the download of what the catalog read last requires
+// (SelfUpgrade::required(), copied in the caller's thread) in a detached
+// thread. Only one download runs at a time: a second call while one runs
+// returns that one.
 std::shared_ptr<SelfUpgradeJob> startSelfUpgradeTask(const std::string& source);
 
 }  // namespace driver

@@ -227,32 +227,48 @@ void SelfUpgrade::run() {
     }
 }
 
+SelfUpgrade::Requirement SelfUpgrade::required() {
+    return Requirement{requiredVersion, binaryDirectory, requiredBinaryName, requiredMd5};
+}
+
 void SelfUpgrade::download(const SourceUrl& source) {
+    Requirement requirement = required();
+    try {
+        download(source, requirement);
+    } catch (...) {
+        requiredMd5 = requirement.md5;
+        throw;
+    }
+    requiredMd5 = requirement.md5;
+}
+
+void SelfUpgrade::download(const SourceUrl& source, Requirement& requirement) {
     try {
         Log::Record(0, true) << "Getting new version of Quarn Installer...";
         // Both names come from the catalog and are joined to our directories.
-        checkRelativePath(binaryDirectory);
-        if (!isPlainName(requiredBinaryName))
-            throw error(1, 1, 1, 3) << "The installer's file name '" << requiredBinaryName
+        checkRelativePath(requirement.directory);
+        if (!isPlainName(requirement.binaryName))
+            throw error(1, 1, 1, 3) << "The installer's file name '" << requirement.binaryName
                                     << "' is not a plain file name.";
         const std::string cache = ensureCacheDir();
         if (!ownedSafely(cacheDirectory, true))
             throw error(4, 1, 1, 3) << "The self-upgrade cache " << cacheDirectory
                                     << " is not root's alone (or is a link); nothing is downloaded into it.";
-        std::string location = sourceDirName(source.str()) + binaryDirectory;
+        std::string location = sourceDirName(source.str()) + requirement.directory;
         append_slash(location);
         FileFetcher fetcher(location, cache);
 
-        std::string md5 = requiredMd5;
-        if (md5.empty()) md5 = readMd5sumFile(fetcher.getFile(requiredBinaryName + ".md5sum", std::string()));
+        std::string md5 = requirement.md5;
+        if (md5.empty())
+            md5 = readMd5sumFile(fetcher.getFile(requirement.binaryName + ".md5sum", std::string()));
         // Nothing is run that was not checked against a digest.
         if (!isMd5Text(md5))
             throw error(1, 1, 1, 3) << "The MD5 digest '" << md5 << "' of the new installer is not an MD5 digest.";
-        requiredMd5 = md5;
+        requirement.md5 = md5;
 
         const std::string binary = cache + binaryName();
         if (!(fileops::exists(binary) && md5Of(binary) == md5)) {
-            const std::string fetched = fetcher.getFile(requiredBinaryName, md5);
+            const std::string fetched = fetcher.getFile(requirement.binaryName, md5);
             // A local source is used in place: the cache gets a copy and the
             // source keeps its file.
             if (fetched != binary) fileops::copy_file(fetched, binary);
@@ -263,9 +279,9 @@ void SelfUpgrade::download(const SourceUrl& source) {
         if (::chmod(binary.c_str(), 0500) != 0)
             throw error(4, 2, 1, 3) << "Unable to change permissions on fresh Quarn Installer file.";
 
-        if (!requiredVersion.empty()) {
+        if (!requirement.version.empty()) {
             const std::string version = binaryVersion(binary);
-            if (version.empty() || version_less(Version(version), Version(requiredVersion))) {
+            if (version.empty() || version_less(Version(version), Version(requirement.version))) {
                 // Refused: it must not be taken up at the next start either.
                 fileops::remove(binary);
                 fileops::remove(binary + ".md5sum");
@@ -276,7 +292,7 @@ void SelfUpgrade::download(const SourceUrl& source) {
         }
         Log::Record(0, true) << "Getting done, Quarn Installer is ready to restart.";
     } catch (error& e) {
-        e.setCodes(1, 1, 1, 3) << msgf("err_unable_to_satisfy_version", requiredVersion);
+        e.setCodes(1, 1, 1, 3) << msgf("err_unable_to_satisfy_version", requirement.version);
         throw;
     }
 }

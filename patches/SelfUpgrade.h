@@ -50,11 +50,27 @@ public:
     // a requirement, or with an empty "version", changes nothing else.
     static void check_required_QM_version(const TiXmlElement* element);
 
-    // Fetches the required installer from the directory `binaryDirectory` of
-    // the update source into the cache, checked against `requiredMd5` (or the
-    // published ".md5sum" when the requirement names none), makes it
-    // executable for root only and checks that it reports the required
-    // version. Throws `error` ending in "err_unable_to_satisfy_version".
+    // What a product description asked for: the installer's version, the
+    // directory and file name it is published under, and its MD5.
+    struct Requirement {
+        std::string version;
+        std::string directory;
+        std::string binaryName;
+        std::string md5;
+    };
+    // A copy of the requirement read last (the fields below).
+    static Requirement required();
+
+    // Fetches the required installer from the directory `directory` of the
+    // update source into the cache, checked against `md5` (or the published
+    // ".md5sum" when the requirement names none; `md5` then holds that one),
+    // makes it executable for root only and checks that it reports the
+    // required version. Throws `error` ending in
+    // "err_unable_to_satisfy_version". A download in a thread of its own is
+    // given a copy taken when it starts: the catalog is read again meanwhile,
+    // and each read writes the fields below.
+    static void download(const SourceUrl& source, Requirement& requirement);
+    // The same for the requirement read last; fills in `requiredMd5`.
     static void download(const SourceUrl& source);
 
     // The command line for the installer that takes over from a wizard: this
@@ -85,9 +101,9 @@ public:
     // when there is none.
     static std::string readMd5sumFile(const std::string& path);
 
-    // What the product description asked for: the installer's version, the
-    // directory and file name it is published under, and its MD5. Empty until
-    // a description asks.
+    // The requirement read last, empty until a description asks. Written
+    // by every read of a catalog or build description, in the reader's
+    // thread.
     static std::string requiredVersion;
     static std::string binaryDirectory;
     static std::string requiredBinaryName;
