@@ -62,6 +62,9 @@ namespace {
 // is shown once, however often the selection is rebuilt.
 std::string lastConfigurationWarning;
 
+// How long a product icon's download may take before it is given up.
+const long kIconSeconds = 10;
+
 // The pages of the wizard reached since the last reset; the last is current.
 class WebUiPageList {
 public:
@@ -617,7 +620,13 @@ void WebDriver::productIcon(const tinybind::ElementRef& root) {
     if (cached == icons_.end()) {
         CachedIcon icon;
         try {
-            DownloadUrl download(url);
+            // The administrator's pages wait for the answer (the front end
+            // has one worker): a slow icon server costs them 10 s once, and
+            // the page then draws the default icon.
+            TransferLimits limits;
+            limits.connectTimeout = kIconSeconds;
+            limits.totalTime = kIconSeconds;
+            DownloadUrl download(url, limits);
             icon.bytes.assign(download.data(), download.size());
         } catch (const error& e) {
             icon.failure = e.text();

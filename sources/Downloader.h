@@ -27,10 +27,12 @@
 // a connection that is not up within connectTimeout seconds fails, and so does
 // a transfer whose speed stays below lowSpeedLimit bytes per second for
 // lowSpeedTime seconds (a server that accepts and never answers included).
+// A transfer that someone waits for in person may also be given a total time.
 struct TransferLimits {
     long connectTimeout = 120;  // seconds
     long lowSpeedLimit = 1;     // bytes per second
     long lowSpeedTime = 60;     // seconds
+    long totalTime = 0;         // seconds for the whole transfer; 0: no limit
 };
 
 class Downloader {

@@ -23,7 +23,8 @@ CURLcode setSafetyOptions(const CurlFunctions& curl, CURL* handle, const Transfe
     if ((rc = curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) != CURLE_OK) return rc;
     if ((rc = curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)) != CURLE_OK) return rc;
     if ((rc = curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimit)) != CURLE_OK) return rc;
-    return curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
+    if ((rc = curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime)) != CURLE_OK) return rc;
+    return curl.easy_setopt(handle, CURLOPT_TIMEOUT, limits.totalTime);
 }
 
 const char* describe(const CurlFunctions& curl, const char* errorBuffer, CURLcode result) {

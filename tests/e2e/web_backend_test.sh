@@ -18,7 +18,9 @@
 #             launch error, which says why;
 #   upgrade   a catalog that needs a newer installer: the commands are
 #             answered from the download, then the newer installer takes over
-#             with the wizard's state and the browser's session.
+#             with the wizard's state and the browser's session;
+#   icons     a product icon from a server that accepts and never answers is
+#             given up after 10 s, and its failure is answered from memory.
 set -euo pipefail
 
 # shellcheck source=demo_support.sh
@@ -31,7 +33,7 @@ if [ "${1:-}" = "--group" ]; then
     bad=0
     fail() { echo "FAIL: [$group] $*" >&2; bad=1; }
     case $group in
-    walk | protocol)
+    walk | protocol | icons)
         cp -R "$work/demo" /srv/quarn-demo
         cp -R "$work/examine" /srv/quarn-examine
         python3 "$src/tests/e2e/web_backend_walk.py" "$group" "$bin" /srv/quarn-demo/ || bad=1
@@ -152,4 +154,4 @@ start_group() {
     WEB_BACKEND_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_backend_test.sh" --group "$1"
 }
-run_groups "web back end" 0 start_group walk protocol cancel service upgrade
+run_groups "web back end" 0 start_group walk protocol cancel service upgrade icons

@@ -200,6 +200,52 @@ def icon_server():
     return server.server_address[1], hits
 
 
+def stalling_server():
+    """A loopback server that accepts, reads the request and never answers;
+    its port and the number of connections it took."""
+    import socket
+    import threading
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    held = []
+
+    def serve():
+        while True:
+            connection, _ = listener.accept()
+            held.append(connection)
+            connection.recv(4096)
+
+    threading.Thread(target=serve, daemon=True).start()
+    return listener.getsockname()[1], held
+
+
+def icons(installer, source):
+    """An icon server that accepts and then says nothing: the back end gives
+    the icon up after 10 s (the front end then draws its default icon) and
+    answers the next request for it from memory at once."""
+    port, held = stalling_server()
+    catalog = os.path.join(source, "quarn/quarn.inf3")
+    text = open(catalog).read()
+    open(catalog, "w").write(text.replace(
+        "<product_site ", '<active_icon src="http://127.0.0.1:%d/on.png"/>\n    <product_site ' % port, 1))
+    process = start(installer, source)
+    c.command("get_releases_list")
+    request = c.request("get_product_icon", {"prod_id": "quarn", "enabled": "true"})
+    took = []
+    for _ in range(2):
+        begun = time.monotonic()
+        root, answer = c.exchange(request)
+        took.append(time.monotonic() - begun)
+        check(root.get("status") == "error", "a stalled icon is answered as an error: %s" % answer[-200:])
+    # The limit is the back end's own; the upper bound only catches a wait
+    # that never ends, and holds on a loaded machine.
+    check(9 <= took[0] < 30, "the stalled icon was given up after %.1f s" % took[0])
+    check(took[1] < 2, "the failure came from memory after %.1f s" % took[1])
+    check(len(held) == 1, "the icon server was asked %d times" % len(held))
+    stop(process)
+
+
 def protocol(installer, source):
     # The product's disabled icon comes from a loopback server that counts.
     icon_port, icon_hits = icon_server()
@@ -541,7 +587,8 @@ def branches(installer, source):
 
 def main():
     group, installer, source = sys.argv[1:4]
-    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade, "branches": branches}[group](installer, source)
+    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade, "branches": branches,
+     "icons": icons}[group](installer, source)
     if failures:
         print("%d check(s) failed in %s; installer output:" % (len(failures), group), file=sys.stderr)
         print(open("/tmp/installer.out").read()[-3000:], file=sys.stderr)
