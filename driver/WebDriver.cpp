@@ -217,6 +217,9 @@ private:
     std::unique_ptr<WebInterface> web_;
     std::shared_ptr<SelfUpgradeJob> upgrade_;
     std::unique_ptr<InstallationThread> job_;
+    // The releases as the progress page names them, taken when the job
+    // starts: the job computes their states again while the page asks.
+    std::vector<ProgressProduct> progressProducts_;
 
     std::string pageOverride_;
     // Product icons by address, downloaded once a run: the wizard's pages
@@ -599,7 +602,7 @@ void WebDriver::progress(bool delta) {
         delta ? quote_for_script(job_->console.get_new_lines()) : nl2br(job_->console.get_initial_log());
     const bool finished = job_->finished;
     const bool succeeded = job_->succeeded;
-    protocol_->sendProgress(console, finished && console.size() <= 2, succeeded, run_.catalog.get());
+    protocol_->sendProgress(console, finished && console.size() <= 2, succeeded, progressProducts_);
     Log::Record(3, true) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
     if (finished) {
         reset_termination();
@@ -1046,6 +1049,8 @@ void WebDriver::startInstallationJob() {
         if (forceOldPatch_) run_.patches->setForceReinstall(true);
         // Made here, in the driver's thread: the job resolves with it.
         makeInstaller(run_);
+        if (!run_.catalog) throw internalError("WebDriver.cpp", __LINE__);
+        progressProducts_ = BackendProtocol::progressProducts(*run_.catalog);
         job_.reset(new InstallationThread(run_));
         job_->start();
         Log::Record(0, true) << "Installation started in background";

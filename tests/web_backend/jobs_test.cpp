@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -26,8 +27,10 @@
 #include "packages/Repository.h"
 #include "patches/SelfUpgrade.h"
 #include "sources/FileFetcher.h"
+#include "web/backend/BackendProtocol.h"
 
 #include "../common/log_test_support.h"
+#include "tests/catalog/catalog_test_support.h"
 
 namespace {
 
@@ -85,6 +88,37 @@ TEST_F(InstallationJobTest, EveryFailureEndsTheJobAsFailedWithItsText) {
         }
         run.installer.reset();
     }
+}
+
+// The progress page is asked for while the job works on the catalog: after
+// the packages it computes the releases' states again.
+TEST_F(InstallationJobTest, ProgressIsAnsweredFromWhatTheJobStartedWith) {
+    catalog_test::TempDir source, target;
+    source.write("products.inf3", catalog_test::vendorIndex({"x"}));
+    source.write("x.inf3", catalog_test::productFile("x", catalog_test::releaseHere("A", "1.0")));
+    std::unique_ptr<BuildManager> catalog = catalog_test::loadCatalog(source.path(), target.path());
+    catalog_test::Installed system;
+    catalog->calculateReleaseStates(system.repository);
+    catalog->selectRelease("x", "A");
+    const std::vector<ProgressProduct> started = BackendProtocol::progressProducts(*catalog);
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        for (int i = 0; i < 200; ++i) catalog->calculateReleaseStates(system.repository);
+        done = true;
+    });
+    int answers = 0;
+    do {
+        BackendProtocol protocol;
+        protocol.newReply();
+        protocol.sendProgress("", false, false, started);
+        TiXmlPrinter printer;
+        protocol.reply().Accept(&printer);
+        const std::string text = printer.CStr();
+        EXPECT_NE(text.find("<product id=\"x\""), std::string::npos) << text;
+        EXPECT_NE(text.find("action=\"install\""), std::string::npos) << text;
+        ++answers;
+    } while (!done || answers < 50);
+    job.join();
 }
 
 // An update source whose catalog needs a newer installer, published as the

@@ -41,6 +41,16 @@ struct ProductSelection {
 };
 std::string describe(const ProductSelection& selection);  // "id-release(type, customize=1)"
 
+// A release as the progress page names it, taken from the catalog when the
+// installation starts: the job computes the releases' states again while the
+// page is asked for, so the page never reads them.
+struct ProgressProduct {
+    const Release* release;  // which one; never read through
+    bool selected;
+    std::string id, name, action, version;
+    std::string actionFailure;  // why the action is unknown, raised when shown
+};
+
 // The payload of "get_product_icon".
 struct ProductIconRequest {
     std::string prodId;
@@ -117,7 +127,9 @@ public:
     int parseCommandSize(const tinybind::ElementRef& root);
 
     // Progress, log and binary data.
-    void sendProgress(const std::string& console, bool finished, bool succeeded, const BuildManager* catalog);
+    static std::vector<ProgressProduct> progressProducts(const BuildManager& catalog);
+    void sendProgress(const std::string& console, bool finished, bool succeeded,
+                      const std::vector<ProgressProduct>& products);
     void sendLog(const std::string& text);
     void sendData(const std::string& bytes);
 

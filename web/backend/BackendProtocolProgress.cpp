@@ -3,12 +3,12 @@
 
 #include "web/backend/BackendProtocol.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "catalog/BuildManager.h"
 #include "common/Log.h"
 #include "common/base64.h"
-#include "common/checked_pointer.h"
 #include "common/error.h"
 #include "run/ProductsProgress.h"
 
@@ -25,19 +25,37 @@ const char* stateWord(std::int32_t state) {
     }
 }
 
-TiXmlElement* productElement(const Release& release) {
+TiXmlElement* productElement(const ProgressProduct& release) {
+    if (!release.actionFailure.empty()) throw error(3, 1, 1, 3) << release.actionFailure;
     TiXmlElement* product = new TiXmlElement("product");
-    product->SetAttribute("id", release.product->id);
-    product->SetAttribute("name", release.product->name);
-    product->SetAttribute("action", release.actionName());
-    product->SetAttribute("version", release.version.format());
+    product->SetAttribute("id", release.id);
+    product->SetAttribute("name", release.name);
+    product->SetAttribute("action", release.action);
+    product->SetAttribute("version", release.version);
     return product;
 }
 
 }  // namespace
 
+std::vector<ProgressProduct> BackendProtocol::progressProducts(const BuildManager& catalog) {
+    std::vector<ProgressProduct> products;
+    for (const ReleasePtr& release : catalog.releases) {
+        ProgressProduct product{release.get(), release->selected, release->product->id, release->product->name,
+                                std::string(), release->version.format(), std::string()};
+        try {
+            product.action = release->actionName();
+        } catch (const error& e) {
+            product.actionFailure = e.text();
+            if (!product.actionFailure.empty() && product.actionFailure.back() == '\n')
+                product.actionFailure.pop_back();
+        }
+        products.push_back(product);
+    }
+    return products;
+}
+
 void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
-                                   const BuildManager* catalog) {
+                                   const std::vector<ProgressProduct>& releases) {
     // Before the job's installer has counted any package there is no record
     // yet: the products are waiting, which is no error for the page.
     std::vector<ProductsProgress::Item> items;
@@ -46,10 +64,9 @@ void BackendProtocol::sendProgress(const std::string& console, bool finished, bo
     TiXmlElement* products = new TiXmlElement("products");
     replyRoot().element->LinkEndChild(products);
     if (items.empty()) {
-        const checked_pointer<const BuildManager> releases(catalog);
-        for (const ReleasePtr& release : releases->releases) {
-            if (!release->selected) continue;
-            TiXmlElement* product = productElement(*release);
+        for (const ProgressProduct& release : releases) {
+            if (!release.selected) continue;
+            TiXmlElement* product = productElement(release);
             TiXmlElement* state = new TiXmlElement("progress");
             state->SetAttribute("percentage", 0);
             state->SetAttribute("status", !finished ? "waiting" : succeeded ? "completed" : "failed");
@@ -58,7 +75,14 @@ void BackendProtocol::sendProgress(const std::string& console, bool finished, bo
         }
     } else {
         for (const ProductsProgress::Item& item : items) {
-            TiXmlElement* product = productElement(*item.release);
+            const auto known = std::find_if(releases.begin(), releases.end(), [&](const ProgressProduct& release) {
+                return release.release == item.release.get();
+            });
+            if (known == releases.end()) {
+                Log::Record(3, true) << "DEBUG: progress of a release the installation did not start with";
+                continue;
+            }
+            TiXmlElement* product = productElement(*known);
             TiXmlElement* state = new TiXmlElement("progress");
             if (finished) {
                 state->SetAttribute("status", succeeded ? "completed" : "failed");
