@@ -1,6 +1,7 @@
 #include "web/frontend/frontend.h"
 
 #include "common/Log.h"
+#include "common/Messages.h"
 #include "common/base64.h"
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -230,6 +231,10 @@ int run_web_server(int port, const std::string& certificate, volatile char* stop
     load_web_secret();
     // Logs and console output keep their line breaks.
     TiXmlBase::SetCondenseWhiteSpace(false);
+    // The message catalog is made current before the server's threads start:
+    // made on first use, it reads the environment's locale (and may set
+    // LC_ALL), which the first requests of two threads would do at once.
+    Messages::localeName();
     std::unique_ptr<http_kit::Server> server;
     try {
         server.reset(new http_kit::Server(port, certificate));
