@@ -659,6 +659,11 @@ void WebDriver::clearAll() {
 // ---- pending work ----
 
 void WebDriver::pendingWork() {
+    // Once a newer installer is being fetched, every command is answered from
+    // that download and none is carried out, so there is no work to do; and
+    // the catalog read again would start another download in place of this
+    // one, so that a failed download would not stay reported.
+    if (upgrade_) return;
     if (!run_.repository) {
         Log::Record(3, true) << "DEBUG: web_ui: initialization: create repository.";
         try {

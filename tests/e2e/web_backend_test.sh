@@ -19,6 +19,8 @@
 #   upgrade   a catalog that needs a newer installer: the commands are
 #             answered from the download, then the newer installer takes over
 #             with the wizard's state and the browser's session;
+#   upgrade-failed  the newer installer's download fails: every later command
+#             is answered with that failure, no download starts again;
 #   icons     a product icon from a server that accepts and never answers is
 #             given up after 10 s, and its failure is answered from memory.
 set -euo pipefail
@@ -41,6 +43,10 @@ if [ "${1:-}" = "--group" ]; then
     upgrade)
         cp -R "$work/upgrade" /srv/su
         python3 "$src/tests/e2e/web_backend_walk.py" upgrade "$bin" /srv/su/ || bad=1
+        ;;
+    upgrade-failed)
+        cp -R "$work/upgrade-bad" /srv/su
+        python3 "$src/tests/e2e/web_backend_walk.py" upgrade-failed "$bin" /srv/su/ || bad=1
         ;;
     cancel)
         cp -R "$work/demo-slow" /srv/quarn-demo
@@ -150,8 +156,12 @@ cat > "$work/upgrade/products.inf3" <<EOF
 </vendors>
 EOF
 
+# The same, with a digest the newer installer does not have.
+cp -R "$work/upgrade" "$work/upgrade-bad"
+sed -i "s/md5=\"$digest\"/md5=\"0123456789abcdef0123456789abcdef\"/" "$work/upgrade-bad/products.inf3"
+
 start_group() {
     WEB_BACKEND_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_backend_test.sh" --group "$1"
 }
-run_groups "web back end" 0 start_group walk protocol cancel service upgrade icons
+run_groups "web back end" 0 start_group walk protocol cancel service upgrade upgrade-failed icons

@@ -468,6 +468,40 @@ def upgrade(installer, source):
     check(session == "sess-77aa01", "the session went to the newer installer: %r" % session)
 
 
+def upgrade_failed(installer, source):
+    """The newer installer's download fails (its digest does not match): from
+    then on every command is answered with that failure, and no download is
+    started again in its place."""
+    process = subprocess.Popen(
+        [installer, "--web-interface", "--without-ssl", "--disable-browser", "--source", source],
+        stdout=open("/tmp/installer.out", "w"), stderr=subprocess.STDOUT)
+    seen = []
+    deadline = time.time() + 120
+    while time.time() < deadline and "error" not in seen:
+        try:
+            root = c.command("get_releases_list", {"session_id": "sess-77aa02"}, timeout=30)
+        except (OSError, AssertionError):
+            time.sleep(0.1)
+            continue
+        seen.append(root.get("status"))
+        if root.get("status") == "error":
+            first = root.get("error_message") or ""
+        time.sleep(0.1)
+    check(seen and seen[-1] == "error", "statuses while downloading: %s" % seen[-5:])
+    if seen and seen[-1] == "error":
+        check(first.startswith("Unable to obtain the latest version of Quarn Installer: "),
+              "the failure's text: %r" % first)
+        later = []
+        for name in ("get_releases_list", "get_current_page", "get_progress", "ping") * 5:
+            root = c.command(name, {"session_id": "sess-77aa02"} if name == "get_releases_list" else {}, timeout=30)
+            later.append((name, root.get("status"), root.get("error_message")))
+        check(all(status == "error" and text == first for _, status, text in later),
+              "commands after the failed download: %s" % later)
+    # Even "exit" is answered from the failed download: the run ends here.
+    process.kill()
+    process.wait()
+
+
 def warnings_of(root):
     return [w.text or "" for w in root.findall("warning")]
 
@@ -590,7 +624,7 @@ def branches(installer, source):
 
 def main():
     group, installer, source = sys.argv[1:4]
-    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade, "branches": branches,
+    {"walk": walk, "protocol": protocol, "cancel": cancel, "upgrade": upgrade, "upgrade-failed": upgrade_failed, "branches": branches,
      "icons": icons}[group](installer, source)
     if failures:
         print("%d check(s) failed in %s; installer output:" % (len(failures), group), file=sys.stderr)
