@@ -1,8 +1,8 @@
 // The HTTP kit on a loopback port, driven by hand-made clients: requests that
 // arrive in pieces, the answer to HEAD, parsing from a plain buffer, the
 // deadlines of each phase, refusals that reach a client still sending, a full
-// connection table (plain and over TLS), and handlers that block without
-// holding up anyone else.
+// connection table (plain and over TLS), handlers that block without
+// holding up anyone else, and requests the gate hands off.
 
 #include "web/frontend/http_kit.h"
 
@@ -21,6 +21,7 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -609,21 +610,21 @@ TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
 
 TEST_F(Kit, AHandlerThatBlocksHoldsUpNoOneElse) {
     start();
-    Latch handler, slowStep;
-    std::atomic<int> slowSteps{0};
+    Latch handler;
     server->handle("/slow", [&](http_kit::Request& r) {
         handler.wait();
         answer_text(r, "slow");
     });
     server->handle("/login", [](http_kit::Request& r) { answer_text(r, "worker"); });
     server->handle_quick("/file", [](http_kit::Request& r) { answer_text(r, "file"); });
+    // Requests handed off wait here without a thread of the kit's.
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> parked;
     server->set_gate([&](http_kit::Request& r) {
         if (r.queryString == "guess") {
-            r.slowStep = [&](http_kit::Request& q) {
-                ++slowSteps;
-                slowStep.wait();
-                answer_text(q, "checked");
-                return true;
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                parked.push_back(d);
             };
             return false;
         }
@@ -632,21 +633,91 @@ TEST_F(Kit, AHandlerThatBlocksHoldsUpNoOneElse) {
         return true;
     });
     serve_in_background();
+    auto parkedCount = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return parked.size();
+    };
 
     int slow = connect_to(server->port());
     send_all(slow, "GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
-    int guess = connect_to(server->port());
-    send_all(guess, "GET /login?guess HTTP/1.1\r\nHost: x\r\n\r\n");
-    while (slowSteps == 0) std::this_thread::yield();
-    // The worker and the slow pool are both held: files and the gate's
-    // own answers still come.
+    // More waiting checks than the gate has threads.
+    std::vector<int> guesses;
+    for (int i = 0; i < 6; ++i) {
+        guesses.push_back(connect_to(server->port()));
+        send_all(guesses.back(), "GET /login?guess HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    while (parkedCount() < guesses.size()) std::this_thread::yield();
+    // The worker is held and the checks wait: files and the gate's own
+    // answers still come.
     EXPECT_EQ(body_of(get("/file")), "file");
     EXPECT_EQ(body_of(get("/login")), "gate");
     EXPECT_EQ(body_of(get("/nothing")), "Not Found\n");
-    slowStep.open();
-    EXPECT_EQ(body_of(read_all(guess)), "checked");
+    std::thread([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (auto& d : parked) {
+            answer_text(d.request(), "checked");
+            d.answer();
+        }
+    }).join();
+    for (int fd : guesses) EXPECT_EQ(body_of(read_all(fd)), "checked");
     handler.open();
     EXPECT_EQ(body_of(read_all(slow)), "slow");
+}
+
+// What becomes of a request handed off: answered after its notBefore while
+// others are served meanwhile, passed on to the worker, answered 500 when
+// dropped unfinished or when the taker throws; finished after the server
+// has gone, nothing happens.
+TEST_F(Kit, HandedOffRequestsAreFinishedByWhoeverTookThem) {
+    start();
+    server->handle("/page", [](http_kit::Request& r) { answer_text(r, "worker saw " + r.annotation); });
+    std::vector<http_kit::Deferred> kept;
+    std::mutex mutex;
+    server->set_gate([&](http_kit::Request& r) {
+        r.handOff = [&](http_kit::Deferred d) {
+            http_kit::Request& q = d.request();
+            if (q.queryString == "held") {
+                q.notBefore = std::chrono::steady_clock::now() + 1500ms;
+                answer_text(q, "late");
+                std::thread([d]() mutable { d.answer(); }).detach();
+            } else if (q.queryString == "pass") {
+                q.annotation = "a note";
+                d.pass();
+                d.answer();  // only the first counts
+            } else if (q.queryString == "throw") {
+                throw std::runtime_error("the taker failed");
+            } else if (q.queryString == "keep") {
+                std::lock_guard<std::mutex> guard(mutex);
+                kept.push_back(d);
+            }  // "drop": the last copy goes unfinished
+        };
+        return false;
+    });
+    serve_in_background();
+
+    auto begin = std::chrono::steady_clock::now();
+    int held = connect_to(server->port());
+    send_all(held, "GET /page?held HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(body_of(get("/page?pass")), "worker saw a note");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1500ms) << "held up by a held answer";
+    EXPECT_EQ(body_of(read_all(held)), "late");
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, 1500ms);
+    EXPECT_EQ(get("/page?drop").substr(0, 12), "HTTP/1.1 500");
+    EXPECT_EQ(get("/page?throw").substr(0, 12), "HTTP/1.1 500");
+
+    int waiting = connect_to(server->port());
+    send_all(waiting, "GET /page?keep HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (;;) {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!kept.empty()) break;
+    }
+    stop = true;
+    loop.join();
+    server.reset();
+    answer_text(kept[0].request(), "too late");
+    kept[0].answer();
+    kept.clear();
+    close(waiting);
 }
 
 TEST_F(Kit, AnswersCutAtTheOutputArea) {

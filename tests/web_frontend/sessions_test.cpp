@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,42 +193,206 @@ TEST(ProgressFeed, JsonStringsStayJson) {
 
 namespace {
 
+using Clock = web::LoginThrottle::Clock;
+
+// Takes every check whose turn comes, ending each as wrong at `now`.
+std::vector<web::LoginThrottle::Ticket> take_all(web::LoginThrottle& throttle,
+                                                 const std::map<web::LoginThrottle::Ticket, std::string>& peers,
+                                                 Clock::time_point now) {
+    std::vector<web::LoginThrottle::Ticket> order;
+    web::LoginThrottle::Ticket ticket;
+    while (throttle.next(ticket)) {
+        order.push_back(ticket);
+        throttle.done(peers.at(ticket), false, now);
+    }
+    return order;
+}
+
 TEST(LoginThrottle, WrongPasswordsAreLimitedPerAddressForAWindow) {
-    using Clock = web::LoginThrottle::Clock;
     web::LoginThrottle throttle(5, std::chrono::seconds(60));
     Clock::time_point t0 = Clock::now();
+    web::LoginThrottle::Ticket ticket;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(i)), 0) << i;
+        ASSERT_EQ(throttle.admit("10.0.0.1", i, t0 + std::chrono::seconds(i)).status, 0) << i;
+        ASSERT_TRUE(throttle.next(ticket));
         throttle.done("10.0.0.1", false, t0 + std::chrono::seconds(i));
     }
     // The sixth guess waits until the first one has left the window.
-    EXPECT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(10)), 51);
-    EXPECT_GT(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(59)), 0);
+    auto refused = throttle.admit("10.0.0.1", 5, t0 + std::chrono::seconds(10));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.retryAfter, 51);
+    EXPECT_EQ(throttle.admit("10.0.0.1", 5, t0 + std::chrono::seconds(59)).status, 429);
     // Another address is not affected; a right password does not count.
-    ASSERT_EQ(throttle.begin("10.0.0.2", t0), 0);
-    throttle.done("10.0.0.2", true, t0);
-    EXPECT_EQ(throttle.begin("10.0.0.2", t0), 0);
-    throttle.done("10.0.0.2", true, t0);
-    ASSERT_EQ(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(60)), 0);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(throttle.admit("10.0.0.2", 10 + i, t0).status, 0) << i;
+        ASSERT_TRUE(throttle.next(ticket));
+        throttle.done("10.0.0.2", true, t0);
+    }
+    ASSERT_EQ(throttle.admit("10.0.0.1", 6, t0 + std::chrono::seconds(60)).status, 0);
+    ASSERT_TRUE(throttle.next(ticket));
     throttle.done("10.0.0.1", false, t0 + std::chrono::seconds(60));
-    EXPECT_GT(throttle.begin("10.0.0.1", t0 + std::chrono::seconds(60)), 0);
+    EXPECT_EQ(throttle.admit("10.0.0.1", 7, t0 + std::chrono::seconds(60)).status, 429);
+    // Once every wrong password has left the window nothing is kept.
+    EXPECT_EQ(throttle.admit("10.0.0.3", 8, t0 + std::chrono::seconds(200)).status, 0);
+    ASSERT_TRUE(throttle.next(ticket));
+    throttle.done("10.0.0.3", true, t0 + std::chrono::seconds(200));
+    EXPECT_EQ(throttle.groups(), 0u);
 }
 
-TEST(LoginThrottle, OneCheckAtATimePerAddress) {
+TEST(LoginThrottle, ChecksWaitingOrUnderWayCount) {
+    web::LoginThrottle throttle(5, std::chrono::seconds(60));
+    Clock::time_point t0 = Clock::now();
+    // Posted all at once, before any was checked: five get in.
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(throttle.admit("10.0.0.1", i, t0).status, 0) << i;
+    auto refused = throttle.admit("10.0.0.1", 5, t0);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.retryAfter, 61);  // should the five be wrong
+    // Under way counts as well, and a right password frees its place.
+    web::LoginThrottle::Ticket ticket;
+    ASSERT_TRUE(throttle.next(ticket));
+    EXPECT_EQ(throttle.admit("10.0.0.1", 6, t0).status, 429);
+    throttle.done("10.0.0.1", true, t0);
+    EXPECT_EQ(throttle.admit("10.0.0.1", 7, t0).status, 0);
+    // Two wrong, three still waiting: the next place frees when the first
+    // wrong one leaves the window.
+    ASSERT_TRUE(throttle.next(ticket));
+    throttle.done("10.0.0.1", false, t0);
+    ASSERT_TRUE(throttle.next(ticket));
+    throttle.done("10.0.0.1", false, t0 + std::chrono::seconds(20));
+    refused = throttle.admit("10.0.0.1", 8, t0 + std::chrono::seconds(30));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.retryAfter, 31);
+}
+
+TEST(LoginThrottle, AddressesTakeTurnsEachInTheOrderItsChecksCame) {
     web::LoginThrottle throttle;
-    ASSERT_EQ(throttle.begin("10.0.0.1"), 0);
-    std::atomic<bool> second{false};
-    std::thread other([&] {
-        EXPECT_EQ(throttle.begin("10.0.0.1"), 0);
-        second = true;
-        throttle.done("10.0.0.1", true);
+    Clock::time_point t0 = Clock::now();
+    // Address A posts four before B and C post theirs.
+    std::map<web::LoginThrottle::Ticket, std::string> peers = {
+        {1, "10.0.0.1"}, {2, "10.0.0.1"}, {3, "10.0.0.1"}, {4, "10.0.0.1"}, {5, "10.0.0.2"}, {6, "10.0.0.3"},
+        {7, "10.0.0.2"}};
+    for (const auto& p : peers) ASSERT_EQ(throttle.admit(p.second, p.first, t0).status, 0) << p.first;
+    EXPECT_EQ(throttle.waiting(), 7u);
+    std::vector<web::LoginThrottle::Ticket> expected = {1, 5, 6, 2, 7, 3, 4};
+    EXPECT_EQ(take_all(throttle, peers, t0), expected);
+    EXPECT_EQ(throttle.waiting(), 0u);
+    // A newcomer waits behind the addresses already in turn, not behind
+    // all their checks.
+    peers = {{10, "10.0.0.4"}, {11, "10.0.0.4"}, {12, "10.0.0.5"}, {13, "10.0.0.6"}};
+    ASSERT_EQ(throttle.admit("10.0.0.4", 10, t0).status, 0);
+    ASSERT_EQ(throttle.admit("10.0.0.4", 11, t0).status, 0);
+    ASSERT_EQ(throttle.admit("10.0.0.5", 12, t0).status, 0);
+    web::LoginThrottle::Ticket ticket;
+    ASSERT_TRUE(throttle.next(ticket));
+    EXPECT_EQ(ticket, 10u);
+    throttle.done("10.0.0.4", false, t0);
+    ASSERT_EQ(throttle.admit("10.0.0.6", 13, t0).status, 0);
+    expected = {12, 11, 13};
+    EXPECT_EQ(take_all(throttle, peers, t0), expected);
+}
+
+TEST(LoginThrottle, AFullQueueRefuses503) {
+    web::LoginThrottle throttle(5, std::chrono::seconds(60), 3);
+    Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(throttle.admit("10.0.1." + std::to_string(i), i, t0).status, 0);
+    auto refused = throttle.admit("10.0.2.1", 3, t0);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_GT(refused.retryAfter, 0);
+    // A check under way has left the queue: room for one more.
+    web::LoginThrottle::Ticket ticket;
+    ASSERT_TRUE(throttle.next(ticket));
+    EXPECT_EQ(throttle.admit("10.0.2.1", 4, t0).status, 0);
+    EXPECT_EQ(throttle.admit("10.0.2.2", 5, t0).status, 503);
+    // An address at its limit hears of its limit, not of the queue.
+    web::LoginThrottle limited(1, std::chrono::seconds(60), 1);
+    ASSERT_EQ(limited.admit("10.0.0.1", 1, t0).status, 0);
+    EXPECT_EQ(limited.admit("10.0.0.1", 2, t0).status, 429);
+}
+
+TEST(LoginThrottle, IPv6PeersCountByTheirSlash64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"fe80::1234", "fe80::/64"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},  // an IPv4 peer on the dual-stack socket
+        {"192.0.2.7", "192.0.2.7"},
+        {"192.0.2.8", "192.0.2.8"},
+        {"127.0.1.5", "127.0.1.5"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(web::address_group(c.first), c.second) << c.first;
+
+    // Addresses of one /64 share its limit; the next /64 has its own.
+    web::LoginThrottle throttle(5, std::chrono::seconds(60));
+    Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(throttle.admit("2001:db8:1:2::" + std::to_string(i + 1), i, t0).status, 0) << i;
+    EXPECT_EQ(throttle.admit("2001:db8:1:2:aaaa::9", 5, t0).status, 429);
+    EXPECT_EQ(throttle.admit("2001:db8:1:3::1", 6, t0).status, 0);
+    // An IPv4 address is counted alone, however it is written.
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(throttle.admit("192.0.2.7", 10 + i, t0).status, 0) << i;
+    EXPECT_EQ(throttle.admit("::ffff:192.0.2.7", 15, t0).status, 429);
+    EXPECT_EQ(throttle.admit("192.0.2.8", 16, t0).status, 0);
+}
+
+// The checks of many addresses at once, through the checking thread: one
+// at a time, each told its verdict, in turn by address.
+TEST(PasswordChecks, OneAtATimeInTurnAndEachOneAnswered) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int running = 0, most = 0;
+    std::vector<std::string> order;
+    web::PasswordChecks checks([&](const std::string& login, const std::string& password, const std::string& peer) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return open; });
+        most = std::max(most, ++running);
+        order.push_back(peer);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+        --running;
+        web::PasswordVerdict verdict;
+        verdict.accepted = login == "root" && password == "right";
+        verdict.delay = std::chrono::microseconds(verdict.accepted ? 0 : 2000000);
+        return verdict;
     });
-    ASSERT_EQ(throttle.begin("10.0.0.2"), 0);  // another address goes ahead
-    throttle.done("10.0.0.2", true);
-    EXPECT_FALSE(second);
-    throttle.done("10.0.0.1", false);
-    other.join();
-    EXPECT_TRUE(second);
+    std::atomic<int> told{0}, accepted{0}, refused{0};
+    std::vector<std::thread> posters;
+    for (int a = 0; a < 8; ++a)
+        posters.emplace_back([&, a] {
+            for (int i = 0; i < 6; ++i) {
+                auto refusal = checks.submit("10.0.0." + std::to_string(a), "root", a == 0 && i == 5 ? "right" : "wrong",
+                                             [&](const web::PasswordVerdict& verdict) {
+                                                 ++told;
+                                                 if (verdict.accepted) ++accepted;
+                                                 EXPECT_EQ(verdict.delay.count(), verdict.accepted ? 0 : 2000000);
+                                             });
+                if (refusal.status == 429) ++refused;
+            }
+        });
+    for (auto& t : posters) t.join();
+    // Each address got five in; the sixth was refused, address 0's right
+    // password among them.
+    EXPECT_EQ(refused, 8);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        open = true;
+    }
+    changed.notify_all();
+    for (int i = 0; i < 6000 && told < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(told, 40);
+    EXPECT_EQ(accepted, 0);
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(most, 1);
+    ASSERT_EQ(order.size(), 40u);
+    // After the first check, which may have begun before the others came,
+    // every eight checks in a row are of eight different addresses.
+    for (std::size_t i = 1; i + 8 <= order.size(); i += 8)
+        EXPECT_EQ(std::set<std::string>(order.begin() + i, order.begin() + i + 8).size(), 8u) << i;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "web/frontend/renderer.h"
 #include "web/frontend/responses.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -63,7 +64,7 @@ std::string form_var(const http_kit::Request& request, const char* name, std::si
     return value;
 }
 
-// What the slow step found: the posted password is the process user's.
+// What the password check found: the posted password is the process user's.
 const char* const passwordAccepted = "password accepted";
 
 bool secret_offered(const http_kit::Request& request) {
@@ -110,7 +111,7 @@ bool try_secret_login(WebSession*& session, http_kit::Request& request, std::uni
     return true;
 }
 
-// The login page, or the login itself when the slow step accepted the
+// The login page, or the login itself when the password check accepted the
 // password. `lock` holds the access mutex; it is given up before the back
 // end is told the language.
 void page_login(http_kit::Request& request, WebSession*& session, std::unique_lock<std::mutex>& lock) {
@@ -219,33 +220,57 @@ void refuse_guesses(http_kit::Request& request, int seconds) {
     request.flags |= http_kit::endOfOutput;
 }
 
-// The slow step of a password login: PAM on a pool thread. An accepted
+void refuse_busy(http_kit::Request& request, int seconds) {
+    request.printf("HTTP/1.1 503 Service Unavailable\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
+                   "Too many passwords are waiting to be checked: try again in %d seconds.\n",
+                   seconds, seconds);
+    request.flags |= http_kit::endOfOutput;
+}
+
+// The verdict on a posted password, on the checking thread. An accepted
 // password goes on to the worker, which logs the session in; a wrong one
-// is answered here with the login page.
-bool check_posted_password(http_kit::Request& request) {
-    LoginThrottle& throttle = login_throttle();
-    int wait = throttle.begin(request.peerAddress);
-    if (wait > 0) {
-        refuse_guesses(request, wait);
-        return true;
-    }
-    bool accepted = false;
-    try {
-        accepted = check_password(trim_copy(form_var(request, "login", 1024)), form_var(request, "password", 1024),
-                                  request.peerAddress);
-    } catch (...) {
-        throttle.done(request.peerAddress, false);
-        throw;
-    }
-    throttle.done(request.peerAddress, accepted);
-    if (accepted) {
+// is answered here with the login page, held back for PAM's delay.
+void finish_password_check(http_kit::Deferred& pending, const PasswordVerdict& verdict) {
+    http_kit::Request& request = pending.request();
+    if (verdict.failed) return;  // the kit answers a request dropped unfinished with 500
+    if (verdict.accepted) {
         request.annotation = passwordAccepted;
-        return false;
+        pending.pass();
+        return;
     }
-    std::unique_lock<std::mutex> lock(access_mutex());
-    WebSession* session = nullptr;
-    // Logged in meanwhile (another tab): the worker serves the page.
-    return !check_access_locked(request, lock, session);
+    request.notBefore = std::chrono::steady_clock::now() + verdict.delay;
+    bool answered;
+    {
+        std::unique_lock<std::mutex> lock(access_mutex());
+        WebSession* session = nullptr;
+        // Logged in meanwhile (another tab): the worker serves the page.
+        answered = !check_access_locked(request, lock, session);
+    }
+    if (answered)
+        pending.answer();
+    else
+        pending.pass();
+}
+
+// A posted password waits for its check without holding a thread: the
+// request is handed to the password checks, which take the addresses in
+// turn and finish it when its check has run.
+void check_posted_password(http_kit::Deferred pending) {
+    http_kit::Request& request = pending.request();
+    std::string login = trim_copy(form_var(request, "login", 1024));
+    std::string password = form_var(request, "password", 1024);
+    std::string peer = request.peerAddress;
+    LoginThrottle::Refusal refusal =
+        password_checks().submit(peer, login, password, [pending](const PasswordVerdict& verdict) mutable {
+            finish_password_check(pending, verdict);
+        });
+    // Once queued, the request is the checking thread's.
+    if (refusal.status == 0) return;
+    if (refusal.status == 429)
+        refuse_guesses(request, refusal.retryAfter);
+    else
+        refuse_busy(request, refusal.retryAfter);
+    pending.answer();
 }
 
 }  // namespace
@@ -302,7 +327,7 @@ bool answer_before_login(http_kit::Request& request) {
         if (standing != SessionTable::standing_other || secret_offered(request)) return false;
     }
     if (password_login_posted(request)) {
-        request.slowStep = check_posted_password;
+        request.handOff = check_posted_password;
         return false;
     }
     std::unique_lock<std::mutex> lock(access_mutex());

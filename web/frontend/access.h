@@ -28,8 +28,9 @@ bool check_access(http_kit::Request& request);
 
 // The gate of every page: answers a request of a browser that is not logged
 // in (the login page, a wrong password, too many guesses) without waiting
-// for the worker; true when it did. A password to check is left to the
-// request's slow step; a logged-in browser, the one-time secret and the
+// for the worker; true when it did. A posted password is handed off to the
+// password checks (the request's handOff), which answer a wrong one and
+// pass a right one on; a logged-in browser, the one-time secret and the
 // earlier front end's session go on to the worker.
 bool answer_before_login(http_kit::Request& request);
 

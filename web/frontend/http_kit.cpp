@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -440,12 +441,24 @@ struct Server::Impl {
         std::string output;
         std::size_t sent = 0;
         std::size_t drained = 0;
+        // An answer held back until its time (Request::notBefore).
+        bool held = false;
+        bool heldHead = false;
+        Clock::time_point heldUntil;
+        std::string heldOutput;
     };
 
     struct Done {
         std::uint64_t id;
         std::string output;
         bool head;
+        Clock::time_point notBefore;
+    };
+
+    // Where a Deferred finishes its request: the server while it lives.
+    struct Outlet {
+        std::mutex mutex;
+        Impl* impl;
     };
 
     static constexpr std::size_t overflowConnections = 64;
@@ -466,15 +479,19 @@ struct Server::Impl {
 
     std::mutex doneMutex;
     std::vector<Done> done;
+    std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
     // Made last, ended first: their jobs report to the members above.
     std::unique_ptr<WorkQueue> gatePool;
-    std::unique_ptr<WorkQueue> slowPool;
     std::unique_ptr<WorkQueue> worker;
 
     ~Impl() {
+        {
+            // Requests handed off and finished later find no server.
+            std::lock_guard<std::mutex> guard(outlet->mutex);
+            outlet->impl = nullptr;
+        }
         worker.reset();
-        slowPool.reset();
         gatePool.reset();
         for (auto& c : connections) release(c);
         if (listenFd >= 0) ::close(listenFd);
@@ -485,8 +502,8 @@ struct Server::Impl {
     void start() {
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) throw StartFailure(std::string("cannot make the wake-up descriptor: ") + std::strerror(errno));
+        outlet->impl = this;
         gatePool.reset(new WorkQueue(limits.gateThreads));
-        slowPool.reset(new WorkQueue(limits.slowThreads));
         worker.reset(new WorkQueue(1));
     }
 
@@ -830,16 +847,8 @@ struct Server::Impl {
         return true;
     }
 
-    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request) {
-        if (answeredBy(gate, *request)) return report(id, *request);
-        if (!request->slowStep) return toWorker(id, request);
-        slowPool->post([this, id, request] {
-            auto slowStep = std::move(request->slowStep);
-            request->slowStep = nullptr;
-            if (answeredBy(slowStep, *request)) return report(id, *request);
-            toWorker(id, request);
-        });
-    }
+    // The gate's verdict: answered, on to the worker, or handed off.
+    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request);
 
     void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request) {
         worker->post([this, id, request] {
@@ -852,7 +861,7 @@ struct Server::Impl {
     void report(std::uint64_t id, const Request& request) {
         {
             std::lock_guard<std::mutex> guard(doneMutex);
-            done.push_back(Done{id, request.output(), request.method == "HEAD"});
+            done.push_back(Done{id, request.output(), request.method == "HEAD", request.notBefore});
         }
         std::uint64_t one = 1;
         if (::write(wakeFd, &one, sizeof one) < 0) {
@@ -882,11 +891,29 @@ struct Server::Impl {
             std::lock_guard<std::mutex> guard(doneMutex);
             finished.swap(done);
         }
+        auto now = Clock::now();
         for (auto& d : finished) {
             auto it = byId.find(d.id);
             if (it == byId.end()) continue;
-            finish(*it->second, std::move(d.output), d.head, true);
+            Connection& c = *it->second;
+            if (d.notBefore > now) {
+                c.held = true;
+                c.heldHead = d.head;
+                c.heldUntil = d.notBefore;
+                c.heldOutput = std::move(d.output);
+                continue;
+            }
+            finish(c, std::move(d.output), d.head, true);
         }
+    }
+
+    // Sends the held answers whose time has come.
+    void releaseHeld(Clock::time_point now) {
+        for (auto& c : connections)
+            if (c.held && c.phase == Phase::handling && now >= c.heldUntil) {
+                c.held = false;
+                finish(c, std::move(c.heldOutput), c.heldHead, true);
+            }
     }
 
     // ---- writing and draining
@@ -993,6 +1020,7 @@ struct Server::Impl {
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
         for (auto& c : connections) {
+            if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
             if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first.
@@ -1015,6 +1043,7 @@ struct Server::Impl {
             }
         }
         now = Clock::now();
+        releaseHeld(now);
         for (auto& c : connections)
             if (c.phase != Phase::closing && now >= c.deadline) expire(c);
         refusal_log().flush(now);
@@ -1029,6 +1058,68 @@ struct Server::Impl {
         }
     }
 };
+
+// ---------------------------------------------------------------- hand-off
+
+struct Deferred::State {
+    State(std::shared_ptr<Request> r, std::shared_ptr<Server::Impl::Outlet> o, std::uint64_t i)
+        : request(std::move(r)), outlet(std::move(o)), id(i) {}
+    // The last copy went unfinished: answered 500.
+    ~State() {
+        if (claim()) {
+            *request = Request();
+            deliver(false);
+        }
+    }
+    // True for the first caller only: it finishes the request.
+    bool claim() { return !finished.exchange(true); }
+    void deliver(bool toWorker) {
+        std::lock_guard<std::mutex> guard(outlet->mutex);
+        if (!outlet->impl) return;
+        if (toWorker)
+            outlet->impl->toWorker(id, request);
+        else
+            outlet->impl->report(id, *request);
+    }
+
+    std::shared_ptr<Request> request;
+    std::shared_ptr<Server::Impl::Outlet> outlet;
+    std::uint64_t id;
+    std::atomic<bool> finished{false};
+};
+
+Request& Deferred::request() const { return *state_->request; }
+
+void Deferred::answer() {
+    if (state_->claim()) state_->deliver(false);
+}
+
+void Deferred::pass() {
+    if (state_->claim()) state_->deliver(true);
+}
+
+void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request) {
+    if (answeredBy(gate, *request)) return report(id, *request);
+    if (!request->handOff) return toWorker(id, request);
+    auto handOff = std::move(request->handOff);
+    request->handOff = nullptr;
+    auto state = std::make_shared<Deferred::State>(request, outlet, id);
+    try {
+        handOff(Deferred(state));
+        return;
+    } catch (const std::exception& e) {
+        Log::Record(0, true) << "ERROR: web request " << request->path << " failed: " << e.what();
+    } catch (...) {
+        Log::Record(0, true) << "ERROR: web request " << request->path << " failed";
+    }
+    // Answered 500, unless the taker finished it before it threw.
+    if (state->claim()) {
+        *request = Request();
+        state->deliver(false);
+    }
+}
+
+// ---------------------------------------------------------------- Server
 
 Server::Server(int port, const std::string& certificateFile, Limits limits) : impl_(new Impl) {
     impl_->limits = limits;

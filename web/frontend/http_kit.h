@@ -17,8 +17,9 @@
 // handshakes, reads, refuses and writes, and never waits for a handler:
 //   - quick handlers (handle_quick: embedded files) run in the loop thread;
 //   - every other request first passes the gate (set_gate) on a small pool,
-//     which may answer it at once (a login page) or hand it a slow step
-//     (a password check), run on a pool of its own;
+//     which may answer it at once (a login page) or hand it off (a password
+//     check): the request then waits, holding no thread, until whoever took
+//     it answers it or passes it on (see Deferred);
 //   - what the gate lets through runs on one worker thread, one request at a
 //     time, so handlers that share process-wide state need no locks among
 //     themselves.
@@ -38,6 +39,7 @@
 // "Connection: close"; what is not a quick handler's also "Cache-Control:
 // no-store" unless it says otherwise.
 
+#include <chrono>
 #include <cstdarg>
 #include <cstddef>
 #include <ctime>
@@ -60,6 +62,8 @@ constexpr int endOfOutput = 1;
 constexpr int moreData = 4;
 
 // What the kit hands to a handler.
+class Deferred;
+
 class Request {
 public:
     std::string method;       // "GET", "POST", …
@@ -74,11 +78,16 @@ public:
 
     int flags = 0;
 
-    // Set by a gate (see Server::set_gate): blocking work to run on the slow
-    // pool before the handler; true when it answered the request itself.
-    std::function<bool(Request&)> slowStep;
-    // What the gate or its slow step found out, for the handler.
+    // Set by a gate that returns false (see Server::set_gate): called on the
+    // gate's thread with the request, which then waits for the Deferred to
+    // be finished instead of going on to the worker.
+    std::function<void(Deferred)> handOff;
+    // What the gate or whoever took the request found out, for the handler.
     std::string annotation;
+    // The loop sends the answer no earlier than this: a delay that slows one
+    // client and holds no thread. Honoured for answers from the gate, a
+    // hand-off and the worker; the loop keeps the time, not a thread.
+    std::chrono::steady_clock::time_point notBefore{};
 
     // The value of a header (names compare without regard to case), or
     // nullptr when the request has none.
@@ -96,6 +105,27 @@ public:
 
 private:
     std::string output_;
+};
+
+// A request handed off by the gate (Request::handOff). Whoever holds a
+// copy finishes it once, from any thread: answer() sends what the request's
+// output area holds (after its notBefore), pass() hands it to the worker
+// like a request the gate let through. Only the first of them counts;
+// after it the holder must not touch the request. Copies share the
+// request and keep it alive. When the last copy goes unfinished (a queue
+// dropped it, the taker threw), the request is answered 500. After the
+// server has gone, or when the client has left, finishing does nothing.
+class Deferred {
+public:
+    Request& request() const;
+    void answer();
+    void pass();
+
+    struct State;  // the kit's
+    explicit Deferred(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+private:
+    std::shared_ptr<State> state_;
 };
 
 // shttpd-style variable lookup in a query string or a URL-encoded form body:
@@ -124,7 +154,6 @@ struct Limits {
     int drainSeconds = 5;                     // how long that may take
     bool checkHost = true;                    // without TLS, refuse Host values of other machines
     int gateThreads = 2;
-    int slowThreads = 4;
 };
 
 // Requests parsed from a plain buffer, as the server parses what a
@@ -160,20 +189,23 @@ public:
     void handle_quick(const std::string& path, Handler handler);
 
     // The check every request to a handle() path passes first, on the gate
-    // pool: true when it answered the request itself. It may set the
-    // request's slowStep and return false.
+    // pool: true when it answered the request itself. Returning false, it
+    // lets the request through to the worker, or, when it set the request's
+    // handOff, hands it off (see Deferred). A gate that throws answers 500.
     using Gate = std::function<bool(Request&)>;
     void set_gate(Gate gate);
 
     // One cycle: waits up to `milliseconds` for activity, then serves what
     // is ready (accepts, reads, answers, writes, closes expired connections,
-    // takes in what the handlers finished).
+    // takes in what the handlers finished, sends held answers whose time
+    // has come).
     void poll(int milliseconds);
 
     // The port actually listened on (useful when 0 asked for any port).
     int port() const;
 
 private:
+    friend struct Deferred::State;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
