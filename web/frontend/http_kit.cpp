@@ -458,7 +458,7 @@ struct Server::Impl {
     // Where a Deferred finishes its request: the server while it lives.
     struct Outlet {
         std::mutex mutex;
-        Impl* impl;
+        Impl* impl = nullptr;
     };
 
     static constexpr std::size_t overflowConnections = 64;

@@ -61,9 +61,9 @@ constexpr std::size_t outputCapacity = 1048576;
 constexpr int endOfOutput = 1;
 constexpr int moreData = 4;
 
-// What the kit hands to a handler.
 class Deferred;
 
+// What the kit hands to a handler.
 class Request {
 public:
     std::string method;       // "GET", "POST", …
