@@ -221,6 +221,7 @@ void refuse_guesses(http_kit::Request& request, int seconds) {
 }
 
 void refuse_busy(http_kit::Request& request, int seconds) {
+    http_kit::refusal_log().note(request.peerAddress, 503);
     request.printf("HTTP/1.1 503 Service Unavailable\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
                    "Too many passwords are waiting to be checked: try again in %d seconds.\n",
                    seconds, seconds);
