@@ -212,19 +212,15 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
     }
 }
 
-void refuse_guesses(http_kit::Request& request, int seconds) {
-    http_kit::refusal_log().note(request.peerAddress, 429);
-    request.printf("HTTP/1.1 429 Too Many Requests\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
-                   "Too many wrong passwords from your address: try again in %d seconds.\n",
-                   seconds, seconds);
-    request.flags |= http_kit::endOfOutput;
-}
-
-void refuse_busy(http_kit::Request& request, int seconds) {
-    http_kit::refusal_log().note(request.peerAddress, 503);
-    request.printf("HTTP/1.1 503 Service Unavailable\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
-                   "Too many passwords are waiting to be checked: try again in %d seconds.\n",
-                   seconds, seconds);
+// A password not taken for a check: 429 when the address has had its
+// share, 503 when too many wait.
+void refuse_check(http_kit::Request& request, const LoginThrottle::Refusal& refusal) {
+    http_kit::refusal_log().note(request.peerAddress, refusal.status);
+    const bool guesses = refusal.status == 429;
+    request.printf("HTTP/1.1 %s\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n%s: try again in %d seconds.\n",
+                   guesses ? "429 Too Many Requests" : "503 Service Unavailable", refusal.retryAfter,
+                   guesses ? "Too many wrong passwords from your address" : "Too many passwords are waiting to be checked",
+                   refusal.retryAfter);
     request.flags |= http_kit::endOfOutput;
 }
 
@@ -267,10 +263,7 @@ void check_posted_password(http_kit::Deferred pending) {
         });
     // Once queued, the request is the checking thread's.
     if (refusal.status == 0) return;
-    if (refusal.status == 429)
-        refuse_guesses(request, refusal.retryAfter);
-    else
-        refuse_busy(request, refusal.retryAfter);
+    refuse_check(request, refusal);
     pending.answer();
 }
 
