@@ -3,7 +3,9 @@
 # guessing_clients.py) neither queue out root's right password nor slow a
 # logged-in browser, and no address gets more than its share of checks: the
 # clients count the failed-login pages each address got, the installer's log
-# has a line for each wrong password PAM was asked about.
+# has a line for each wrong password PAM was asked about. Run under
+# ThreadSanitizer (tests/README.md) this is where the PAM conversations of
+# many clients would meet.
 set -euo pipefail
 
 # shellcheck source=frontend_support.sh

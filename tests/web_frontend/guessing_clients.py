@@ -202,6 +202,6 @@ probe_times.sort()
 print("root logged in after %s; password checks: %d in all, at most %d per address, answered after %.2f s "
       "(median); refused: %d; %d browser requests, p50 %.3f s, slowest %.3f s"
       % (", ".join("%.2f s (at %d s)" % (took, at) for at, took in sorted(root_times)), sum(checks.values()),
-         most, wrong_wait, sum(refused.values()), len(probe_times), probe_times[len(probe_times) // 2] if probe_times else 0,
-         probe_times[-1] if probe_times else 0))
+         most, wrong_wait, sum(refused.values()), len(probe_times),
+         probe_times[len(probe_times) // 2] if probe_times else 0, probe_times[-1] if probe_times else 0))
 sys.exit(1 if failures else 0)

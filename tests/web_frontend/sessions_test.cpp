@@ -365,7 +365,8 @@ TEST(PasswordChecks, OneAtATimeInTurnAndEachOneAnswered) {
     for (int a = 0; a < 8; ++a)
         posters.emplace_back([&, a] {
             for (int i = 0; i < 6; ++i) {
-                auto refusal = checks.submit("10.0.0." + std::to_string(a), "root", a == 0 && i == 5 ? "right" : "wrong",
+                std::string password = a == 0 && i == 5 ? "right" : "wrong";
+                auto refusal = checks.submit("10.0.0." + std::to_string(a), "root", password,
                                              [&](const web::PasswordVerdict& verdict) {
                                                  ++told;
                                                  if (verdict.accepted) ++accepted;

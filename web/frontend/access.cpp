@@ -217,10 +217,11 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
 void refuse_check(http_kit::Request& request, const LoginThrottle::Refusal& refusal) {
     http_kit::refusal_log().note(request.peerAddress, refusal.status);
     const bool guesses = refusal.status == 429;
+    const char* status = guesses ? "429 Too Many Requests" : "503 Service Unavailable";
+    const char* why = guesses ? "Too many wrong passwords from your address"
+                              : "Too many passwords are waiting to be checked";
     request.printf("HTTP/1.1 %s\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n%s: try again in %d seconds.\n",
-                   guesses ? "429 Too Many Requests" : "503 Service Unavailable", refusal.retryAfter,
-                   guesses ? "Too many wrong passwords from your address" : "Too many passwords are waiting to be checked",
-                   refusal.retryAfter);
+                   status, refusal.retryAfter, why, refusal.retryAfter);
     request.flags |= http_kit::endOfOutput;
 }
 

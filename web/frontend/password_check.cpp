@@ -193,9 +193,8 @@ LoginThrottle::Refusal LoginThrottle::admit(const std::string& peer, Ticket tick
             // When the checks waiting and under way fail too, a check is let
             // in again once this many of the counted have left the window.
             std::size_t k = counted - allowed_;
-            auto left = k < group.failures.size()
-                            ? std::chrono::duration_cast<std::chrono::seconds>(group.failures[k] + window_ - now).count()
-                            : static_cast<long long>(window_.count());
+            auto frees = k < group.failures.size() ? group.failures[k] + window_ : now + window_;
+            auto left = std::chrono::duration_cast<std::chrono::seconds>(frees - now).count();
             refusal.status = 429;
             refusal.retryAfter = static_cast<int>(std::max<long long>(1, left + 1));
             return refusal;
