@@ -433,26 +433,34 @@ def cancel(installer, source):
     check("sess-cafe01" not in environment, "a package script inherited the browser's session")
 
 
-def upgrade(installer, source):
-    """The catalog needs a newer installer: every command is answered from the
-    download until it is ready; then the back end answers start_self_upgrade
-    and hands over to the newer installer, with the browser's session."""
-    out = open("/tmp/installer.out", "w")
+def statuses_while_downloading(installer, source, session):
+    """Starts the back end on a source whose catalog needs a newer installer
+    and asks for the releases until the download has an end: the process and
+    the statuses answered, the last one with its error text."""
     process = subprocess.Popen(
         [installer, "--web-interface", "--without-ssl", "--disable-browser", "--source", source],
-        stdout=out, stderr=subprocess.STDOUT)
-    seen = []
+        stdout=open("/tmp/installer.out", "w"), stderr=subprocess.STDOUT)
+    seen, text = [], None
     deadline = time.time() + 120
     while time.time() < deadline:
         try:
-            root = c.command("get_releases_list", {"session_id": "sess-77aa01"}, timeout=30)
+            root = c.command("get_releases_list", {"session_id": session}, timeout=30)
         except (OSError, AssertionError):
             time.sleep(0.1)
             continue
         seen.append(root.get("status"))
+        text = root.get("error_message")
         if root.get("status") != "prepare_self_upgrade":
             break
         time.sleep(0.1)
+    return process, seen, text
+
+
+def upgrade(installer, source):
+    """The catalog needs a newer installer: every command is answered from the
+    download until it is ready; then the back end answers start_self_upgrade
+    and hands over to the newer installer, with the browser's session."""
+    process, seen, _ = statuses_while_downloading(installer, source, "sess-77aa01")
     check(seen and seen[-1] == "start_self_upgrade", "statuses while upgrading: %s" % seen[-5:])
     check(set(seen) <= {"prepare_self_upgrade", "start_self_upgrade"}, "statuses: %s" % sorted(set(seen)))
     try:
@@ -472,24 +480,10 @@ def upgrade_failed(installer, source):
     """The newer installer's download fails (its digest does not match): from
     then on every command is answered with that failure, and no download is
     started again in its place."""
-    process = subprocess.Popen(
-        [installer, "--web-interface", "--without-ssl", "--disable-browser", "--source", source],
-        stdout=open("/tmp/installer.out", "w"), stderr=subprocess.STDOUT)
-    seen = []
-    deadline = time.time() + 120
-    while time.time() < deadline and "error" not in seen:
-        try:
-            root = c.command("get_releases_list", {"session_id": "sess-77aa02"}, timeout=30)
-        except (OSError, AssertionError):
-            time.sleep(0.1)
-            continue
-        seen.append(root.get("status"))
-        if root.get("status") == "error":
-            first = root.get("error_message") or ""
-        time.sleep(0.1)
+    process, seen, first = statuses_while_downloading(installer, source, "sess-77aa02")
     check(seen and seen[-1] == "error", "statuses while downloading: %s" % seen[-5:])
     if seen and seen[-1] == "error":
-        check(first.startswith("Unable to obtain the latest version of Quarn Installer: "),
+        check((first or "").startswith("Unable to obtain the latest version of Quarn Installer: "),
               "the failure's text: %r" % first)
         later = []
         for name in ("get_releases_list", "get_current_page", "get_progress", "ping") * 5:
