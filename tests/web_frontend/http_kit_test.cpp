@@ -269,6 +269,16 @@ TEST_F(Kit, EveryAnswerCarriesTheProtectiveFields) {
     EXPECT_NE(get("/own").find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
 }
 
+// A request and the start of the answer it must get.
+struct StatusCase {
+    std::string request;
+    const char* status;
+};
+
+// Sends each request on a connection of its own (TLS with a client
+// context) and checks how its answer starts.
+void expect_statuses(int port, SSL_CTX* client, const std::vector<StatusCase>& cases);
+
 TEST_F(Kit, HeadGetsTheHeaderOnlyAndUnknownPathsAre404) {
     start();
     server->handle("/boom", [](http_kit::Request&) { throw std::runtime_error("boom"); });
@@ -279,20 +289,13 @@ TEST_F(Kit, HeadGetsTheHeaderOnlyAndUnknownPathsAre404) {
     EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
     EXPECT_EQ(answer.substr(answer.size() - 4), "\r\n\r\n");
     EXPECT_EQ(body_of(answer), "");
-    struct Case {
-        std::string request;
-        const char* status;
-    } cases[] = {
-        {"GET /echo/ HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
-        {"garbage\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"DELETE /echo HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
-        {"GET /boom HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 500 Internal Server Error"},
-    };
-    for (const auto& c : cases) {
-        fd = connect_to(server->port());
-        send_all(fd, c.request);
-        EXPECT_EQ(read_all(fd).substr(0, std::strlen(c.status)), c.status) << c.request;
-    }
+    expect_statuses(server->port(), nullptr,
+                    {
+                        {"GET /echo/ HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+                        {"garbage\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+                        {"DELETE /echo HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+                        {"GET /boom HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 500 Internal Server Error"},
+                    });
 }
 
 TEST_F(Kit, WithoutTlsOnlyNamesOfThisMachineAreServed) {
@@ -404,6 +407,14 @@ std::string hear_all(Talk& t) {
     SSL_free(t.ssl);
     close(t.fd);
     return text;
+}
+
+void expect_statuses(int port, SSL_CTX* client, const std::vector<StatusCase>& cases) {
+    for (const auto& c : cases) {
+        Talk t = talk_to(port, client);
+        say(t, c.request);
+        EXPECT_EQ(hear_all(t).substr(0, std::strlen(c.status)), c.status) << c.request;
+    }
 }
 
 // A fresh self-signed certificate for the server, and a client context
@@ -595,23 +606,17 @@ TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
     limits.checkHost = true;
     start();
     serve_in_background();
-    struct Case {
-        std::string request;
-        const char* status;
-    } cases[] = {
-        // without TLS the first Host was the one checked
-        {"GET /echo HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
-        {"GET /echo HTTP/1.1\r\nHost: localhost:abc\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
-        {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\n",
-         "HTTP/1.1 501 Not Implemented\r\n"},
-        {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
-         "HTTP/1.1 501 Not Implemented\r\n"},
-    };
-    for (const auto& c : cases) {
-        Talk t = talk_to(server->port(), client);
-        say(t, c.request);
-        EXPECT_EQ(hear_all(t).substr(0, std::strlen(c.status)), c.status) << c.request;
-    }
+    expect_statuses(
+        server->port(), client,
+        {
+            // without TLS the first Host was the one checked
+            {"GET /echo HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+            {"GET /echo HTTP/1.1\r\nHost: localhost:abc\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+            {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\n",
+             "HTTP/1.1 501 Not Implemented\r\n"},
+            {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+             "HTTP/1.1 501 Not Implemented\r\n"},
+        });
 }
 
 TEST_F(Kit, AHandlerThatBlocksHoldsUpNoOneElse) {
