@@ -56,10 +56,6 @@ void RefusalLog::note(const std::string& peer, int kind, Clock::time_point now) 
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        // Threads take their time before they get the lock: the order of
-        // the entries follows the lock's.
-        now = std::max(now, latest_);
-        latest_ = now;
         expire(now, lines);
         auto key = std::make_pair(peer, kind);
         auto found = table_.find(key);
@@ -82,8 +78,6 @@ void RefusalLog::flush(Clock::time_point now) {
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        now = std::max(now, latest_);
-        latest_ = now;
         expire(now, lines);
     }
     write(lines);
@@ -94,7 +88,11 @@ std::size_t RefusalLog::entries() const {
     return table_.size();
 }
 
-void RefusalLog::expire(Clock::time_point now, std::vector<std::string>& lines) {
+void RefusalLog::expire(Clock::time_point& now, std::vector<std::string>& lines) {
+    // Threads take their time before they get the lock: the order of the
+    // entries follows the lock's.
+    now = std::max(now, latest_);
+    latest_ = now;
     while (!order_.empty() && order_.front().written + minute <= now) {
         Entry& e = order_.front();
         if (e.leftOut == 0) {

@@ -60,8 +60,9 @@ private:
     };
 
     // Takes the entries whose minute is over off the front of `order_`:
-    // a count is written, an entry without one is forgotten.
-    void expire(Clock::time_point now, std::vector<std::string>& lines);
+    // a count is written, an entry without one is forgotten. `now` becomes
+    // no earlier than any time seen before.
+    void expire(Clock::time_point& now, std::vector<std::string>& lines);
     void write(const std::vector<std::string>& lines) const;
 
     std::size_t addresses_;
