@@ -1,453 +1,32 @@
 #include "web/frontend/http_kit.h"
 
 #include "common/Log.h"
+#include "web/frontend/canned_answers.h"
+#include "web/frontend/connection_table.h"
 #include "web/frontend/refusal_log.h"
+#include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
-
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include "web/frontend/work_queue.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <list>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace http_kit {
 
-namespace beast_http = boost::beast::http;
-
-// ---------------------------------------------------------------- Request
-
-const std::string* Request::header(const std::string& name) const {
-    for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return &h.second;
-    return nullptr;
-}
-
-std::size_t Request::write(const char* data, std::size_t length) {
-    std::size_t n = std::min(length, space());
-    output_.append(data, n);
-    return n;
-}
-
-std::size_t Request::printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::size_t written = 0;
-    if (needed > 0) {
-        std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<std::size_t>(needed));
-        written = write(text);
-    }
-    va_end(args);
-    return written;
-}
-
-// ---------------------------------------------------------------- variables
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string url_decode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool get_var(const std::string& text, const std::string& name, std::string& value, std::size_t bufferSize) {
-    value.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('&', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t eq = text.find('=', start);
-        if (eq != std::string::npos && eq < end && url_decode(text.substr(start, eq - start)) == name) {
-            value = url_decode(text.substr(eq + 1, end - eq - 1));
-            if (bufferSize == 0)
-                value.clear();
-            else if (value.size() > bufferSize - 1)
-                value.resize(bufferSize - 1);
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------- parsing
-
-namespace {
-
-bool isHex(char c) { return hexValue(c) >= 0; }
-
-bool isDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A Host value as the URI grammar writes an authority without user: a
-// name, an IPv4 address or a bracketed IPv6 one, then an optional ":" and a
-// port of digits (which may be empty).
-bool validHost(const std::string& value) {
-    std::string port;
-    if (!value.empty() && value[0] == '[') {
-        std::size_t close = value.find(']');
-        if (close == std::string::npos || close == 1) return false;
-        for (std::size_t i = 1; i < close; ++i)
-            if (!isHex(value[i]) && value[i] != ':' && value[i] != '.') return false;
-        std::string rest = value.substr(close + 1);
-        if (!rest.empty() && rest[0] != ':') return false;
-        port = rest.empty() ? rest : rest.substr(1);
-    } else {
-        std::size_t colon = value.find(':');
-        std::size_t hostEnd = std::min(colon, value.size());
-        for (std::size_t i = 0; i < hostEnd; ++i) {
-            char c = value[i];
-            if (c == '%') {
-                if (i + 2 >= hostEnd || !isHex(value[i + 1]) || !isHex(value[i + 2])) return false;
-                i += 2;
-            } else if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("-._~!$&'()*+,;=", c) == nullptr) {
-                return false;
-            }
-        }
-        if (colon != std::string::npos) port = value.substr(colon + 1);
-    }
-    return isDigits(port);
-}
-
-// What the framing of a request asks that the parser leaves to us: one
-// Host, and a valid one (400; an HTTP/1.0 request may come without);
-// no transfer coding but chunked, which we undo (501), and that once (400).
-template <class Message>
-int framingRefusal(const Message& message) {
-    int hosts = 0;
-    int chunked = 0;
-    for (const auto& field : message) {
-        if (field.name() == beast_http::field::host) {
-            if (++hosts > 1 || !validHost(std::string(field.value()))) return 400;
-        } else if (field.name() == beast_http::field::transfer_encoding) {
-            std::string list(field.value());
-            for (std::size_t start = 0; start <= list.size();) {
-                std::size_t end = std::min(list.find(',', start), list.size());
-                std::string coding = list.substr(start, end - start);
-                coding.erase(0, coding.find_first_not_of(" \t"));
-                coding.erase(coding.find_last_not_of(" \t") + 1);
-                start = end + 1;
-                if (coding.empty()) continue;  // a list may hold empty elements
-                if (strcasecmp(coding.c_str(), "chunked") != 0) return 501;
-                ++chunked;
-            }
-        }
-    }
-    if (hosts == 0 && message.version() >= 11) return 400;
-    return chunked > 1 ? 400 : 0;
-}
-
-// One request's parser over the bytes a connection has sent so far.
-class RequestReader {
-public:
-    explicit RequestReader(const Limits& limits) {
-        parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
-        parser_.body_limit(limits.bodyBytes);
-        parser_.eager(true);
-    }
-
-    // Feeds what is pending (consumed bytes are taken off); a ParseResult.
-    int feed(std::string& pending) {
-        while (!pending.empty() && !parser_.is_done()) {
-            boost::beast::error_code ec;
-            std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
-            pending.erase(0, used);
-            if (ec == beast_http::error::header_limit) return 431;
-            if (ec == beast_http::error::body_limit) return 413;
-            if (ec && ec != beast_http::error::need_more) return 400;
-            if (!framingChecked_ && parser_.is_header_done()) {
-                framingChecked_ = true;
-                if (int refusal = framingRefusal(parser_.get())) return refusal;
-            }
-            if (ec == beast_http::error::need_more) break;
-            if (used == 0) break;
-        }
-        return parser_.is_done() ? parse_complete : parse_incomplete;
-    }
-
-    bool headerDone() const { return parser_.is_header_done(); }
-
-    void fill(Request& request) {
-        auto& message = parser_.get();
-        request.method = std::string(message.method_string());
-        std::string target(message.target());
-        std::size_t q = target.find('?');
-        request.path = target.substr(0, q);
-        request.hasQuery = q != std::string::npos;
-        request.queryString = request.hasQuery ? target.substr(q + 1) : std::string();
-        request.headers.clear();
-        for (const auto& field : message)
-            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        request.body = std::move(message.body());
-    }
-
-private:
-    beast_http::request_parser<beast_http::string_body> parser_;
-    bool framingChecked_ = false;
-};
-
-}  // namespace
-
-int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request) {
-    RequestReader reader(limits);
-    std::string pending(bytes, size);
-    int result = reader.feed(pending);
-    if (result == parse_complete) reader.fill(request);
-    return result;
-}
-
-// ---------------------------------------------------------------- server
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-enum class Phase { handshake, reading, handling, writing, draining, closing };
-
-std::string addressText(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = "";
-    if (address.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-    else if (address.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
-    std::string out = text;
-    // An IPv4 peer on the dual-stack socket is written as IPv4.
-    if (out.compare(0, 7, "::ffff:") == 0 && out.find('.') != std::string::npos) out.erase(0, 7);
-    return out;
-}
-
-bool isLoopback(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) {
-        const auto& a = reinterpret_cast<const sockaddr_in&>(address);
-        return (ntohl(a.sin_addr.s_addr) >> 24) == 127;
-    }
-    if (address.ss_family == AF_INET6) {
-        const auto& a = reinterpret_cast<const sockaddr_in6&>(address);
-        if (IN6_IS_ADDR_LOOPBACK(&a.sin6_addr)) return true;
-        if (IN6_IS_ADDR_V4MAPPED(&a.sin6_addr)) return a.sin6_addr.s6_addr[12] == 127;
-    }
-    return false;
-}
-
-std::string cannedResponse(int status) {
-    struct Canned {
-        int status;
-        const char* line;
-        const char* extra;
-    };
-    static const Canned table[] = {
-        {400, "400 Bad Request", ""},
-        {404, "404 Not Found", ""},
-        {405, "405 Method Not Allowed", "Allow: GET, HEAD, POST\r\n"},
-        {408, "408 Request Timeout", ""},
-        {413, "413 Payload Too Large", ""},
-        {421, "421 Misdirected Request", ""},
-        {431, "431 Request Header Fields Too Large", ""},
-        {501, "501 Not Implemented", ""},
-        {503, "503 Service Unavailable", "Retry-After: 5\r\n"},
-        {500, "500 Internal Server Error", ""},
-    };
-    const Canned* c = &table[sizeof table / sizeof table[0] - 1];
-    for (const auto& entry : table)
-        if (entry.status == status) c = &entry;
-    std::string text = std::string(c->line).substr(4) + "\n";
-    return std::string("HTTP/1.1 ") + c->line + "\r\n" + c->extra + "Content-Type: text/plain\r\nContent-Length: " +
-           std::to_string(text.size()) + "\r\n\r\n" + text;
-}
-
-// Whether the header block (up to the first empty line) has the field.
-bool hasField(const std::string& output, std::size_t headerEnd, const char* name) {
-    std::size_t length = std::strlen(name);
-    for (std::size_t at = output.find("\r\n"); at != std::string::npos && at < headerEnd;
-         at = output.find("\r\n", at + 2))
-        if (at + 2 + length <= output.size() && strncasecmp(output.c_str() + at + 2, name, length) == 0 &&
-            output[at + 2 + length] == ':')
-            return true;
-    return false;
-}
-
-// The fields every answer carries, put after the status line of what a
-// handler wrote (a field it wrote itself stays as it is).
-void addStandardFields(std::string& output, bool noStore) {
-    if (output.compare(0, 5, "HTTP/") != 0) return;
-    std::size_t lineEnd = output.find("\r\n");
-    if (lineEnd == std::string::npos) return;
-    std::size_t headerEnd = output.find("\r\n\r\n");
-    if (headerEnd == std::string::npos) headerEnd = output.size();
-    std::string fields;
-    if (!hasField(output, headerEnd, "X-Frame-Options")) fields += "X-Frame-Options: DENY\r\n";
-    if (!hasField(output, headerEnd, "X-Content-Type-Options")) fields += "X-Content-Type-Options: nosniff\r\n";
-    if (noStore && !hasField(output, headerEnd, "Cache-Control")) fields += "Cache-Control: no-store\r\n";
-    if (!hasField(output, headerEnd, "Connection")) fields += "Connection: close\r\n";
-    output.insert(lineEnd + 2, fields);
-}
-
-// The host part of a Host value, lower case, without port or final dot.
-std::string hostOf(const std::string& value) {
-    std::string host = value;
-    if (!host.empty() && host[0] == '[') {
-        std::size_t close = host.find(']');
-        host = close == std::string::npos ? host : host.substr(0, close + 1);
-    } else {
-        std::size_t colon = host.find(':');
-        if (colon != std::string::npos) host.resize(colon);
-    }
-    if (!host.empty() && host.back() == '.') host.pop_back();
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return host;
-}
-
-// The names and addresses of this machine, as a Host value writes them.
-bool namesThisMachine(const std::string& host) {
-    if (host == "localhost" || host == "127.0.0.1" || host == "[::1]") return true;
-    char name[256] = "";
-    if (gethostname(name, sizeof name - 1) == 0 && name[0] && hostOf(name) == host) return true;
-    // Addresses may be added while the wizard runs: asked each time.
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool found = false;
-    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
-        if (!a->ifa_addr) continue;
-        char text[INET6_ADDRSTRLEN] = "";
-        if (a->ifa_addr->sa_family == AF_INET) {
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
-            found = host == text;
-        } else if (a->ifa_addr->sa_family == AF_INET6) {
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(a->ifa_addr)->sin6_addr, text, sizeof text);
-            found = host == "[" + std::string(text) + "]";
-        }
-    }
-    freeifaddrs(list);
-    return found;
-}
-
-// Threads that run jobs in the order they were posted.
-class WorkQueue {
-public:
-    explicit WorkQueue(int threads) {
-        for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { run(); });
-    }
-    ~WorkQueue() {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            stop_ = true;
-        }
-        ready_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        ready_.notify_one();
-    }
-
-private:
-    void run() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            try {
-                job();
-            } catch (const std::exception& e) {
-                Log::Record(0, true) << "ERROR: web request failed: " << e.what();
-            } catch (...) {
-                Log::Record(0, true) << "ERROR: web request failed";
-            }
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> threads_;
-    bool stop_ = false;
-};
-
-}  // namespace
-
 struct Server::Impl {
-    struct Connection {
-        std::uint64_t id = 0;
-        int fd = -1;
-        SSL* ssl = nullptr;
-        Phase phase = Phase::reading;
-        bool wantWrite = false;  // TLS asked to wait for writability while reading
-        bool wantRead = false;   // TLS asked to wait for input while writing
-        Clock::time_point waitingSince;  // accepted, or its request complete
-        Clock::time_point deadline;
-        bool overflow = false;         // beyond the table: answered 503
-        std::size_t bodyMark = 0;      // bytes in when the body's current wait began
-        std::size_t received = 0;
-        bool loopback = false;
-        std::string peer;
-        std::string pending;
-        std::unique_ptr<RequestReader> reader;
-        std::string output;
-        std::size_t sent = 0;
-        std::size_t drained = 0;
-        // An answer held back until its time (Request::notBefore).
-        bool held = false;
-        bool heldHead = false;
-        Clock::time_point heldUntil;
-        std::string heldOutput;
-    };
-
     struct Done {
         std::uint64_t id;
         std::string output;
@@ -461,9 +40,6 @@ struct Server::Impl {
         Impl* impl = nullptr;
     };
 
-    static constexpr std::size_t overflowConnections = 64;
-    static constexpr std::size_t ownDescriptors = 64;
-
     Limits limits;
     int listenFd = -1;
     int wakeFd = -1;
@@ -473,9 +49,7 @@ struct Server::Impl {
     std::map<std::string, Handler> handlers;
     std::map<std::string, Handler> quickHandlers;
     Gate gate;
-    std::list<Connection> connections;
-    std::map<std::uint64_t, std::list<Connection>::iterator> byId;
-    std::uint64_t nextId = 1;
+    std::unique_ptr<ConnectionTable> table;
 
     std::mutex doneMutex;
     std::vector<Done> done;
@@ -493,7 +67,7 @@ struct Server::Impl {
         }
         worker.reset();
         gatePool.reset();
-        for (auto& c : connections) release(c);
+        table.reset();
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
         if (context) tls->contextFree(context);
@@ -505,28 +79,6 @@ struct Server::Impl {
         outlet->impl = this;
         gatePool.reset(new WorkQueue(limits.gateThreads));
         worker.reset(new WorkQueue(1));
-    }
-
-    // Each connection of the table and of the overflow holds a descriptor,
-    // beside the process's own (listener, logs, the back end's socket, what
-    // libraries open): the soft limit is raised toward the hard one to
-    // hold them all, and the table shrinks to what the limit allows, so
-    // that accepting never fails for want of a descriptor.
-    void fitDescriptorLimit() {
-        const rlim_t needed = limits.connections + overflowConnections + ownDescriptors;
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
-            return;
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-        if (limit.rlim_cur >= needed) return;
-        std::size_t room = limit.rlim_cur > overflowConnections + ownDescriptors + 1
-                               ? limit.rlim_cur - overflowConnections - ownDescriptors
-                               : 1;
-        Log::Record(1, true) << "Warning: web front end: " << limit.rlim_cur << " descriptors allowed, room for "
-                             << room << " connections instead of " << limits.connections;
-        limits.connections = room;
     }
 
     void openListener(int port) {
@@ -599,39 +151,6 @@ struct Server::Impl {
 
     // ---- accepting
 
-    // A connection whose request is not being answered: silent, in its
-    // handshake, part way through its request, or answered and drained.
-    // Whatever it has said, a client that holds it without finishing a
-    // request must not keep others out.
-    static bool replaceable(const Connection& c) {
-        return c.phase == Phase::handshake || c.phase == Phase::reading || c.phase == Phase::draining;
-    }
-
-    // Room for one more in the table, made by giving up the connection that
-    // has waited longest for a complete request; false when every
-    // connection in it is having its request answered.
-    bool makeRoom() {
-        std::size_t open = 0;
-        for (const auto& c : connections)
-            if (c.phase != Phase::closing && !c.overflow) ++open;
-        if (open < limits.connections) return true;
-        auto oldest = connections.end();
-        for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (!it->overflow && replaceable(*it) &&
-                (oldest == connections.end() || it->waitingSince < oldest->waitingSince))
-                oldest = it;
-        if (oldest == connections.end()) return false;
-        refusal_log().note(oldest->peer, refusal_given_up);
-        dropNow(*oldest);
-        return true;
-    }
-
-    void dropNow(Connection& c) {
-        byId.erase(c.id);
-        release(c);
-        c.phase = Phase::closing;
-    }
-
     void acceptOne(bool& more) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
@@ -645,28 +164,15 @@ struct Server::Impl {
         // client's delayed acknowledgement of the one before.
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        bool overflow = !makeRoom();
-        if (overflow) {
-            // Beyond the table, a few more are told to come back instead of
-            // waiting; beyond those, the backlog waits.
-            std::size_t refusing = 0;
-            for (const auto& c : connections)
-                if (c.overflow && c.phase != Phase::closing) ++refusing;
-            if (refusing >= overflowConnections) {
-                refusal_log().note(addressText(peer), refusal_given_up);
-                ::close(fd);
-                return;
-            }
+        bool overflow = !table->makeRoom();
+        // Beyond the table, a few more are told to come back instead of
+        // waiting; beyond those, the backlog waits.
+        if (overflow && table->overflowFull()) {
+            refusal_log().note(addressText(peer), refusal_given_up);
+            ::close(fd);
+            return;
         }
-        connections.emplace_back();
-        Connection& c = connections.back();
-        c.id = nextId++;
-        byId[c.id] = std::prev(connections.end());
-        c.fd = fd;
-        c.overflow = overflow;
-        c.loopback = isLoopback(peer);
-        c.peer = addressText(peer);
-        c.waitingSince = Clock::now();
+        Connection& c = table->add(fd, peer, overflow);
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits));
         if (context) {
@@ -674,7 +180,7 @@ struct Server::Impl {
             c.ssl = tls->sslNew(context);
             if (!c.ssl || tls->setFd(c.ssl, fd) != 1) {
                 tls->clearErrors();
-                dropNow(c);
+                table->drop(c);
                 return;
             }
             c.phase = Phase::handshake;
@@ -893,9 +399,9 @@ struct Server::Impl {
         }
         auto now = Clock::now();
         for (auto& d : finished) {
-            auto it = byId.find(d.id);
-            if (it == byId.end()) continue;
-            Connection& c = *it->second;
+            Connection* found = table->find(d.id);
+            if (!found) continue;
+            Connection& c = *found;
             if (d.notBefore > now) {
                 c.held = true;
                 c.heldHead = d.head;
@@ -909,7 +415,7 @@ struct Server::Impl {
 
     // Sends the held answers whose time has come.
     void releaseHeld(Clock::time_point now) {
-        for (auto& c : connections)
+        for (auto& c : table->all())
             if (c.held && c.phase == Phase::handling && now >= c.heldUntil) {
                 c.held = false;
                 finish(c, std::move(c.heldOutput), c.heldHead, true);
@@ -1019,7 +525,7 @@ struct Server::Impl {
         fds.push_back(pollfd{listenFd, POLLIN, 0});
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
-        for (auto& c : connections) {
+        for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
             if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
             // Reading waits for input unless TLS needs to write first;
@@ -1044,18 +550,10 @@ struct Server::Impl {
         }
         now = Clock::now();
         releaseHeld(now);
-        for (auto& c : connections)
+        for (auto& c : table->all())
             if (c.phase != Phase::closing && now >= c.deadline) expire(c);
         refusal_log().flush(now);
-        for (auto it = connections.begin(); it != connections.end();) {
-            if (it->phase == Phase::closing) {
-                byId.erase(it->id);
-                release(*it);
-                it = connections.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        table->sweep();
     }
 };
 
@@ -1098,6 +596,26 @@ void Deferred::pass() {
     if (state_->claim()) state_->deliver(true);
 }
 
+void Deferred::resume(std::function<void(Deferred)> step) {
+    std::shared_ptr<State> state = state_;
+    std::lock_guard<std::mutex> guard(state->outlet->mutex);
+    if (!state->outlet->impl) return;
+    state->outlet->impl->gatePool->post([state, step = std::move(step)] {
+        try {
+            step(Deferred(state));
+            return;
+        } catch (const std::exception& e) {
+            Log::Record(0, true) << "ERROR: web request " << state->request->path << " failed: " << e.what();
+        } catch (...) {
+            Log::Record(0, true) << "ERROR: web request " << state->request->path << " failed";
+        }
+        if (state->claim()) {
+            *state->request = Request();
+            state->deliver(false);
+        }
+    });
+}
+
 void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request) {
     if (answeredBy(gate, *request)) return report(id, *request);
     if (!request->handOff) return toWorker(id, request);
@@ -1123,7 +641,9 @@ void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& re
 
 Server::Server(int port, const std::string& certificateFile, Limits limits) : impl_(new Impl) {
     impl_->limits = limits;
-    impl_->fitDescriptorLimit();
+    Impl* impl = impl_.get();
+    impl->table.reset(new ConnectionTable(limits.connections, [impl](Connection& c) { impl->release(c); }));
+    impl->table->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
     impl_->openListener(port);
     impl_->start();

@@ -120,6 +120,10 @@ public:
     Request& request() const;
     void answer();
     void pass();
+    // Hands the request back to the gate pool, where `step` runs with it
+    // and finishes it as any holder would (a step that throws answers 500):
+    // for work that must not hold up the thread that took the request.
+    void resume(std::function<void(Deferred)> step);
 
     struct State;  // the kit's
     explicit Deferred(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -1,0 +1,254 @@
+#include "web/frontend/request_reader.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <unistd.h>
+
+namespace http_kit {
+
+namespace beast_http = boost::beast::http;
+
+// ---------------------------------------------------------------- Request
+
+const std::string* Request::header(const std::string& name) const {
+    for (const auto& h : headers)
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return &h.second;
+    return nullptr;
+}
+
+std::size_t Request::write(const char* data, std::size_t length) {
+    std::size_t n = std::min(length, space());
+    output_.append(data, n);
+    return n;
+}
+
+std::size_t Request::printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::size_t written = 0;
+    if (needed > 0) {
+        std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, args);
+        text.resize(static_cast<std::size_t>(needed));
+        written = write(text);
+    }
+    va_end(args);
+    return written;
+}
+
+// ---------------------------------------------------------------- variables
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string url_decode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool get_var(const std::string& text, const std::string& name, std::string& value, std::size_t bufferSize) {
+    value.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t eq = text.find('=', start);
+        if (eq != std::string::npos && eq < end && url_decode(text.substr(start, eq - start)) == name) {
+            value = url_decode(text.substr(eq + 1, end - eq - 1));
+            if (bufferSize == 0)
+                value.clear();
+            else if (value.size() > bufferSize - 1)
+                value.resize(bufferSize - 1);
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+bool isHex(char c) { return hexValue(c) >= 0; }
+
+bool isDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A Host value as the URI grammar writes an authority without user: a
+// name, an IPv4 address or a bracketed IPv6 one, then an optional ":" and a
+// port of digits (which may be empty).
+bool validHost(const std::string& value) {
+    std::string port;
+    if (!value.empty() && value[0] == '[') {
+        std::size_t close = value.find(']');
+        if (close == std::string::npos || close == 1) return false;
+        for (std::size_t i = 1; i < close; ++i)
+            if (!isHex(value[i]) && value[i] != ':' && value[i] != '.') return false;
+        std::string rest = value.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':') return false;
+        port = rest.empty() ? rest : rest.substr(1);
+    } else {
+        std::size_t colon = value.find(':');
+        std::size_t hostEnd = std::min(colon, value.size());
+        for (std::size_t i = 0; i < hostEnd; ++i) {
+            char c = value[i];
+            if (c == '%') {
+                if (i + 2 >= hostEnd || !isHex(value[i + 1]) || !isHex(value[i + 2])) return false;
+                i += 2;
+            } else if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("-._~!$&'()*+,;=", c) == nullptr) {
+                return false;
+            }
+        }
+        if (colon != std::string::npos) port = value.substr(colon + 1);
+    }
+    return isDigits(port);
+}
+
+// What the framing of a request asks that the parser leaves to us: one
+// Host, and a valid one (400; an HTTP/1.0 request may come without);
+// no transfer coding but chunked, which we undo (501), and that once (400).
+template <class Message>
+int framingRefusal(const Message& message) {
+    int hosts = 0;
+    int chunked = 0;
+    for (const auto& field : message) {
+        if (field.name() == beast_http::field::host) {
+            if (++hosts > 1 || !validHost(std::string(field.value()))) return 400;
+        } else if (field.name() == beast_http::field::transfer_encoding) {
+            std::string list(field.value());
+            for (std::size_t start = 0; start <= list.size();) {
+                std::size_t end = std::min(list.find(',', start), list.size());
+                std::string coding = list.substr(start, end - start);
+                coding.erase(0, coding.find_first_not_of(" \t"));
+                coding.erase(coding.find_last_not_of(" \t") + 1);
+                start = end + 1;
+                if (coding.empty()) continue;  // a list may hold empty elements
+                if (strcasecmp(coding.c_str(), "chunked") != 0) return 501;
+                ++chunked;
+            }
+        }
+    }
+    if (hosts == 0 && message.version() >= 11) return 400;
+    return chunked > 1 ? 400 : 0;
+}
+
+}  // namespace
+
+RequestReader::RequestReader(const Limits& limits) {
+    parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
+    parser_.body_limit(limits.bodyBytes);
+    parser_.eager(true);
+}
+
+int RequestReader::feed(std::string& pending) {
+    while (!pending.empty() && !parser_.is_done()) {
+        boost::beast::error_code ec;
+        std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
+        pending.erase(0, used);
+        if (ec == beast_http::error::header_limit) return 431;
+        if (ec == beast_http::error::body_limit) return 413;
+        if (ec && ec != beast_http::error::need_more) return 400;
+        if (!framingChecked_ && parser_.is_header_done()) {
+            framingChecked_ = true;
+            if (int refusal = framingRefusal(parser_.get())) return refusal;
+        }
+        if (ec == beast_http::error::need_more) break;
+        if (used == 0) break;
+    }
+    return parser_.is_done() ? parse_complete : parse_incomplete;
+}
+
+void RequestReader::fill(Request& request) {
+    auto& message = parser_.get();
+    request.method = std::string(message.method_string());
+    std::string target(message.target());
+    std::size_t q = target.find('?');
+    request.path = target.substr(0, q);
+    request.hasQuery = q != std::string::npos;
+    request.queryString = request.hasQuery ? target.substr(q + 1) : std::string();
+    request.headers.clear();
+    for (const auto& field : message)
+        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    request.body = std::move(message.body());
+}
+
+int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request) {
+    RequestReader reader(limits);
+    std::string pending(bytes, size);
+    int result = reader.feed(pending);
+    if (result == parse_complete) reader.fill(request);
+    return result;
+}
+
+// The host part of a Host value, lower case, without port or final dot.
+std::string hostOf(const std::string& value) {
+    std::string host = value;
+    if (!host.empty() && host[0] == '[') {
+        std::size_t close = host.find(']');
+        host = close == std::string::npos ? host : host.substr(0, close + 1);
+    } else {
+        std::size_t colon = host.find(':');
+        if (colon != std::string::npos) host.resize(colon);
+    }
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+// The names and addresses of this machine, as a Host value writes them.
+bool namesThisMachine(const std::string& host) {
+    if (host == "localhost" || host == "127.0.0.1" || host == "[::1]") return true;
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) == 0 && name[0] && hostOf(name) == host) return true;
+    // Addresses may be added while the wizard runs: asked each time.
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        char text[INET6_ADDRSTRLEN] = "";
+        if (a->ifa_addr->sa_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+            found = host == text;
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(a->ifa_addr)->sin6_addr, text, sizeof text);
+            found = host == "[" + std::string(text) + "]";
+        }
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+}  // namespace http_kit

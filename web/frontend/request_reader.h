@@ -1,0 +1,44 @@
+#ifndef MORDIVAL_WEB_FRONTEND_REQUEST_READER_H
+#define MORDIVAL_WEB_FRONTEND_REQUEST_READER_H
+
+// The HTTP server's reading of a request (http_kit.h): Boost.Beast's parser
+// over the bytes a connection has sent so far, with the framing checks it
+// leaves to us, and the Host values that name this machine.
+
+#include "web/frontend/http_kit.h"
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <string>
+
+namespace http_kit {
+
+// One request's parser over the bytes a connection has sent so far.
+class RequestReader {
+public:
+    explicit RequestReader(const Limits& limits);
+
+    // Feeds what is pending (consumed bytes are taken off); a ParseResult.
+    int feed(std::string& pending);
+
+    bool headerDone() const { return parser_.is_header_done(); }
+
+    // Moves the complete request into `request`.
+    void fill(Request& request);
+
+private:
+    boost::beast::http::request_parser<boost::beast::http::string_body> parser_;
+    bool framingChecked_ = false;
+};
+
+// The host part of a Host value, lower case, without port or final dot.
+std::string hostOf(const std::string& value);
+
+// Whether a Host value's host part (hostOf) names this machine: its name,
+// "localhost", or one of its addresses.
+bool namesThisMachine(const std::string& host);
+
+}  // namespace http_kit
+
+#endif
