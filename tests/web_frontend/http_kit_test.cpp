@@ -5,6 +5,7 @@
 // holding up anyone else, and requests the gate hands off.
 
 #include "web/frontend/http_kit.h"
+#include "tests/web_frontend/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -31,124 +32,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-int connect_to(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    // A missing answer fails the test instead of hanging it.
-    timeval limit{30, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    return fd;
-}
-
-// Serves until the client has the whole answer (the server closes) or the
-// time is up; returns what the client read.
-std::string answer_of(http_kit::Server& server, int fd, std::chrono::seconds limit = 20s) {
-    std::string text;
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        server.poll(20);
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0) {
-            char buffer[4096];
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
-    return text;
-}
-
-// Reads until the server closes (the server runs on its own thread).
-std::string read_all(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-std::string body_of(const std::string& answer) {
-    std::size_t end = answer.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : answer.substr(end + 4);
-}
-
-void send_all(int fd, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        ASSERT_GT(n, 0) << "the server reset the connection while the request was sent";
-        sent += static_cast<std::size_t>(n);
-    }
-}
-
-// A gate that holds: released by open().
-struct Latch {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, 60s, [this] { return opened; });
-    }
-    void open() {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            opened = true;
-        }
-        changed.notify_all();
-    }
-};
-
-void answer_text(http_kit::Request& r, const std::string& text) {
-    r.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + text);
-    r.flags |= http_kit::endOfOutput;
-}
-
-struct Kit : ::testing::Test {
-    http_kit::Limits limits;
-    std::string certificate;  // the server speaks TLS when set
-    std::unique_ptr<http_kit::Server> server;
-    std::string seenBody;
-    std::atomic<bool> stop{false};
-    std::thread loop;
-
-    Kit() { limits.checkHost = false; }
-    ~Kit() override {
-        stop = true;
-        if (loop.joinable()) loop.join();
-    }
-
-    void start() {
-        server.reset(new http_kit::Server(0, certificate, limits));
-        server->handle("/echo", [this](http_kit::Request& r) {
-            seenBody = r.body;
-            r.printf("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n%s %s %s", r.method.c_str(),
-                     r.queryString.c_str(), r.loopbackPeer ? "loopback" : "remote");
-            r.flags |= http_kit::endOfOutput;
-        });
-    }
-
-    // The loop on a thread of its own, for clients that block.
-    void serve_in_background() {
-        loop = std::thread([this] {
-            while (!stop) server->poll(20);
-        });
-    }
-
-    std::string get(const std::string& path) {
-        int fd = connect_to(server->port());
-        send_all(fd, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        return read_all(fd);
-    }
-};
+using namespace kit_test;
 
 TEST(Parse, RequestsFromAPlainBuffer) {
     http_kit::Limits limits;
@@ -269,16 +153,6 @@ TEST_F(Kit, EveryAnswerCarriesTheProtectiveFields) {
     EXPECT_NE(get("/own").find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
 }
 
-// A request and the start of the answer it must get.
-struct StatusCase {
-    std::string request;
-    const char* status;
-};
-
-// Sends each request on a connection of its own (TLS with a client
-// context) and checks how its answer starts.
-void expect_statuses(int port, SSL_CTX* client, const std::vector<StatusCase>& cases);
-
 TEST_F(Kit, HeadGetsTheHeaderOnlyAndUnknownPathsAre404) {
     start();
     server->handle("/boom", [](http_kit::Request&) { throw std::runtime_error("boom"); });
@@ -372,92 +246,6 @@ TEST_F(Kit, RefusalsReachAClientThatKeepsSending) {
         EXPECT_EQ(read_all(fd).substr(0, 12), c.status) << c.request.substr(0, 40);
     }
 }
-
-// One client connection, over TLS when a client context is given. The client
-// trusts any certificate: what is tested is the server's table, not its name.
-struct Talk {
-    int fd = -1;
-    SSL* ssl = nullptr;
-};
-
-Talk talk_to(int port, SSL_CTX* context) {
-    Talk t;
-    t.fd = connect_to(port);
-    if (context) {
-        t.ssl = SSL_new(context);
-        SSL_set_fd(t.ssl, t.fd);
-        EXPECT_EQ(SSL_connect(t.ssl), 1) << "the TLS handshake failed";
-    }
-    return t;
-}
-
-void say(Talk& t, const std::string& text) {
-    if (!t.ssl) return send_all(t.fd, text);
-    EXPECT_EQ(SSL_write(t.ssl, text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()))
-        << "the server reset the connection while the request was sent";
-}
-
-// Reads until the server closes (or the socket's time limit), then closes.
-std::string hear_all(Talk& t) {
-    if (!t.ssl) return read_all(t.fd);
-    std::string text;
-    char buffer[4096];
-    int n;
-    while ((n = SSL_read(t.ssl, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    SSL_free(t.ssl);
-    close(t.fd);
-    return text;
-}
-
-void expect_statuses(int port, SSL_CTX* client, const std::vector<StatusCase>& cases) {
-    for (const auto& c : cases) {
-        Talk t = talk_to(port, client);
-        say(t, c.request);
-        EXPECT_EQ(hear_all(t).substr(0, std::strlen(c.status)), c.status) << c.request;
-    }
-}
-
-// A fresh self-signed certificate for the server, and a client context
-// that trusts any.
-struct TlsFiles {
-    char directory[32] = "/tmp/kit-tls-XXXXXX";
-    SSL_CTX* client = nullptr;
-
-    void make(std::string& certificate) {
-        std::signal(SIGPIPE, SIG_IGN);  // libssl writes without MSG_NOSIGNAL
-        ASSERT_NE(mkdtemp(directory), nullptr);
-        std::string dir = directory;
-        std::string command = "cd '" + dir +
-                              "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                              "-days 1 -subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && "
-                              "cat cert.pem key.pem > both.pem";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        certificate = dir + "/both.pem";
-        client = SSL_CTX_new(TLS_client_method());
-        ASSERT_NE(client, nullptr);
-        SSL_CTX_set_verify(client, SSL_VERIFY_NONE, nullptr);
-    }
-    ~TlsFiles() {
-        if (client) SSL_CTX_free(client);
-        if (directory[std::strlen(directory) - 1] != 'X') std::system(("rm -rf '" + std::string(directory) + "'").c_str());
-    }
-};
-
-// The kit over plain HTTP and over TLS.
-struct KitOnEitherTransport : Kit, ::testing::WithParamInterface<bool> {
-    TlsFiles files;
-    SSL_CTX*& client = files.client;
-
-    void SetUp() override {
-        if (GetParam()) files.make(certificate);
-    }
-
-    std::string get(const std::string& path) {
-        Talk t = talk_to(server->port(), client);
-        say(t, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        return hear_all(t);
-    }
-};
 
 INSTANTIATE_TEST_SUITE_P(, KitOnEitherTransport, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
@@ -740,3 +528,4 @@ TEST_F(Kit, AnswersCutAtTheOutputArea) {
 }
 
 }  // namespace
+
