@@ -212,25 +212,47 @@ bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex
     }
 }
 
-// A password not taken for a check: 429 when the address has had its
-// share, 503 when too many wait.
+// A password not taken for a check, or taken out of the queue to make room
+// for a better-ranked one: 429 when the host or site has had its share, 503
+// when too many wait.
 void refuse_check(http_kit::Request& request, const LoginThrottle::Refusal& refusal) {
     http_kit::refusal_log().note(request.peerAddress, refusal.status);
     const bool guesses = refusal.status == 429;
     const char* status = guesses ? "429 Too Many Requests" : "503 Service Unavailable";
-    const char* why = guesses ? "Too many wrong passwords from your address"
+    const char* why = guesses ? "Too many wrong passwords from your address or network"
                               : "Too many passwords are waiting to be checked";
     request.printf("HTTP/1.1 %s\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n%s: try again in %d seconds.\n",
                    status, refusal.retryAfter, why, refusal.retryAfter);
     request.flags |= http_kit::endOfOutput;
 }
 
-// The verdict on a posted password, on the checking thread. An accepted
-// password goes on to the worker, which logs the session in; a wrong one
-// is answered here with the login page, held back for PAM's delay.
-void finish_password_check(http_kit::Deferred& pending, const PasswordVerdict& verdict) {
+// PAM could not be used (the checks log it): no verdict, and nothing the
+// visitor did wrong.
+void answer_check_unavailable(http_kit::Request& request) {
+    const int retryAfter = 30;
+    request.printf("HTTP/1.1 503 Service Unavailable\r\nRetry-After: %d\r\nContent-Type: text/plain\r\n\r\n"
+                   "The password check is unavailable: try again in %d seconds.\n",
+                   retryAfter, retryAfter);
+    request.flags |= http_kit::endOfOutput;
+}
+
+// What became of a posted password, on the gate pool: the checking thread
+// only hands the outcome over. An accepted password goes on to the worker,
+// which logs the session in; a wrong one is answered here with the login
+// page, held back for PAM's delay.
+void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Outcome& outcome) {
     http_kit::Request& request = pending.request();
-    if (verdict.failed) return;  // the kit answers a request dropped unfinished with 500
+    if (outcome.refusal.status != 0) {
+        refuse_check(request, outcome.refusal);
+        pending.answer();
+        return;
+    }
+    const PasswordVerdict& verdict = outcome.verdict;
+    if (verdict.failed) {
+        answer_check_unavailable(request);
+        pending.answer();
+        return;
+    }
     if (verdict.accepted) {
         request.annotation = passwordAccepted;
         pending.pass();
@@ -251,18 +273,18 @@ void finish_password_check(http_kit::Deferred& pending, const PasswordVerdict& v
 }
 
 // A posted password waits for its check without holding a thread: the
-// request is handed to the password checks, which take the addresses in
-// turn and finish it when its check has run.
+// request is handed to the password checks, which rank it among the others
+// and tell its outcome; the answer is made back on the gate pool.
 void check_posted_password(http_kit::Deferred pending) {
     http_kit::Request& request = pending.request();
     std::string login = trim_copy(form_var(request, "login", 1024));
     std::string password = form_var(request, "password", 1024);
     std::string peer = request.peerAddress;
     LoginThrottle::Refusal refusal =
-        password_checks().submit(peer, login, password, [pending](const PasswordVerdict& verdict) mutable {
-            finish_password_check(pending, verdict);
+        password_checks().submit(peer, login, password, [pending](const PasswordChecks::Outcome& outcome) mutable {
+            pending.resume([outcome](http_kit::Deferred resumed) { finish_password_check(resumed, outcome); });
         });
-    // Once queued, the request is the checking thread's.
+    // Once queued, the request is the password checks'.
     if (refusal.status == 0) return;
     refuse_check(request, refusal);
     pending.answer();

@@ -7,12 +7,9 @@
 
 #include <security/pam_appl.h>
 
-#include <algorithm>
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -165,91 +162,6 @@ PasswordVerdict check_password(const std::string& login, const std::string& pass
     return verdict;
 }
 
-std::string address_group(const std::string& peer) {
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, peer.c_str(), &v6) != 1) return peer;
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-        char text[INET_ADDRSTRLEN] = "";
-        inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
-        return text;
-    }
-    std::memset(&v6.s6_addr[8], 0, 8);
-    char text[INET6_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET6, &v6, text, sizeof text);
-    return std::string(text) + "/64";
-}
-
-// ---------------------------------------------------------------- LoginThrottle
-
-LoginThrottle::Refusal LoginThrottle::admit(const std::string& peer, Ticket ticket, Clock::time_point now) {
-    forget_old(now);
-    std::string name = address_group(peer);
-    Refusal refusal;
-    auto found = groups_.find(name);
-    if (found != groups_.end()) {
-        const Group& group = found->second;
-        std::size_t counted = group.failures.size() + group.waiting.size() + group.running;
-        if (counted >= allowed_) {
-            // When the checks waiting and under way fail too, a check is let
-            // in again once this many of the counted have left the window.
-            std::size_t k = counted - allowed_;
-            auto frees = k < group.failures.size() ? group.failures[k] + window_ : now + window_;
-            auto left = std::chrono::duration_cast<std::chrono::seconds>(frees - now).count();
-            refusal.status = 429;
-            refusal.retryAfter = static_cast<int>(std::max<long long>(1, left + 1));
-            return refusal;
-        }
-    }
-    if (waiting_ >= capacity_) {
-        refusal.status = 503;
-        refusal.retryAfter = 5;
-        return refusal;
-    }
-    Group& group = groups_[name];
-    if (group.waiting.empty()) turns_.push_back(name);
-    group.waiting.push_back(ticket);
-    ++waiting_;
-    return refusal;
-}
-
-bool LoginThrottle::next(Ticket& ticket) {
-    if (turns_.empty()) return false;
-    std::string name = std::move(turns_.front());
-    turns_.pop_front();
-    Group& group = groups_[name];
-    ticket = group.waiting.front();
-    group.waiting.pop_front();
-    --waiting_;
-    ++group.running;
-    if (!group.waiting.empty()) turns_.push_back(std::move(name));
-    return true;
-}
-
-void LoginThrottle::done(const std::string& peer, bool accepted, Clock::time_point now) {
-    std::string name = address_group(peer);
-    auto found = groups_.find(name);
-    if (found == groups_.end()) return;
-    Group& group = found->second;
-    if (group.running > 0) --group.running;
-    if (!accepted) {
-        group.failures.push_back(now);
-        failureOrder_.emplace_back(now, name);
-    }
-    forget_old(now);
-    if (group.waiting.empty() && group.running == 0 && group.failures.empty()) groups_.erase(found);
-}
-
-void LoginThrottle::forget_old(Clock::time_point now) {
-    while (!failureOrder_.empty() && failureOrder_.front().first + window_ <= now) {
-        auto found = groups_.find(failureOrder_.front().second);
-        failureOrder_.pop_front();
-        if (found == groups_.end()) continue;
-        Group& group = found->second;
-        while (!group.failures.empty() && group.failures.front() + window_ <= now) group.failures.pop_front();
-        if (group.waiting.empty() && group.running == 0 && group.failures.empty()) groups_.erase(found);
-    }
-}
-
 // ---------------------------------------------------------------- PasswordChecks
 
 PasswordChecks::PasswordChecks(Check check, LoginThrottle throttle)
@@ -266,16 +178,40 @@ PasswordChecks::~PasswordChecks() {
 
 LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std::string& login,
                                               const std::string& password, Done done) {
+    Job displaced;
+    Outcome refused;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         LoginThrottle::Ticket ticket = nextTicket_++;
-        LoginThrottle::Refusal refusal = throttle_.admit(peer, ticket);
-        if (refusal.status != 0) return refusal;
+        LoginThrottle::Admission admission = throttle_.admit(peer, ticket);
+        if (admission.status != 0) return admission;
         jobs_[ticket] = Job{peer, login, password, std::move(done)};
+        if (admission.displaced) {
+            auto found = jobs_.find(*admission.displaced);
+            displaced = std::move(found->second);
+            jobs_.erase(found);
+            refused.refusal = admission.displacedRefusal;
+        }
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     ready_.notify_one();
+    // The check that made room is told outside the lock.
+    if (displaced.done) displaced.done(refused);
     return LoginThrottle::Refusal();
+}
+
+void PasswordChecks::noteUnavailable(const char* reason) {
+    auto now = LoginThrottle::Clock::now();
+    if (unavailableSince_ > 0 && now - unavailableLogged_ < std::chrono::minutes(1)) {
+        ++unavailableSince_;
+        return;
+    }
+    Log::Record(0, true) << "ERROR: the password check is unavailable: " << reason
+                         << (unavailableSince_ > 1 ? " (" + std::to_string(unavailableSince_ - 1) +
+                                                          " more logins since the last line)"
+                                                    : std::string());
+    unavailableLogged_ = now;
+    unavailableSince_ = 1;
 }
 
 void PasswordChecks::run() {
@@ -290,24 +226,28 @@ void PasswordChecks::run() {
             job = std::move(found->second);
             jobs_.erase(found);
         }
-        PasswordVerdict verdict;
+        Outcome outcome;
         try {
-            verdict = check_(job.login, job.password, job.peer);
+            outcome.verdict = check_(job.login, job.password, job.peer);
+        } catch (const error& e) {
+            noteUnavailable(e.text().c_str());
+            outcome.verdict.failed = true;
         } catch (const std::exception& e) {
-            Log::Record(0, true) << "ERROR: the password check failed: " << e.what();
-            verdict = PasswordVerdict();
-            verdict.failed = true;
+            noteUnavailable(e.what());
+            outcome.verdict.failed = true;
         } catch (...) {
-            Log::Record(0, true) << "ERROR: the password check failed";
-            verdict = PasswordVerdict();
-            verdict.failed = true;
+            noteUnavailable("unknown error");
+            outcome.verdict.failed = true;
         }
         {
+            // A check PAM could not make counts against nobody.
             std::lock_guard<std::mutex> guard(mutex_);
-            throttle_.done(job.peer, verdict.accepted);
+            throttle_.done(job.peer, outcome.verdict.failed     ? LoginThrottle::unchecked
+                                     : outcome.verdict.accepted ? LoginThrottle::right
+                                                                : LoginThrottle::wrong);
         }
         try {
-            job.done(verdict);
+            job.done(outcome);
         } catch (const std::exception& e) {
             Log::Record(0, true) << "ERROR: answering a password check failed: " << e.what();
         } catch (...) {

@@ -4,20 +4,18 @@
 // The login test of the web front end: the login name must be that of the
 // user the front end runs as, and PAM must authenticate the pair and accept
 // the account. libpam is opened the first time a password is checked.
-// Guessers are limited and queued fairly by address (LoginThrottle,
-// PasswordChecks).
+// Guessers are limited and their checks ranked by host and site
+// (LoginThrottle, PasswordChecks).
+
+#include "web/frontend/login_throttle.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace web {
 
@@ -37,7 +35,7 @@ struct PasswordVerdict {
     // sleep it: whoever asked holds the answer back that long, so that a
     // guesser waits without a thread waiting with it.
     std::chrono::microseconds delay{0};
-    // PAM could not be asked (logged); the check has no answer.
+    // PAM could not be used; the check has no answer.
     bool failed = false;
 };
 
@@ -48,69 +46,6 @@ struct PasswordVerdict {
 // own). Throws error when PAM cannot be used.
 PasswordVerdict check_password(const std::string& login, const std::string& password, const std::string& remoteHost);
 
-// The addresses that count as one guesser: an IPv6 peer by its /64, which
-// a single host may pick its addresses from at will; an IPv4 peer, also
-// one written as an IPv4-mapped IPv6 address, by itself. Text that is no
-// address stands for itself.
-std::string address_group(const std::string& peer);
-
-// Password checks waiting for their turn, and the wrong passwords counted
-// against each address group (address_group). An address group gets at
-// most `allowed` checks into any window: its wrong passwords within the
-// window and its checks waiting or under way all count, so posting many
-// at once gets no more in. Checks are taken fairly, a group at a time in
-// turn, each group's own in the order they came. At most `capacity` wait.
-// Plain logic, without a clock or a lock of its own: PasswordChecks owns
-// one and serialises the calls.
-class LoginThrottle {
-public:
-    using Clock = std::chrono::steady_clock;
-    using Ticket = std::uint64_t;
-
-    // Why a check was not queued: `status` 429 (the group's limit) or 503
-    // (the queue is full), and the seconds after which to try again;
-    // status 0 when it was queued.
-    struct Refusal {
-        int status = 0;
-        int retryAfter = 0;
-    };
-
-    explicit LoginThrottle(std::size_t allowed = 5, std::chrono::seconds window = std::chrono::seconds(60),
-                           std::size_t capacity = 128)
-        : allowed_(allowed), window_(window), capacity_(capacity) {}
-
-    // Queues the check `ticket` of a password posted from `peer`.
-    Refusal admit(const std::string& peer, Ticket ticket, Clock::time_point now = Clock::now());
-    // The check whose turn it is, now under way; false when none waits.
-    bool next(Ticket& ticket);
-    // A check that next() gave has ended; a wrong password counts against
-    // the peer's group for the window.
-    void done(const std::string& peer, bool accepted, Clock::time_point now = Clock::now());
-
-    std::size_t waiting() const { return waiting_; }
-    // Address groups the throttle keeps anything of.
-    std::size_t groups() const { return groups_.size(); }
-
-private:
-    struct Group {
-        std::deque<Ticket> waiting;
-        std::size_t running = 0;
-        std::deque<Clock::time_point> failures;  // within the window, oldest first
-    };
-
-    // Drops the wrong passwords that have left the window, and the groups
-    // left with nothing.
-    void forget_old(Clock::time_point now);
-
-    std::size_t allowed_;
-    std::chrono::seconds window_;
-    std::size_t capacity_;
-    std::map<std::string, Group> groups_;
-    std::deque<std::string> turns_;  // groups with a check waiting, in the order of their turns
-    std::deque<std::pair<Clock::time_point, std::string>> failureOrder_;  // every counted failure, oldest first
-    std::size_t waiting_ = 0;
-};
-
 // The password checks of the front end: taken from a LoginThrottle and
 // run one at a time on a thread of their own, so that a request waiting
 // for its turn holds no thread. The thread starts with the first check.
@@ -118,9 +53,16 @@ class PasswordChecks {
 public:
     using Check = std::function<PasswordVerdict(const std::string& login, const std::string& password,
                                                 const std::string& peer)>;
-    // Told the verdict, on the checking thread, once the throttle has
-    // counted it.
-    using Done = std::function<void(const PasswordVerdict&)>;
+    // What became of a queued check: PAM's verdict, or, when the check made
+    // room for a better-ranked one before its turn, that refusal (503).
+    struct Outcome {
+        PasswordVerdict verdict;
+        LoginThrottle::Refusal refusal;
+    };
+    // Told the outcome once: for a verdict on the checking thread, after the
+    // throttle has counted it; for a refusal on the thread of the post that
+    // took the check's place. Either must return at once.
+    using Done = std::function<void(const Outcome&)>;
 
     explicit PasswordChecks(Check check, LoginThrottle throttle = LoginThrottle());
     // Ends after the check under way; the waiting ones are dropped untold.
@@ -128,8 +70,8 @@ public:
     PasswordChecks(const PasswordChecks&) = delete;
     PasswordChecks& operator=(const PasswordChecks&) = delete;
 
-    // Queues a check; `done` is called when it has run, unless the check
-    // was refused (see LoginThrottle::Refusal).
+    // Queues a check; `done` is called when it has run or was refused while
+    // waiting, unless the post itself was refused (see LoginThrottle).
     LoginThrottle::Refusal submit(const std::string& peer, const std::string& login, const std::string& password,
                                   Done done);
 
@@ -142,6 +84,8 @@ private:
     };
 
     void run();
+    // PAM could not be asked: logged once a minute, with how many were not.
+    void noteUnavailable(const char* reason);
 
     Check check_;
     std::mutex mutex_;
@@ -150,6 +94,9 @@ private:
     std::map<LoginThrottle::Ticket, Job> jobs_;
     LoginThrottle::Ticket nextTicket_ = 1;
     bool stop_ = false;
+    // The checking thread's own.
+    LoginThrottle::Clock::time_point unavailableLogged_{};
+    unsigned unavailableSince_ = 0;
     std::thread thread_;
 };
 

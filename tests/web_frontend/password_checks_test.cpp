@@ -1,0 +1,178 @@
+// The password checks through their checking thread: one at a time, ranked,
+// each told its outcome: a verdict, a refusal when it made room for a
+// better-ranked one, or no verdict when PAM could not be used.
+
+#include "web/frontend/password_check.h"
+
+#include "common/error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A check that waits until the test opens it, and records who it checked.
+class HeldCheck {
+public:
+    web::PasswordVerdict operator()(const std::string& login, const std::string& password, const std::string& peer) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return open_; });
+        most_ = std::max(most_, ++running_);
+        order_.push_back(peer);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+        --running_;
+        web::PasswordVerdict verdict;
+        verdict.accepted = login == "root" && password == "right";
+        verdict.delay = std::chrono::microseconds(verdict.accepted ? 0 : 2000000);
+        return verdict;
+    }
+    void open() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool waitStarted(int n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return started_ >= n; });
+    }
+    int most() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return most_;
+    }
+    std::vector<std::string> order() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return order_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int started_ = 0, running_ = 0, most_ = 0;
+    std::vector<std::string> order_;
+};
+
+bool wait_for(const std::atomic<int>& count, int n) {
+    for (int i = 0; i < 6000 && count < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return count >= n;
+}
+
+// The checks of many addresses at once: one at a time, each told its
+// verdict, in turn by address.
+TEST(PasswordChecks, OneAtATimeInTurnAndEachOneAnswered) {
+    HeldCheck held;
+    web::PasswordChecks checks(std::ref(held));
+    std::atomic<int> told{0}, accepted{0}, refused{0};
+    std::vector<std::thread> posters;
+    for (int a = 0; a < 8; ++a)
+        posters.emplace_back([&, a] {
+            for (int i = 0; i < 6; ++i) {
+                std::string password = a == 0 && i == 5 ? "right" : "wrong";
+                auto refusal = checks.submit(
+                    "10.0.0." + std::to_string(a), "root", password, [&](const web::PasswordChecks::Outcome& outcome) {
+                        EXPECT_EQ(outcome.refusal.status, 0);
+                        if (outcome.verdict.accepted) ++accepted;
+                        EXPECT_EQ(outcome.verdict.delay.count(), outcome.verdict.accepted ? 0 : 2000000);
+                        ++told;
+                    });
+                if (refusal.status == 429) ++refused;
+            }
+        });
+    for (auto& t : posters) t.join();
+    // Each address got five in; the sixth was refused, address 0's right
+    // password among them.
+    EXPECT_EQ(refused, 8);
+    held.open();
+    EXPECT_TRUE(wait_for(told, 40));
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(held.most(), 1);
+    std::vector<std::string> order = held.order();
+    ASSERT_EQ(order.size(), 40u);
+    // After the first check, which may have begun before the others came,
+    // every eight checks in a row are of eight different addresses: a wrong
+    // password sends its address behind the others.
+    for (std::size_t i = 1; i + 8 <= order.size(); i += 8)
+        EXPECT_EQ(std::set<std::string>(order.begin() + i, order.begin() + i + 8).size(), 8u) << i;
+}
+
+// A full queue: a post from a site that ranks better takes the place of the
+// worst-ranked waiting check, which is told it was refused with 503.
+TEST(PasswordChecks, ACheckRefusedToMakeRoomIsAnswered503) {
+    HeldCheck held;
+    web::PasswordChecks checks(std::ref(held), web::LoginThrottle({5, 30, std::chrono::seconds(60), 1}));
+    std::mutex mutex;
+    std::vector<std::pair<std::string, web::PasswordChecks::Outcome>> told;
+    std::atomic<int> count{0};
+    auto tell = [&](const std::string& who) {
+        return [&, who](const web::PasswordChecks::Outcome& outcome) {
+            std::lock_guard<std::mutex> guard(mutex);
+            told.emplace_back(who, outcome);
+            ++count;
+        };
+    };
+    // The guesser's first check is under way, its second waits and fills
+    // the queue; the administrator's site has nothing pending.
+    ASSERT_EQ(checks.submit("192.0.2.1", "root", "wrong", tell("first guess")).status, 0);
+    ASSERT_TRUE(held.waitStarted(1));
+    ASSERT_EQ(checks.submit("192.0.2.1", "root", "wrong", tell("second guess")).status, 0);
+    ASSERT_EQ(checks.submit("198.51.100.1", "root", "right", tell("root")).status, 0);
+    // Told at once, on the posting thread.
+    ASSERT_EQ(count, 1);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(told[0].first, "second guess");
+        EXPECT_EQ(told[0].second.refusal.status, 503);
+        EXPECT_GE(told[0].second.refusal.retryAfter, 1);
+    }
+    // Nothing waiting ranks below a fresh site's post.
+    EXPECT_EQ(checks.submit("198.51.100.2", "root", "wrong", tell("refused")).status, 503);
+    held.open();
+    ASSERT_TRUE(wait_for(count, 3));
+    std::lock_guard<std::mutex> guard(mutex);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1].first, "first guess");
+    EXPECT_FALSE(told[1].second.verdict.accepted);
+    EXPECT_EQ(told[2].first, "root");
+    EXPECT_TRUE(told[2].second.verdict.accepted);
+    EXPECT_EQ(told[2].second.refusal.status, 0);
+    EXPECT_EQ(held.order(), std::vector<std::string>({"192.0.2.1", "198.51.100.1"}));
+}
+
+// PAM could not be used: no verdict, and nothing counted against the host,
+// however often it happens.
+TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNobody) {
+    std::atomic<int> asked{0};
+    web::PasswordChecks checks([&](const std::string&, const std::string&, const std::string&) -> web::PasswordVerdict {
+        ++asked;
+        throw error(4, 1, 1, 3) << "unable to start PAM facility: libpam.so.0: cannot open shared object file";
+    });
+    for (int i = 0; i < 12; ++i) {
+        std::atomic<int> told{0};
+        web::PasswordChecks::Outcome seen;
+        auto refusal = checks.submit("10.0.0.1", "root", "right", [&](const web::PasswordChecks::Outcome& outcome) {
+            seen = outcome;
+            ++told;
+        });
+        ASSERT_EQ(refusal.status, 0) << i;
+        ASSERT_TRUE(wait_for(told, 1));
+        EXPECT_TRUE(seen.verdict.failed);
+        EXPECT_FALSE(seen.verdict.accepted);
+        EXPECT_EQ(seen.refusal.status, 0);
+    }
+    EXPECT_EQ(asked, 12);
+}
+
+}  // namespace
