@@ -2,36 +2,76 @@
 """Password guessers on many addresses, the administrator, and a browser
 that must not notice them.
 
-Usage: guessing_clients.py PORT SESSION_ID
+Usage: guessing_clients.py ROW PORT SESSION_ID [tls]
 
-For 60 s, 100 loopback addresses (127.0.1.1 to 127.0.1.100; the first ten
-post three guesses at a time) loop wrong root passwords. Root's right
-password, posted from 127.0.2.1 at 10 s, 25 s and 40 s, must log a new
-browser in within 5 s each time. No guessing address may get more than 10
-password checks: a check is a failed-login page the server answered, and
-every other answer must be a 429 or a 503 (counted as refused). Those
-pages come after PAM's delay (a median of at least 1 s). Meanwhile
-the logged-in browser (from 127.0.0.1: the session given, then the one each
-root login made) fetches its progress feed and the style sheet every half
-second, each answered within 2 s.
+The rows (the guessers loop wrong root passwords for the row's time):
+  addresses  60 s: 100 loopback addresses (127.0.1.1 to 127.0.1.100; the
+             first ten post three guesses at a time); every one of them
+             gets a password checked.
+  site       60 s: 300 /64s of one IPv6 /48 (fd00:77::/48, routed to the
+             loopback device) with three clients each, and 50 IPv4
+             addresses (127.0.5.x) with two each; the /48 gets at most 40
+             password checks.
+  crowd      30 s: 300 IPv4 addresses (127.0.3.x, 127.0.4.x) each keeping
+             one wrong post in flight.
+Root's right password, posted from an address of its own at the row's times,
+must log a new browser in within 5 s each time and is never refused; a
+refused try is posted again after a second, so that the time root needed
+to get in is measured whatever the server does. No guessing host (an IPv4
+address or an IPv6 /64) may get more than 10 password checks: a check is a
+failed-login page the server answered, and every other answer must be a 429
+or a 503 (counted as refused), or a 408 when the clients were too slow to
+send their post in time (counted). Those pages come after PAM's delay (a median
+of at least 1 s). Meanwhile the logged-in browser (from 127.0.0.1: the
+session given, then the one each root login made) fetches its progress feed
+and the style sheet every half second, each answered within 2 s.
 
-The guessers run in a child process on one event loop, so that timing the
-browser and root is not held up by them. Prints one line per failure and
-the figures measured; exits 1 when there was a failure.
+With "tls" every client speaks TLS (a wizard reached from another network
+logs in only over TLS). The guessers run in a child process on one event
+loop, so that timing the browser and root is not held up by them. Prints one
+line per failure and the figures measured; exits 1 when there was a failure.
 """
 import asyncio
 import multiprocessing
 import re
 import socket
+import ssl
 import sys
 import threading
 import time
 
-PORT = int(sys.argv[1])
-GUESSERS = ["127.0.1.%d" % n for n in range(1, 101)]
-ROOT_ADDRESS = "127.0.2.1"
-LOAD_SECONDS = 60
-ROOT_AT = (10, 25, 40)
+ROW = sys.argv[1]
+PORT = int(sys.argv[2])
+TLS = len(sys.argv) > 4 and sys.argv[4] == "tls"
+
+
+def addresses(prefix, first, count):
+    return ["%s%d" % (prefix, n) for n in range(first, first + count)]
+
+
+if ROW == "addresses":
+    # (address, clients): the first ten post three guesses at a time.
+    GUESSERS = [(a, 3 if i < 10 else 1) for i, a in enumerate(addresses("127.0.1.", 1, 100))]
+    ROOT_ADDRESS, LOAD_SECONDS, ROOT_AT = "127.0.2.1", 60, (10, 25, 40)
+    # The loops stay within a core of a busy machine.
+    REFUSED_PAUSE = 0.5
+    EVERY_ONE_CHECKED, SITE_MOST = True, None
+elif ROW == "site":
+    GUESSERS = [("fd00:77:0:%x::1" % n, 3) for n in range(1, 301)] + [(a, 2) for a in addresses("127.0.5.", 1, 50)]
+    ROOT_ADDRESS, LOAD_SECONDS, ROOT_AT = "127.0.2.2", 60, (10, 25, 40)
+    # A thousand TLS clients: each pauses longer after a refusal.
+    REFUSED_PAUSE = 3.0
+    EVERY_ONE_CHECKED, SITE_MOST = False, 40
+elif ROW == "crowd":
+    GUESSERS = [(a, 1) for a in addresses("127.0.3.", 1, 250) + addresses("127.0.4.", 1, 50)]
+    # Root posts once the crowd has had its first checks (see guessers_test.sh).
+    ROOT_ADDRESS, LOAD_SECONDS, ROOT_AT = "127.0.2.3", 30, (15, 24)
+    REFUSED_PAUSE = 0.5
+    EVERY_ONE_CHECKED, SITE_MOST = False, None
+else:
+    sys.exit("unknown row " + ROW)
+
+HOST_MOST = 10
 failures = []
 lock = threading.Lock()
 
@@ -42,41 +82,70 @@ def fail(text):
     print("FAIL: " + text, file=sys.stderr, flush=True)
 
 
+def site_of(address):
+    return "fd00:77::/48" if ":" in address else address
+
+
+def tls_context():
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    return context
+
+
 def form_post(body):
-    return (b"POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    return (b"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
             b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+
+
+def server_of(address):
+    return ("::1", PORT) if ":" in address else ("127.0.0.1", PORT)
+
+
+def refused_answer(answer):
+    return answer.startswith(b"HTTP/1.1 429") or answer.startswith(b"HTTP/1.1 503")
 
 
 # ---- the guessers (child process)
 
-async def guess_loop(address, n, stop_at, checks, refused, odd, waits):
+async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
     request = form_post(b"login_locale=en_US&login=root&password=wrong%d" % n)
     loop = asyncio.get_running_loop()
+    await asyncio.sleep(start_in)
+    context = tls_context() if TLS else None
+    family = socket.AF_INET6 if ":" in address else socket.AF_INET
     while loop.time() < stop_at:
         writer = None
         start = loop.time()
         try:
-            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s = socket.socket(family, socket.SOCK_STREAM)
             s.setblocking(False)
             s.bind((address, 0))
-            await loop.sock_connect(s, ("127.0.0.1", PORT))
-            reader, writer = await asyncio.open_connection(sock=s)
+            await loop.sock_connect(s, server_of(address))
+            reader, writer = await asyncio.open_connection(
+                sock=s, ssl=context, server_hostname="localhost" if context else None)
             writer.write(request)
             await writer.drain()
             answer = await asyncio.wait_for(reader.read(), timeout=max(1.0, stop_at - loop.time() + 30))
-        except (OSError, asyncio.TimeoutError):
+        except (OSError, asyncio.TimeoutError, ssl.SSLError):
             answer = None
         finally:
             if writer is not None:
                 writer.close()
         if answer is None:
             await asyncio.sleep(0.1)
-        elif answer.startswith(b"HTTP/1.1 429") or answer.startswith(b"HTTP/1.1 503"):
-            refused[address] = refused.get(address, 0) + 1
-            await asyncio.sleep(0.5)  # the loops stay within a core of a busy machine
+        elif refused_answer(answer):
+            kind = "503" if answer.startswith(b"HTTP/1.1 503") else "429"
+            counts[kind][address] = counts[kind].get(address, 0) + 1
+            await asyncio.sleep(REFUSED_PAUSE)
+        elif answer.startswith(b"HTTP/1.1 408"):
+            # This process was too slow to send its post in time (a thousand
+            # TLS handshakes on a busy machine): counted, not a fault.
+            counts["408"][address] = counts["408"].get(address, 0) + 1
+            await asyncio.sleep(REFUSED_PAUSE)
         elif b'class="msg-error"' in answer:
             if loop.time() < stop_at:
-                checks[address] = checks.get(address, 0) + 1
+                counts["checks"][address] = counts["checks"].get(address, 0) + 1
                 waits.append(loop.time() - start)
         else:
             odd.append("%s: %r" % (address, answer[:120]))
@@ -86,15 +155,17 @@ async def guess_loop(address, n, stop_at, checks, refused, odd, waits):
 async def all_guessers(started, results):
     loop = asyncio.get_running_loop()
     stop_at = loop.time() + LOAD_SECONDS
-    checks, refused, odd, waits = {}, {}, [], []
+    counts, odd, waits = {"checks": {}, "429": {}, "503": {}, "408": {}}, [], []
     tasks = []
-    for i, address in enumerate(GUESSERS):
-        for n in range(3 if i < 10 else 1):
-            tasks.append(asyncio.ensure_future(guess_loop(address, n, stop_at, checks, refused, odd, waits)))
+    # The clients start spread over the first second, as a crowd would.
+    clients = [(address, n) for address, count in GUESSERS for n in range(count)]
+    for i, (address, n) in enumerate(clients):
+        start_in = i / len(clients)
+        tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits)))
     started.set()
     await asyncio.gather(*tasks)
     waits.sort()
-    results.put((checks, refused, odd, waits[len(waits) // 2] if waits else 0.0))
+    results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0))
 
 
 def guessers(started, results):
@@ -109,6 +180,8 @@ def exchange(source, request, timeout):
     try:
         s.bind((source, 0))
         s.connect(("127.0.0.1", PORT))
+        if TLS:
+            s = tls_context().wrap_socket(s, server_hostname="localhost")
         s.sendall(request)
         data = b""
         while True:
@@ -120,47 +193,63 @@ def exchange(source, request, timeout):
         s.close()
 
 
-session = {"id": sys.argv[2]}
-root_times = []
+# The browser's session, and root's posts so far and those whose answer was taken in.
+session = {"id": sys.argv[3], "posted": 0, "settled": 0}
+root_tries = []  # (at, seconds until in or given up, refused tries, the last answer)
 probe_times = []
 
 
 def root_login(at, begin):
     time.sleep(max(0.0, begin + at - time.monotonic()))
     start = time.monotonic()
-    try:
-        answer = exchange(ROOT_ADDRESS, form_post(b"login_locale=en_US&login=root&password=the+right+one"), 90)
-    except OSError as e:
-        answer = b"(%s)" % str(e).encode()
+    refused = 0
+    while True:
+        with lock:
+            session["posted"] += 1
+        try:
+            answer = exchange(ROOT_ADDRESS, form_post(b"login_locale=en_US&login=root&password=the+right+one"), 90)
+        except OSError as e:
+            answer = b"(%s)" % str(e).encode()
+        # Refused: posted again, until the guessers have stopped.
+        if refused_answer(answer) and time.monotonic() < begin + LOAD_SECONDS:
+            refused += 1
+            with lock:
+                session["settled"] += 1
+            time.sleep(1.0)
+            continue
+        break
     took = time.monotonic() - start
-    with lock:
-        root_times.append((at, took))
     found = re.search(rb"Set-Cookie: sessionID=([0-9a-f]+)", answer)
+    with lock:
+        root_tries.append((at, took, refused))
+        if found:
+            session["id"] = found.group(1).decode()
+        session["settled"] += 1
     if not answer.startswith(b"HTTP/1.1 200") or b"url=/summary.html" not in answer or not found:
         fail("root's right password at %d s: %r" % (at, answer[:200]))
         return
-    with lock:
-        session["id"] = found.group(1).decode()
+    if refused:
+        fail("root's right password at %d s was refused %d times" % (at, refused))
     if took > 5.0:
         fail("root's right password at %d s took %.2f s" % (at, took))
 
 
 def probe(path):
     with lock:
-        before = session["id"]
+        before = (session["id"], session["posted"], session["settled"])
     start = time.monotonic()
     try:
-        answer = exchange("127.0.0.1", ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: sessionID=%s\r\n\r\n"
-                                        % (path, before)).encode(), 30)
+        answer = exchange("127.0.0.1", ("GET %s HTTP/1.1\r\nHost: localhost\r\nCookie: sessionID=%s\r\n\r\n"
+                                        % (path, before[0])).encode(), 30)
     except OSError as e:
         answer = b"(%s)" % str(e).encode()
     took = time.monotonic() - start
     with lock:
         probe_times.append(took)
-        changed = session["id"] != before
+        # A root login posted in between may have logged this session out.
+        changed = (session["id"], session["posted"], session["settled"]) != before or before[1] != before[2]
     if took > 2.0:
         fail("%s took %.2f s" % (path, took))
-    # A root login in between may have logged this session out.
     if not changed and not (answer.startswith(b"HTTP/1.1 200") and b'name="password"' not in answer):
         fail("%s: %r" % (path, answer[:200]))
 
@@ -182,26 +271,37 @@ while time.monotonic() < begin + LOAD_SECONDS:
     time.sleep(0.5)
 for t in roots:
     t.join()
-checks, refused, odd, wrong_wait = results.get(timeout=120)
+counts, odd, wrong_wait = results.get(timeout=120)
 child.join(30)
+checks = counts["checks"]
 
 for line in odd[:5]:
     fail("a wrong password was answered: " + line)
 most = max(checks.values()) if checks else 0
 for address, n in sorted(checks.items()):
-    if n > 10:
+    if n > HOST_MOST:
         fail("%s got %d password checks in %d s" % (address, n, LOAD_SECONDS))
-if len(checks) < len(GUESSERS):
+sites = {}
+for address, n in checks.items():
+    sites[site_of(address)] = sites.get(site_of(address), 0) + n
+site_most = max(sites.items(), key=lambda item: item[1]) if sites else ("none", 0)
+if SITE_MOST is not None and site_most[1] > SITE_MOST:
+    fail("%s got %d password checks in %d s" % (site_most[0], site_most[1], LOAD_SECONDS))
+if EVERY_ONE_CHECKED and len(checks) < len(GUESSERS):
     fail("only %d of %d guessing addresses had a password checked" % (len(checks), len(GUESSERS)))
-if not refused:
+if not counts["429"] and not counts["503"]:
     fail("no guess was ever refused")
 # PAM's delay after a wrong password (2 s) is served, held back by the server.
 if wrong_wait < 1.0:
     fail("wrong passwords were answered after %.2f s (median): PAM's delay was not served" % wrong_wait)
 probe_times.sort()
-print("root logged in after %s; password checks: %d in all, at most %d per address, answered after %.2f s "
-      "(median); refused: %d; %d browser requests, p50 %.3f s, slowest %.3f s"
-      % (", ".join("%.2f s (at %d s)" % (took, at) for at, took in sorted(root_times)), sum(checks.values()),
-         most, wrong_wait, sum(refused.values()), len(probe_times),
-         probe_times[len(probe_times) // 2] if probe_times else 0, probe_times[-1] if probe_times else 0))
+print("%s: root logged in after %s; password checks: %d in all, at most %d per host, at most %d per site (%s), "
+      "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408): %d; %d browser requests, "
+      "p50 %.3f s, slowest %.3f s"
+      % (ROW, ", ".join("%.2f s with %d refused (at %d s)" % (took, refused, at)
+                        for at, took, refused in sorted(root_tries)),
+         sum(checks.values()), most, site_most[1], site_most[0], wrong_wait, sum(counts["429"].values()),
+         sum(counts["503"].values()), sum(counts["408"].values()), len(probe_times),
+         probe_times[len(probe_times) // 2] if probe_times else 0,
+         probe_times[-1] if probe_times else 0))
 sys.exit(1 if failures else 0)

@@ -18,6 +18,8 @@
 //     refuses the lowest-ranked waiting check (the newest one of the site
 //     with the most wrong passwords) when that ranks below the post, and
 //     takes its place; otherwise the post is refused.
+// Every call costs a few look-ups in ordered maps, never a walk of the
+// queue: making room walks the hosts of one site, no more than its limit.
 // Plain logic, without a clock or a lock of its own: PasswordChecks owns one
 // and serialises the calls.
 
