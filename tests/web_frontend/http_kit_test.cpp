@@ -369,12 +369,22 @@ TEST_P(KitUnderACrowd, ANewClientIsServedInPlaceOfTheLongestWaiting) {
     for (std::size_t i = 1; i < crowd.size(); ++i) close(crowd[i]);
 }
 
+// Puts the descriptor limit back as it was when it leaves, whichever way the
+// test ends: the tests after it share the process.
+struct DescriptorLimitKept {
+    rlimit saved{};
+    bool got = getrlimit(RLIMIT_NOFILE, &saved) == 0;
+    ~DescriptorLimitKept() {
+        if (got) setrlimit(RLIMIT_NOFILE, &saved);
+    }
+};
+
 // A table larger than the descriptors the process may open would fail to
 // accept instead of giving up a connection: the server raises the limit.
 TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
+    DescriptorLimitKept kept;
+    ASSERT_TRUE(kept.got);
+    rlimit low = kept.saved;
     low.rlim_cur = 48;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     limits.connections = 40;
@@ -387,7 +397,6 @@ TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
     stop = true;
     loop.join();
     server.reset();
-    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
