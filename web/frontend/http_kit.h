@@ -67,7 +67,7 @@ class Deferred;
 class Request {
 public:
     std::string method;       // "GET", "POST", …
-    std::string path;         // the target up to "?"
+    std::string path;         // the target's path, up to "?" (a whole URI's too)
     std::string queryString;  // after "?" (empty without one)
     bool hasQuery = false;
     std::vector<std::pair<std::string, std::string>> headers;
