@@ -271,19 +271,27 @@ TEST_F(Kit, WithoutTlsOnlyNamesOfThisMachineAreServed) {
     }
 }
 
-TEST_F(Kit, SilentAndSlowClientsAreAnswered408AtTheirDeadlines) {
+TEST_F(Kit, SilentClientsCloseAndSlowOnesAreAnswered408AtTheirDeadlines) {
     limits.headerSeconds = 1;
     limits.progressSeconds = 1;
     limits.progressBytes = 100;
     start();
     serve_in_background();
-    // nothing at all; half a header; a body that stops
-    for (std::string said : {std::string(), std::string("GET /echo HTTP/1.1\r\n"),
-                             std::string("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab")}) {
+    struct Case {
+        std::string said;
+        const char* answer;
+    } cases[] = {
+        // nothing at all, as a browser's connection opened ahead of need: closed
+        {"", ""},
+        // half a header; a body that stops
+        {"GET /echo HTTP/1.1\r\n", "HTTP/1.1 408 Request Tim"},
+        {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab", "HTTP/1.1 408 Request Tim"},
+    };
+    for (const auto& c : cases) {
         int fd = connect_to(server->port());
-        if (!said.empty()) send_all(fd, said);
+        if (!c.said.empty()) send_all(fd, c.said);
         auto begin = std::chrono::steady_clock::now();
-        EXPECT_EQ(read_all(fd).substr(0, 24), "HTTP/1.1 408 Request Tim") << said;
+        EXPECT_EQ(read_all(fd).substr(0, 24), c.answer) << c.said;
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 30s);
     }
     // A slow-loris header: bytes keep coming, but the header's time is up.

@@ -31,6 +31,7 @@ struct Connection {
     Phase phase = Phase::reading;
     bool wantWrite = false;          // TLS asked to wait for writability while reading
     bool wantRead = false;           // TLS asked to wait for input while writing
+    bool handshakeHeard = false;     // a byte of the TLS handshake arrived
     Clock::time_point waitingSince;  // accepted, or its request complete
     Clock::time_point deadline;
     bool overflow = false;     // beyond the table: answered 503

@@ -213,6 +213,11 @@ struct Server::Impl {
     }
 
     void handshake(Connection& c) {
+        // Whether the client sent anything at all (a browser's preconnect
+        // does not), seen before libssl takes it off the socket; one look
+        // a call until the first byte is there.
+        char first;
+        if (!c.handshakeHeard) c.handshakeHeard = ::recv(c.fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
         tls->clearErrors();
         int rc = tls->accept(c.ssl);
         if (rc == 1) {
@@ -504,13 +509,20 @@ struct Server::Impl {
     void expire(Connection& c) {
         switch (c.phase) {
         case Phase::reading:
+            // A connection that never sent a byte (a browser's preconnect)
+            // just closes: there was no request to refuse.
+            if (!c.ssl && c.received == 0) {
+                c.phase = Phase::closing;
+                break;
+            }
             respondCanned(c, 408);
             writeOut(c);
             break;
         case Phase::handling:
             break;  // the handler's own time, not the client's
         case Phase::handshake:
-            refusal_log().note(c.peer, 408);  // too late for a request; too early for an answer
+            // Too late for a request; too early for an answer.
+            if (c.handshakeHeard) refusal_log().note(c.peer, refusal_handshake_late);
             c.phase = Phase::closing;
             break;
         default:

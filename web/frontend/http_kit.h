@@ -31,7 +31,9 @@
 // its request answered is the new one answered 503. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
-// refusals summed up per address and kind a minute (refusal_log.h).
+// refusals summed up per site and kind a minute, within a budget of lines
+// (refusal_log.h). A connection that never sent a byte, as browsers open
+// ahead of need, is closed at its deadline without an answer or a line.
 // Without TLS only Host values that name this machine are served (421
 // otherwise), so a page of another site that renamed itself to this
 // machine's address is not answered.
