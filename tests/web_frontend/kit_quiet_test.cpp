@@ -4,7 +4,7 @@
 // kind of its own; one that said something and stopped is answered 408.
 
 #include "common/Log.h"
-#include "kit_test_support.h"
+#include "tests/web_frontend/kit_test_support.h"
 
 #include <openssl/err.h>
 
@@ -94,25 +94,29 @@ TEST_F(KitQuiet, ASilentConnectionClosesQuietlyAndAnUnfinishedHandshakeIsAKindOf
         SCOPED_TRACE(c.what);
         int fd = connect_from(c.source, c.tls ? server->port() : plain->port());
         Talk t{fd, nullptr};
-        if (c.tls && c.says != Says::nothing) {
+        if (c.tls && c.says == Says::clientHello) {
+            // The hello is made in memory and sent alone: a client on the
+            // socket itself would finish the handshake whenever the server's
+            // answer came before its next read.
+            SSL* ssl = SSL_new(files.client);
+            SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+            EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
+            char* hello = nullptr;
+            long size = BIO_get_mem_data(SSL_get_wbio(ssl), &hello);
+            ASSERT_GT(size, 0) << "no ClientHello was made";
+            send_all(fd, std::string(hello, static_cast<std::size_t>(size)));
+            SSL_free(ssl);
+            ERR_clear_error();
+        } else if (c.tls && c.says != Says::nothing) {
             t.ssl = SSL_new(files.client);
             SSL_set_fd(t.ssl, fd);
-            if (c.says == Says::clientHello) {
-                // Sends its hello, then would wait for the server's.
-                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                EXPECT_EQ(SSL_get_error(t.ssl, SSL_connect(t.ssl)), SSL_ERROR_WANT_READ);
-                ERR_clear_error();
-                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            } else {
-                ASSERT_EQ(SSL_connect(t.ssl), 1);
-            }
+            ASSERT_EQ(SSL_connect(t.ssl), 1);
         }
         if (c.says == Says::halfAHeader) say(t, "GET /echo HTTP/1.1\r\n");
         auto begin = std::chrono::steady_clock::now();
         std::string answer;
         if (c.says == Says::clientHello) {
             // The server's hello comes back; then the connection closes.
-            SSL_free(t.ssl);
             answer = read_all(fd);
             answer = answer.find("HTTP/") == std::string::npos ? "" : answer;
         } else {
