@@ -55,18 +55,22 @@ struct Server::Impl {
     std::vector<Done> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
-    // Made last, ended first: their jobs report to the members above.
+    // Made last, ended first: their jobs report to the members above. The
+    // gate pool's jobs pass requests on to the worker: the worker is made
+    // before the pool and ends after it.
     std::unique_ptr<WorkQueue> gatePool;
     std::unique_ptr<WorkQueue> worker;
 
     ~Impl() {
         {
-            // Requests handed off and finished later find no server.
+            // Requests handed off and finished later find no server, and
+            // nothing more is taken back to the gate pool.
             std::lock_guard<std::mutex> guard(outlet->mutex);
             outlet->impl = nullptr;
         }
-        worker.reset();
+        // A gate job still running may pass its request on to the worker.
         gatePool.reset();
+        worker.reset();
         table.reset();
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
@@ -76,9 +80,10 @@ struct Server::Impl {
     void start() {
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) throw StartFailure(std::string("cannot make the wake-up descriptor: ") + std::strerror(errno));
-        outlet->impl = this;
-        gatePool.reset(new WorkQueue(limits.gateThreads));
         worker.reset(new WorkQueue(1));
+        gatePool.reset(new WorkQueue(limits.gateThreads));
+        std::lock_guard<std::mutex> guard(outlet->mutex);
+        outlet->impl = this;
     }
 
     void openListener(int port) {

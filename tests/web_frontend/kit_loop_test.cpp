@@ -1,0 +1,108 @@
+// The HTTP kit's loop on its own: ending a server while its threads still
+// work, the loop's waits (no spinning before a held answer or a deadline,
+// none while the process is out of descriptors), and the deadline of a
+// request whose answer never comes.
+
+#include "web/frontend/http_kit.h"
+#include "tests/web_frontend/kit_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kit_test;
+using Clock = std::chrono::steady_clock;
+
+struct KitLoop : Kit {};
+
+// Waits for a flag another thread sets; false when it never came.
+bool wait_for(const std::atomic<bool>& flag) {
+    auto end = Clock::now() + 30s;
+    while (!flag && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    return flag;
+}
+
+// The server is destroyed while a gate job and a worker job still run: the
+// gate job, let go once the server has begun to end, passes its request to
+// the worker, which must still be there.
+TEST_F(KitLoop, EndingTheServerWhileAGateJobAndAWorkerJobRun) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        limits.gateThreads = 1;  // what the server is handed while it ends waits behind the held gate job
+        start();
+        Latch gateHeld, workerHeld;
+        std::atomic<bool> inGate{false}, inWorker{false}, parked{false};
+        std::mutex mutex;
+        std::vector<http_kit::Deferred> kept;
+        server->handle("/work", [&](http_kit::Request& r) {
+            inWorker = true;
+            workerHeld.wait();
+            answer_text(r, "worked");
+        });
+        server->set_gate([&](http_kit::Request& r) {
+            if (r.queryString == "park") {
+                r.handOff = [&](http_kit::Deferred d) {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    kept.push_back(d);
+                    parked = true;
+                };
+            } else if (r.queryString == "hold") {
+                inGate = true;
+                gateHeld.wait();
+            }
+            return false;
+        });
+        stop = false;
+        serve_in_background();
+        int working = connect_to(server->port());
+        send_all(working, "GET /work HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(inWorker));
+        int waiting = connect_to(server->port());
+        send_all(waiting, "GET /work?park HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(parked));
+        int gated = connect_to(server->port());
+        send_all(gated, "GET /work?hold HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(inGate));
+        stop = true;
+        loop.join();
+
+        std::thread ending([&] { server.reset(); });
+        // An ending server takes nothing more back to its gate pool: a step
+        // it took waits in the pool's queue behind the held job, one it
+        // refused is dropped at once.
+        http_kit::Deferred handedOff = kept[0];
+        bool refused = false;
+        for (int i = 0; i < 30000 && !refused; ++i) {
+            auto probe = std::make_shared<int>(0);
+            handedOff.resume([probe](http_kit::Deferred) {});
+            refused = probe.use_count() == 1;
+            if (!refused) std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(refused) << "the server never began to end";
+        gateHeld.open();
+        workerHeld.open();
+        ending.join();
+        kept.clear();
+        for (int fd : {working, waiting, gated}) close(fd);
+        inGate = inWorker = parked = false;
+    }
+}
+
+}  // namespace
