@@ -105,4 +105,67 @@ TEST_F(KitLoop, EndingTheServerWhileAGateJobAndAWorkerJobRun) {
     }
 }
 
+// Reads what has arrived; true once the server has closed.
+bool read_ready(int fd, std::string& text) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Runs the loop as the front end does, in long cycles, until the client has
+// its whole answer; returns the number of cycles.
+int cycles_until_answered(http_kit::Server& server, int fd, std::string& answer) {
+    int cycles = 0;
+    auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+        server.poll(1000);
+        ++cycles;
+        if (read_ready(fd, answer)) break;
+    }
+    close(fd);
+    return cycles;
+}
+
+// A held answer and a deadline each wake the loop once, when their time has
+// come, and not in a run of empty cycles just before it.
+TEST_F(KitLoop, TheLoopSleepsUntilAHeldAnswerOrADeadline) {
+    limits.headerSeconds = 1;
+    start();
+    server->handle("/held", [](http_kit::Request& r) {
+        r.notBefore = Clock::now() + 150ms;
+        answer_text(r, "held");
+    });
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+        Clock::duration least;
+    };
+    const std::vector<Case> cases = {
+        {"a held answer", "GET /held HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n", 150ms},
+        {"a deadline", "GET /held HTTP/1.1\r\n", "HTTP/1.1 408 ", 1s},
+    };
+    const int repeats = 4;
+    for (const auto& c : cases) {
+        int cycles = 0;
+        for (int i = 0; i < repeats; ++i) {
+            auto begin = Clock::now();
+            int fd = connect_to(server->port());
+            send_all(fd, c.request);
+            std::string answer;
+            cycles += cycles_until_answered(*server, fd, answer);
+            EXPECT_EQ(answer.substr(0, std::strlen(c.status)), c.status) << c.what;
+            EXPECT_GE(Clock::now() - begin, c.least) << c.what;
+        }
+        // Accepting and reading, the answer or the deadline, the client's
+        // close: a few cycles each, however long the wait.
+        EXPECT_LE(cycles, 8 * repeats) << c.what << ": the loop spun while it waited";
+    }
+}
+
 }  // namespace

@@ -541,7 +541,9 @@ struct Server::Impl {
             owners.push_back(&c);
             wakeAt = std::min(wakeAt, c.deadline);
         }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+        // Rounded up: a wait cut to whole milliseconds would end before its
+        // time and leave the loop spinning through the rest.
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
         if (rc > 0) {
