@@ -168,4 +168,44 @@ TEST_F(KitLoop, TheLoopSleepsUntilAHeldAnswerOrADeadline) {
     }
 }
 
+// Keeps the process's soft limit of descriptors for the life of the object,
+// even when the test fails meanwhile.
+struct DescriptorLimit {
+    rlimit saved{};
+    DescriptorLimit() { getrlimit(RLIMIT_NOFILE, &saved); }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    // No descriptor can be opened until the object ends.
+    bool exhaust() {
+        int lowest = fcntl(0, F_DUPFD_CLOEXEC, 0);
+        if (lowest < 0) return false;
+        close(lowest);
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        return setrlimit(RLIMIT_NOFILE, &none) == 0;
+    }
+};
+
+// A client waits while the process has no descriptor to spare: the loop
+// leaves the listener alone for a while instead of retrying at once, and
+// serves the client once descriptors are free again.
+TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
+    start();
+    int waiting = connect_to(server->port());
+    send_all(waiting, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    int cycles = 0;
+    {
+        DescriptorLimit limit;
+        ASSERT_TRUE(limit.exhaust());
+        auto end = Clock::now() + 500ms;
+        while (Clock::now() < end) {
+            server->poll(20);
+            ++cycles;
+        }
+    }
+    // 25 cycles of 20 ms, and a few more where the listener's rest ends.
+    EXPECT_LE(cycles, 60) << "the loop spun while accepting failed";
+    std::string answer = answer_of(*server, waiting);
+    EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "web/frontend/canned_answers.h"
 #include "web/frontend/connection_table.h"
+#include "web/frontend/minute_warning.h"
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
@@ -54,6 +55,11 @@ struct Server::Impl {
     std::mutex doneMutex;
     std::vector<Done> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
+
+    // Accepting failed for want of descriptors: the listener is left out of
+    // the wait until then, since the connection it offers stays offered.
+    Clock::time_point listenerRestsUntil;
+    MinuteWarning acceptWarning;
 
     // Made last, ended first: their jobs report to the members above. The
     // gate pool's jobs pass requests on to the worker: the worker is made
@@ -154,6 +160,8 @@ struct Server::Impl {
 
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
+    static constexpr std::chrono::milliseconds listenerRest{100};
+
     // ---- accepting
 
     void acceptOne(bool& more) {
@@ -162,6 +170,14 @@ struct Server::Impl {
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             more = false;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog and the listener stays
+                // readable: trying again at once would spin until a
+                // descriptor is free.
+                int saved = errno;
+                listenerRestsUntil = Clock::now() + listenerRest;
+                acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
+            }
             return;
         }
         // An answer goes out in more than one write (TLS records, the
@@ -526,10 +542,12 @@ struct Server::Impl {
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
-        fds.push_back(pollfd{wakeFd, POLLIN, 0});
-        fds.push_back(pollfd{listenFd, POLLIN, 0});
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
+        bool listening = now >= listenerRestsUntil;
+        if (!listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
+        fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
             if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
