@@ -208,4 +208,92 @@ TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
     EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
 }
 
+// A request whose answer never comes, from a stuck handler or a hand-off
+// that was never finished, is answered 503 at its deadline; others are
+// served meanwhile, a held answer is not cut short by it, and the answer
+// that comes too late goes nowhere.
+TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
+    limits.answerSeconds = 1;
+    limits.drainSeconds = 60;  // the refused connections drain until the test ends them
+    start();
+    Latch stuck;
+    std::atomic<bool> late{false};
+    server->handle("/stuck", [&](http_kit::Request& r) {
+        stuck.wait();
+        answer_text(r, "late");
+        late = true;
+    });
+    server->handle("/held", [](http_kit::Request&) {});
+    server->handle("/gate", [](http_kit::Request&) {});
+    server->handle("/parked", [](http_kit::Request&) {});
+    server->handle_quick("/file", [](http_kit::Request& r) { answer_text(r, "file"); });
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> kept;
+    server->set_gate([&](http_kit::Request& r) {
+        if (r.path == "/gate") {
+            answer_text(r, "gate");
+            return true;
+        }
+        if (r.path == "/held") {
+            r.handOff = [](http_kit::Deferred d) {
+                d.request().notBefore = Clock::now() + 1500ms;  // longer than the deadline
+                answer_text(d.request(), "held");
+                d.answer();
+            };
+        } else if (r.path == "/parked") {
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                kept.push_back(d);
+            };
+        }
+        return false;
+    });
+    serve_in_background();
+
+    auto begin = Clock::now();
+    int held = connect_to(server->port());
+    send_all(held, "GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::vector<int> unanswered;
+    for (const char* request : {"GET /stuck HTTP/1.1\r\nHost: x\r\n\r\n", "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n"}) {
+        unanswered.push_back(connect_to(server->port()));
+        send_all(unanswered.back(), request);
+    }
+    EXPECT_EQ(body_of(get("/file")), "file");
+    EXPECT_EQ(body_of(get("/gate")), "gate");
+    for (int fd : unanswered) {
+        // Read to the server's end, but keep the connection open: the server
+        // drains it while the late answers come.
+        std::string answer;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(answer.substr(0, 25), "HTTP/1.1 503 Service Unav");
+        EXPECT_GE(Clock::now() - begin, 1s);
+    }
+    EXPECT_EQ(body_of(read_all(held)), "held");
+    EXPECT_GE(Clock::now() - begin, 1500ms);
+
+    stuck.open();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(kept.size(), 1u);
+        answer_text(kept[0].request(), "late");
+        kept[0].answer();
+    }
+    ASSERT_TRUE(wait_for(late));
+    // The loop has taken the late answers in before it served this one: the
+    // worker is free again, and the refused connections still drain.
+    EXPECT_EQ(body_of(get("/echo")), "GET  loopback");
+    // A late answer sent on one of them would have ended it: what the
+    // client sends then is met by a reset.
+    for (int fd : unanswered) {
+        ASSERT_EQ(send(fd, "x", 1, MSG_NOSIGNAL), 1);
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+        EXPECT_EQ(static_cast<int>(info.tcpi_state), TCP_CLOSE_WAIT) << "the late answer ended a refused connection";
+        close(fd);
+    }
+}
+
 }  // namespace

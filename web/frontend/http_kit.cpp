@@ -60,6 +60,7 @@ struct Server::Impl {
     // the wait until then, since the connection it offers stays offered.
     Clock::time_point listenerRestsUntil;
     MinuteWarning acceptWarning;
+    MinuteWarning overdueWarning;
 
     // Made last, ended first: their jobs report to the members above. The
     // gate pool's jobs pass requests on to the worker: the worker is made
@@ -342,6 +343,7 @@ struct Server::Impl {
             return;
         }
         c.phase = Phase::handling;
+        c.deadline = after(limits.answerSeconds);
         std::uint64_t id = c.id;
         if (gate)
             gatePool->post([this, id, request] { passGate(id, request); });
@@ -421,7 +423,9 @@ struct Server::Impl {
         auto now = Clock::now();
         for (auto& d : finished) {
             Connection* found = table->find(d.id);
-            if (!found) continue;
+            // Gone, or answered meanwhile (503 at its deadline): the late
+            // answer goes nowhere.
+            if (!found || found->phase != Phase::handling) continue;
             Connection& c = *found;
             if (d.notBefore > now) {
                 c.held = true;
@@ -529,7 +533,18 @@ struct Server::Impl {
             writeOut(c);
             break;
         case Phase::handling:
-            break;  // the handler's own time, not the client's
+            // A held answer is there and waits for its time on our own clock.
+            if (c.held) {
+                c.deadline = c.heldUntil;
+                break;
+            }
+            // A hung password check or a stuck back end must not keep the
+            // place forever; what they answer later is dropped.
+            overdueWarning.note("a request from " + c.peer + " was not answered within " +
+                                std::to_string(limits.answerSeconds) + " s; answered 503");
+            respondCanned(c, 503);
+            writeOut(c);
+            break;
         case Phase::handshake:
             refusal_log().note(c.peer, 408);  // too late for a request; too early for an answer
             c.phase = Phase::closing;
@@ -550,14 +565,15 @@ struct Server::Impl {
         fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
-            if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
+            if (c.phase == Phase::closing) continue;
+            wakeAt = std::min(wakeAt, c.deadline);
+            if (c.phase == Phase::handling) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first.
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
-            wakeAt = std::min(wakeAt, c.deadline);
         }
         // Rounded up: a wait cut to whole milliseconds would end before its
         // time and leave the loop spinning through the rest.
