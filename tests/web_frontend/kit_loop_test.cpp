@@ -6,6 +6,8 @@
 #include "web/frontend/http_kit.h"
 #include "tests/web_frontend/kit_test_support.h"
 
+#include "common/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,6 +33,16 @@ using namespace kit_test;
 using Clock = std::chrono::steady_clock;
 
 struct KitLoop : Kit {};
+
+// How many lines of the installer's log (held in memory while no log file is
+// open) hold `text`.
+int log_lines_with(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::string log = Log::pendingStream.str();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
 
 // Waits for a flag another thread sets; false when it never came.
 bool wait_for(const std::atomic<bool>& flag) {
@@ -186,9 +198,11 @@ struct DescriptorLimit {
 };
 
 // A client waits while the process has no descriptor to spare: the loop
-// leaves the listener alone for a while instead of retrying at once, and
-// serves the client once descriptors are free again.
+// leaves the listener alone for a while instead of retrying at once, says so
+// once, and serves the client once descriptors are free again.
 TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
+    const std::string warning = "cannot accept a connection: Too many open files";
+    int warnedBefore = log_lines_with(warning);
     start();
     int waiting = connect_to(server->port());
     send_all(waiting, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -204,6 +218,7 @@ TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
     }
     // 25 cycles of 20 ms, and a few more where the listener's rest ends.
     EXPECT_LE(cycles, 60) << "the loop spun while accepting failed";
+    EXPECT_EQ(log_lines_with(warning) - warnedBefore, 1);
     std::string answer = answer_of(*server, waiting);
     EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
 }
@@ -213,6 +228,8 @@ TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
 // served meanwhile, a held answer is not cut short by it, and the answer
 // that comes too late goes nowhere.
 TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
+    const std::string warning = "was not answered within 1 s; answered 503";
+    int warnedBefore = log_lines_with(warning);
     limits.answerSeconds = 1;
     limits.drainSeconds = 60;  // the refused connections drain until the test ends them
     start();
@@ -271,6 +288,7 @@ TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
         EXPECT_GE(Clock::now() - begin, 1s);
     }
     EXPECT_EQ(body_of(read_all(held)), "held");
+    EXPECT_EQ(log_lines_with(warning) - warnedBefore, 1) << "one line a minute, however many";
     EXPECT_GE(Clock::now() - begin, 1500ms);
 
     stuck.open();
