@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "web/frontend/canned_answers.h"
 #include "web/frontend/connection_table.h"
+#include "web/frontend/minute_warning.h"
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
@@ -55,18 +56,28 @@ struct Server::Impl {
     std::vector<Done> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
-    // Made last, ended first: their jobs report to the members above.
+    // Accepting failed for want of descriptors: the listener is left out of
+    // the wait until then, since the connection it offers stays offered.
+    Clock::time_point listenerRestsUntil;
+    MinuteWarning acceptWarning;
+    MinuteWarning overdueWarning;
+
+    // Made last, ended first: their jobs report to the members above. The
+    // gate pool's jobs pass requests on to the worker: the worker is made
+    // before the pool and ends after it.
     std::unique_ptr<WorkQueue> gatePool;
     std::unique_ptr<WorkQueue> worker;
 
     ~Impl() {
         {
-            // Requests handed off and finished later find no server.
+            // Requests handed off and finished later find no server, and
+            // nothing more is taken back to the gate pool.
             std::lock_guard<std::mutex> guard(outlet->mutex);
             outlet->impl = nullptr;
         }
-        worker.reset();
+        // A gate job still running may pass its request on to the worker.
         gatePool.reset();
+        worker.reset();
         table.reset();
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
@@ -76,9 +87,10 @@ struct Server::Impl {
     void start() {
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) throw StartFailure(std::string("cannot make the wake-up descriptor: ") + std::strerror(errno));
-        outlet->impl = this;
-        gatePool.reset(new WorkQueue(limits.gateThreads));
         worker.reset(new WorkQueue(1));
+        gatePool.reset(new WorkQueue(limits.gateThreads));
+        std::lock_guard<std::mutex> guard(outlet->mutex);
+        outlet->impl = this;
     }
 
     void openListener(int port) {
@@ -149,6 +161,8 @@ struct Server::Impl {
 
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
+    static constexpr std::chrono::milliseconds listenerRest{100};
+
     // ---- accepting
 
     void acceptOne(bool& more) {
@@ -157,6 +171,14 @@ struct Server::Impl {
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             more = false;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog and the listener stays
+                // readable: trying again at once would spin until a
+                // descriptor is free.
+                int saved = errno;
+                listenerRestsUntil = Clock::now() + listenerRest;
+                acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
+            }
             return;
         }
         // An answer goes out in more than one write (TLS records, the
@@ -326,6 +348,7 @@ struct Server::Impl {
             return;
         }
         c.phase = Phase::handling;
+        c.deadline = after(limits.answerSeconds);
         std::uint64_t id = c.id;
         if (gate)
             gatePool->post([this, id, request] { passGate(id, request); });
@@ -405,7 +428,9 @@ struct Server::Impl {
         auto now = Clock::now();
         for (auto& d : finished) {
             Connection* found = table->find(d.id);
-            if (!found) continue;
+            // Gone, or answered meanwhile (503 at its deadline): the late
+            // answer goes nowhere.
+            if (!found || found->phase != Phase::handling) continue;
             Connection& c = *found;
             if (d.notBefore > now) {
                 c.held = true;
@@ -519,7 +544,18 @@ struct Server::Impl {
             writeOut(c);
             break;
         case Phase::handling:
-            break;  // the handler's own time, not the client's
+            // A held answer is there and waits for its time on our own clock.
+            if (c.held) {
+                c.deadline = c.heldUntil;
+                break;
+            }
+            // A hung password check or a stuck back end must not keep the
+            // place forever; what they answer later is dropped.
+            overdueWarning.note("a request from " + c.peer + " was not answered within " +
+                                std::to_string(limits.answerSeconds) + " s; answered 503");
+            respondCanned(c, 503);
+            writeOut(c);
+            break;
         case Phase::handshake:
             // Too late for a request; too early for an answer.
             if (c.handshakeHeard) refusal_log().note(c.peer, refusal_handshake_late);
@@ -533,22 +569,27 @@ struct Server::Impl {
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
-        fds.push_back(pollfd{wakeFd, POLLIN, 0});
-        fds.push_back(pollfd{listenFd, POLLIN, 0});
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
+        bool listening = now >= listenerRestsUntil;
+        if (!listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
+        fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
-            if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
+            if (c.phase == Phase::closing) continue;
+            wakeAt = std::min(wakeAt, c.deadline);
+            if (c.phase == Phase::handling) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first.
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
-            wakeAt = std::min(wakeAt, c.deadline);
         }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+        // Rounded up: a wait cut to whole milliseconds would end before its
+        // time and leave the loop spinning through the rest.
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
         if (rc > 0) {

@@ -23,6 +23,9 @@
 //   - what the gate lets through runs on one worker thread, one request at a
 //     time, so handlers that share process-wide state need no locks among
 //     themselves.
+// A request whose answer has not come in answerSeconds (a hung password
+// check, a stuck back end) is answered 503; the answer that comes later is
+// dropped.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
 // that misses it is answered 408. A full connection table gives up, for a
@@ -158,6 +161,7 @@ struct Limits {
     std::size_t connections = 1024;           // open at once (see the header's comment)
     std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most
     int drainSeconds = 5;                     // how long that may take
+    int answerSeconds = 120;                  // from a complete request to its answer (a held answer may wait longer)
     bool checkHost = true;                    // without TLS, refuse Host values of other machines
     int gateThreads = 2;
 };
