@@ -23,18 +23,12 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace http_kit {
 
 struct Server::Impl {
-    struct Done {
-        std::uint64_t id;
-        std::string output;
-        bool head;
-        Clock::time_point notBefore;
-    };
-
     // Where a Deferred finishes its request: the server while it lives.
     struct Outlet {
         std::mutex mutex;
@@ -137,8 +131,13 @@ struct Server::Impl {
         context = tls->contextNew(tls->serverMethod());
         if (!context) throw StartFailure("cannot add SSL socket: " + tls_library::errorQueueText(*tls));
         tls->contextControl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+        // A connection keeps libssl's record buffers only while they hold
+        // something: a client that reads slowly costs the record under way,
+        // not two idle buffers besides.
         tls->contextControl(context, SSL_CTRL_MODE,
-                            SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+                            SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
+                                SSL_MODE_RELEASE_BUFFERS,
+                            nullptr);
         tls->setOptions(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
         // TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has no others.
         if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1)
@@ -344,7 +343,7 @@ struct Server::Impl {
         }
         if (quick != quickHandlers.end()) {
             runHandler(quick->second, *request);
-            finish(c, request->output(), request->method == "HEAD", false);
+            finish(c, Done{c.id, request->output(), request->sharedBody, request->method == "HEAD", {}}, false);
             return;
         }
         c.phase = Phase::handling;
@@ -395,21 +394,27 @@ struct Server::Impl {
     void report(std::uint64_t id, const Request& request) {
         {
             std::lock_guard<std::mutex> guard(doneMutex);
-            done.push_back(Done{id, request.output(), request.method == "HEAD", request.notBefore});
+            done.push_back(Done{id, request.output(), request.sharedBody, request.method == "HEAD", request.notBefore});
         }
         std::uint64_t one = 1;
         if (::write(wakeFd, &one, sizeof one) < 0) {
         }  // a full counter wakes the loop as well
     }
 
-    void finish(Connection& c, std::string output, bool head, bool noStore) {
-        if (output.empty()) output = cannedResponse(500);
+    void finish(Connection& c, Done answer, bool noStore) {
+        std::string& output = answer.output;
+        if (output.empty()) {
+            output = cannedResponse(500);
+            answer.sharedBody = {};
+        }
         addStandardFields(output, noStore);
-        if (head) {
+        if (answer.head) {
             std::size_t end = output.find("\r\n\r\n");
             if (end != std::string::npos) output.resize(end + 4);
+            answer.sharedBody = {};
         }
         c.output = std::move(output);
+        c.sharedBody = answer.sharedBody;
         c.sent = 0;
         c.phase = Phase::writing;
         c.deadline = after(limits.progressSeconds);
@@ -431,38 +436,42 @@ struct Server::Impl {
             // Gone, or answered meanwhile (503 at its deadline): the late
             // answer goes nowhere.
             if (!found || found->phase != Phase::handling) continue;
-            Connection& c = *found;
-            if (d.notBefore > now) {
-                c.held = true;
-                c.heldHead = d.head;
-                c.heldUntil = d.notBefore;
-                c.heldOutput = std::move(d.output);
-                continue;
-            }
-            finish(c, std::move(d.output), d.head, true);
+            if (d.notBefore > now)
+                found->held = std::move(d);
+            else
+                finish(*found, std::move(d), true);
         }
     }
 
     // Sends the held answers whose time has come.
     void releaseHeld(Clock::time_point now) {
         for (auto& c : table->all())
-            if (c.held && c.phase == Phase::handling && now >= c.heldUntil) {
-                c.held = false;
-                finish(c, std::move(c.heldOutput), c.heldHead, true);
+            if (c.held && c.phase == Phase::handling && now >= c.held->notBefore) {
+                Done answer = std::move(*c.held);
+                c.held.reset();
+                finish(c, std::move(answer), true);
             }
     }
 
     // ---- writing and draining
 
+    // What is left to write of the output, then of the shared body. A write
+    // that libssl asked to repeat is repeated from the same place with the
+    // same length, as it requires: both follow from `sent` alone.
+    static std::string_view leftOf(const std::string& output, std::string_view body, std::size_t sent) {
+        if (sent < output.size()) return std::string_view(output).substr(sent);
+        return body.substr(sent - output.size());
+    }
+
     void writeOut(Connection& c) {
         c.wantWrite = false;
         c.wantRead = false;
-        while (c.sent < c.output.size()) {
-            std::size_t left = c.output.size() - c.sent;
+        while (c.sent < c.output.size() + c.sharedBody.size()) {
             long n;
             if (c.ssl) {
+                std::string_view left = leftOf(c.output, c.sharedBody, c.sent);
                 tls->clearErrors();
-                int w = tls->write(c.ssl, c.output.data() + c.sent, static_cast<int>(std::min<std::size_t>(left, 1 << 20)));
+                int w = tls->write(c.ssl, left.data(), static_cast<int>(std::min<std::size_t>(left.size(), 1 << 20)));
                 if (w <= 0) {
                     int e = tls->getError(c.ssl, w);
                     tls->clearErrors();
@@ -476,7 +485,15 @@ struct Server::Impl {
                 }
                 n = w;
             } else {
-                ssize_t s = ::send(c.fd, c.output.data() + c.sent, left, MSG_NOSIGNAL);
+                // The header and the start of the body go out together.
+                std::size_t inOutput = std::min(c.sent, c.output.size());
+                std::size_t inBody = c.sent - inOutput;
+                iovec parts[2] = {{c.output.data() + inOutput, c.output.size() - inOutput},
+                                  {const_cast<char*>(c.sharedBody.data()) + inBody, c.sharedBody.size() - inBody}};
+                msghdr message{};
+                message.msg_iov = parts;
+                message.msg_iovlen = 2;
+                ssize_t s = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
                 if (s <= 0) {
                     if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
                     c.phase = Phase::closing;
@@ -499,6 +516,7 @@ struct Server::Impl {
         }
         c.output.clear();
         c.output.shrink_to_fit();
+        c.sharedBody = {};
         c.phase = Phase::draining;
         c.deadline = after(limits.drainSeconds);
         drain(c);
@@ -546,7 +564,7 @@ struct Server::Impl {
         case Phase::handling:
             // A held answer is there and waits for its time on our own clock.
             if (c.held) {
-                c.deadline = c.heldUntil;
+                c.deadline = c.held->notBefore;
                 break;
             }
             // A hung password check or a stuck back end must not keep the
@@ -576,7 +594,7 @@ struct Server::Impl {
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
         fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
-            if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
+            if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
             wakeAt = std::min(wakeAt, c.deadline);
             if (c.phase == Phase::handling) continue;

@@ -9,7 +9,9 @@
 // Contract of a handler: it is called once per request with the whole
 // request (header and body) and writes the complete response (status line,
 // header lines, empty line, body) into the request's output area of 1 MiB,
-// then sets the end-of-output flag. The connection closes after the
+// then sets the end-of-output flag. A body that lives as long as the program
+// (an embedded file) may instead be named as the request's sharedBody: it is
+// sent from where it is, after the header in the output area. The connection closes after the
 // response, so a response needs no Content-Length. A path nobody registered
 // is answered "404 Not Found"; nothing is ever served from disk.
 //
@@ -53,6 +55,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,13 @@ public:
     std::string peerAddress;   // the browser's address, as text
 
     int flags = 0;
+
+    // Sent after the output area, straight from these bytes, which must stay
+    // unchanged for as long as the server runs (an embedded file): every
+    // connection writes them from the one copy, so that a client that reads
+    // slowly holds no copy of its own. The output area then holds the
+    // header block only. HEAD leaves it out like any body.
+    std::string_view sharedBody;
 
     // Set by a gate that returns false (see Server::set_gate): called on the
     // gate's thread with the request, which then waits for the Deferred to
