@@ -23,6 +23,7 @@
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -73,12 +74,14 @@ TEST(Parse, RequestsFromAPlainBuffer) {
 }
 
 // Framing the parser leaves to the kit: one Host, and a valid one; no
-// transfer coding but chunked.
+// transfer coding but chunked, and none at all in HTTP/1.0; a target that is
+// a path or a whole http(s) URI.
 TEST(Parse, FramingAsRfc9112Asks) {
     http_kit::Limits limits;
     struct Case {
         std::string fields;
         int result;
+        std::string line = "POST /a HTTP/1.1";
     } refused[] = {
         {"", 400},  // HTTP/1.1 without a Host
         {"Host: localhost\r\nHost: evil.example\r\n", 400},
@@ -98,15 +101,38 @@ TEST(Parse, FramingAsRfc9112Asks) {
         {"Host: localhost\r\nTransfer-Encoding: chunked, gzip\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: identity\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: chunked, chunked\r\n\r\n0\r\n", 400},
+        // no port above the last one
+        {"Host: localhost:65536\r\n", 400},
+        {"Host: localhost:99999\r\n", 400},
+        {"Host: [::1]:99999\r\n", 400},
+        {"Host: localhost:18446744073709551617\r\n", 400},
+        // HTTP/1.0 knows no transfer coding: its framing is in doubt
+        {"Transfer-Encoding: chunked\r\n\r\n0\r\n", 400, "POST /a HTTP/1.0"},
+        {"Host: localhost\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n", 400, "POST /a HTTP/1.0"},
+        {"Transfer-Encoding: gzip\r\n", 400, "POST /a HTTP/1.0"},
+        // a whole URI as the target: http or https, with a valid authority
+        {"Host: localhost\r\n", 400, "GET ftp://localhost/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET mailto:root@localhost HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http:/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http:///a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http://:8447/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http://root@localhost/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http://localhost:99999/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET http://[::1/a HTTP/1.1"},
+        {"Host: localhost\r\n", 400, "GET localhost:8447 HTTP/1.1"},  // a bare authority is for CONNECT
+        {"Host: localhost\r\n", 400, "GET a HTTP/1.1"},
+        {"", 400, "GET http://localhost/a HTTP/1.1"},  // the Host field is still asked for
     };
     for (const auto& c : refused) {
-        std::string bytes = "POST /a HTTP/1.1\r\n" + c.fields + "\r\n";
+        std::string bytes = c.line + "\r\n" + c.fields + "\r\n";
         http_kit::Request request;
-        EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), c.result) << c.fields;
+        EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), c.result)
+            << c.line << " " << c.fields;
     }
     // What the grammar allows is still taken.
     for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
                                "Host: 127.0.0.1:8447\r\n", "Host: LocalHost.\r\n", "Host: \r\n",
+                               "Host: localhost:65535\r\n", "Host: localhost:08447\r\n",
                                "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n"}) {
         std::string bytes = "POST /a HTTP/1.1\r\n" + std::string(fields) + "\r\n";
         http_kit::Request request;
@@ -116,6 +142,41 @@ TEST(Parse, FramingAsRfc9112Asks) {
     std::string old = "GET /a HTTP/1.0\r\n\r\n";
     http_kit::Request request;
     EXPECT_EQ(http_kit::parse_request_bytes(old.data(), old.size(), limits, request), http_kit::parse_complete);
+
+    // A whole URI as the target stands for its path and query, and its
+    // authority for the Host, whatever the Host field says.
+    struct Absolute {
+        std::string request;
+        const char* path;
+        bool hasQuery;
+        const char* query;
+        const char* host;
+    } absolute[] = {
+        {"GET http://localhost:8447/a/b?x=1&y HTTP/1.1\r\nHost: localhost:8447\r\n", "/a/b", true, "x=1&y",
+         "localhost:8447"},
+        {"GET HTTPS://[::1]/a HTTP/1.1\r\nHost: evil.example\r\n", "/a", false, "", "[::1]"},
+        {"GET http://localhost HTTP/1.1\r\nHost: localhost\r\n", "/", false, "", "localhost"},
+        {"GET http://localhost:8447?x HTTP/1.1\r\nHost: localhost\r\n", "/", true, "x", "localhost:8447"},
+        {"GET http://localhost:/ HTTP/1.1\r\nHost: localhost\r\n", "/", false, "", "localhost:"},
+        {"GET http://127.0.0.1/a? HTTP/1.0\r\n", "/a", true, "", "127.0.0.1"},
+        {"GET /a?http://evil.example/ HTTP/1.1\r\nHost: localhost\r\n", "/a", true, "http://evil.example/",
+         "localhost"},
+    };
+    for (const auto& c : absolute) {
+        std::string bytes = c.request + "\r\n";
+        http_kit::Request request;
+        ASSERT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), http_kit::parse_complete)
+            << c.request;
+        EXPECT_EQ(request.path, c.path) << c.request;
+        EXPECT_EQ(request.hasQuery, c.hasQuery) << c.request;
+        EXPECT_EQ(request.queryString, c.query) << c.request;
+        const std::string* host = request.header("Host");
+        ASSERT_NE(host, nullptr) << c.request;
+        EXPECT_EQ(*host, c.host) << c.request;
+        int hosts = 0;
+        for (const auto& field : request.headers) hosts += strcasecmp(field.first.c_str(), "Host") == 0;
+        EXPECT_EQ(hosts, 1) << c.request;
+    }
 }
 
 TEST_F(Kit, ARequestInPiecesIsAnsweredWhole) {
@@ -181,6 +242,7 @@ TEST_F(Kit, WithoutTlsOnlyNamesOfThisMachineAreServed) {
     struct Case {
         std::string host;
         const char* status;
+        std::string line = "GET /echo HTTP/1.1";
     } cases[] = {
         {"Host: localhost:8447\r\n", "HTTP/1.1 200"},
         {"Host: LOCALHOST\r\n", "HTTP/1.1 200"},
@@ -191,27 +253,45 @@ TEST_F(Kit, WithoutTlsOnlyNamesOfThisMachineAreServed) {
         {"Host: localhost.attacker.example:8447\r\n", "HTTP/1.1 421"},
         {"Host: 127.0.0.1.nip.io\r\n", "HTTP/1.1 421"},
         {"", "HTTP/1.1 400"},
+        {"Host: localhost:99999\r\n", "HTTP/1.1 400"},
+        // A whole URI as the target: its authority is what is checked, not the Host field.
+        {"Host: localhost:8447\r\n", "HTTP/1.1 200", "GET http://localhost:8447/echo?x=1 HTTP/1.1"},
+        {"Host: attacker.example\r\n", "HTTP/1.1 200", "GET https://[::1]/echo HTTP/1.1"},
+        {"", "HTTP/1.1 200", "GET http://127.0.0.1/echo HTTP/1.0"},
+        {"Host: localhost\r\n", "HTTP/1.1 421", "GET http://attacker.example/echo HTTP/1.1"},
+        {"Host: localhost\r\n", "HTTP/1.1 421", "GET http://localhost.attacker.example:8447/echo HTTP/1.1"},
+        {"", "HTTP/1.1 421", "GET http://attacker.example/echo HTTP/1.0"},
+        {"Host: localhost\r\n", "HTTP/1.1 400", "GET ftp://localhost/echo HTTP/1.1"},
+        {"Host: localhost\r\n", "HTTP/1.1 400", "GET http://localhost:99999/echo HTTP/1.1"},
     };
     for (const auto& c : cases) {
         int fd = connect_to(server->port());
-        send_all(fd, "GET /echo HTTP/1.1\r\n" + c.host + "\r\n");
-        EXPECT_EQ(read_all(fd).substr(0, 12), c.status) << c.host;
+        send_all(fd, c.line + "\r\n" + c.host + "\r\n");
+        EXPECT_EQ(read_all(fd).substr(0, 12), c.status) << c.line << " " << c.host;
     }
 }
 
-TEST_F(Kit, SilentAndSlowClientsAreAnswered408AtTheirDeadlines) {
+TEST_F(Kit, SilentClientsCloseAndSlowOnesAreAnswered408AtTheirDeadlines) {
     limits.headerSeconds = 1;
     limits.progressSeconds = 1;
     limits.progressBytes = 100;
     start();
     serve_in_background();
-    // nothing at all; half a header; a body that stops
-    for (std::string said : {std::string(), std::string("GET /echo HTTP/1.1\r\n"),
-                             std::string("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab")}) {
+    struct Case {
+        std::string said;
+        const char* answer;
+    } cases[] = {
+        // nothing at all, as a browser's connection opened ahead of need: closed
+        {"", ""},
+        // half a header; a body that stops
+        {"GET /echo HTTP/1.1\r\n", "HTTP/1.1 408 Request Tim"},
+        {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab", "HTTP/1.1 408 Request Tim"},
+    };
+    for (const auto& c : cases) {
         int fd = connect_to(server->port());
-        if (!said.empty()) send_all(fd, said);
+        if (!c.said.empty()) send_all(fd, c.said);
         auto begin = std::chrono::steady_clock::now();
-        EXPECT_EQ(read_all(fd).substr(0, 24), "HTTP/1.1 408 Request Tim") << said;
+        EXPECT_EQ(read_all(fd).substr(0, 24), c.answer) << c.said;
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 30s);
     }
     // A slow-loris header: bytes keep coming, but the header's time is up.
@@ -369,12 +449,22 @@ TEST_P(KitUnderACrowd, ANewClientIsServedInPlaceOfTheLongestWaiting) {
     for (std::size_t i = 1; i < crowd.size(); ++i) close(crowd[i]);
 }
 
+// Puts the descriptor limit back as it was when it leaves, whichever way the
+// test ends: the tests after it share the process.
+struct DescriptorLimitKept {
+    rlimit saved{};
+    bool got = getrlimit(RLIMIT_NOFILE, &saved) == 0;
+    ~DescriptorLimitKept() {
+        if (got) setrlimit(RLIMIT_NOFILE, &saved);
+    }
+};
+
 // A table larger than the descriptors the process may open would fail to
 // accept instead of giving up a connection: the server raises the limit.
 TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
+    DescriptorLimitKept kept;
+    ASSERT_TRUE(kept.got);
+    rlimit low = kept.saved;
     low.rlim_cur = 48;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     limits.connections = 40;
@@ -387,7 +477,6 @@ TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
     stop = true;
     loop.join();
     server.reset();
-    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
@@ -404,6 +493,12 @@ TEST_P(KitOnEitherTransport, FramingAsRfc9112AsksIsRefused) {
              "HTTP/1.1 501 Not Implemented\r\n"},
             {"POST /echo HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
              "HTTP/1.1 501 Not Implemented\r\n"},
+            {"POST /echo HTTP/1.0\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+             "HTTP/1.1 400 Bad Request\r\n"},
+            {"GET /echo HTTP/1.1\r\nHost: localhost:99999\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+            {"GET ftp://localhost/echo HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+            // and a whole URI naming this server is served as its path
+            {"GET http://localhost/echo?x=1 HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
         });
 }
 

@@ -232,18 +232,28 @@ curl -s --cacert cert.pem -D h -o page --data-urlencode login=root --data-urlenc
 grep -q 'url=/summary.html' page || fail "a password over HTTPS from another host was refused"
 
 # ---- Framing: one valid Host, no transfer coding but chunked, with or without TLS ------
-# Raw requests, which curl would tidy up; each line: port, TLS or not, status line.
+# Raw requests, which curl would tidy up; each row: the request, its status line, and
+# another one under TLS where the Host is not checked. A whole URI as the target
+# stands for its path, and its authority for the Host.
 python3 - <<'PY' > framing || fail "framing requests: $(cat framing)"
 import socket, ssl
 rows = [
     (b"GET /css/style.css HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 400 Bad Request"),
     (b"GET /css/style.css HTTP/1.1\r\nHost: localhost:abc\r\n\r\n", "HTTP/1.1 400 Bad Request"),
+    (b"GET /css/style.css HTTP/1.1\r\nHost: localhost:99999\r\n\r\n", "HTTP/1.1 400 Bad Request"),
     (b"POST / HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\nxyz", "HTTP/1.1 501 Not Implemented"),
+    (b"POST / HTTP/1.0\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"),
+    (b"GET http://localhost:8447/css/style.css HTTP/1.1\r\nHost: localhost:8447\r\n\r\n", "HTTP/1.1 200 OK"),
+    (b"GET http://attacker.example/css/style.css HTTP/1.1\r\nHost: localhost\r\n\r\n",
+     "HTTP/1.1 421 Misdirected Request", "HTTP/1.1 200 OK"),
+    (b"GET ftp://localhost/css/style.css HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 400 Bad Request"),
 ]
 context = ssl.create_default_context(cafile="cert.pem")
 wrong = 0
 for port, tls in ((8447, False), (8448, True)):
-    for request, status in rows:
+    for request, status, *tls_status in rows:
+        if tls and tls_status:
+            status = tls_status[0]
         s = socket.create_connection(("127.0.0.1", port), timeout=30)
         if tls:
             s = context.wrap_socket(s, server_hostname="localhost")

@@ -6,6 +6,9 @@
 # Those 30 s of load grow the installer's log by at most 64 KiB.
 # Then, over TLS, a crowd that finished its handshakes or sent only a
 # ClientHello does not keep a browser out (crowd_clients.py).
+# Last, 1,100 TLS clients that read the biggest file 1 KiB every 8 s cost
+# the front end at most 64 KiB of memory per open connection
+# (slow_readers.py).
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -88,6 +91,16 @@ echo "CPU over $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "
 kill -TERM $crowd
 wait $crowd || true
 cat crowd.out
+
+# ---- Slow readers of the biggest file, over TLS -----------------------------------
+# 1,100 clients fetch /js/prototype.js and read 1 KiB of it every 8 s, for 30 s,
+# from a front end of their own: its memory grows by at most 64 KiB per open
+# connection (about 34 KiB measured; 228 KiB when each connection held its
+# own copy of the answer). The table's 1,024 places are full; the rest get 503.
+start_frontend 8453 "$WORK/web.pem"
+readers_frontend=$!
+python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 $readers_frontend 30 || failures=$((failures + 1))
+kill -TERM $readers_frontend
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

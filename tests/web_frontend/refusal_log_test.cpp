@@ -1,12 +1,15 @@
-// The log of refusals to web visitors: one line a minute per address and
-// kind, the count left out in the next one, nothing lost between threads,
-// and a table that stays bounded however many addresses refusals come from.
+// The log of refusals to web visitors: one line a minute per site and kind,
+// the count left out in the next one, at most a budget of lines a minute in
+// all with the rest summed up per kind, nothing lost between threads, and a
+// table that stays bounded however many sites refusals come from.
 
 #include "web/frontend/refusal_log.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <deque>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -16,6 +19,7 @@
 namespace {
 
 using Clock = http_kit::RefusalLog::Clock;
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 struct Lines {
@@ -36,10 +40,15 @@ struct Lines {
     }
 };
 
-// The refusals a line stands for: 1, or the count it says was left out.
+const char* const leftOutLine = "Warning: web visitors left out of this log in the last minute, ";
+
+// The refusals a line stands for: 1, the count it says was left out, or
+// the refusals a line of what the budget left out sums up.
 unsigned long refusals_in(const std::string& line) {
     std::smatch m;
     if (std::regex_search(line, m, std::regex(", ([0-9]+) more times since the last such line: ")))
+        return std::stoul(m[1]);
+    if (std::regex_search(line, m, std::regex("in the last minute, ([0-9]+) refusals? from ")))
         return std::stoul(m[1]);
     return 1;
 }
@@ -100,20 +109,160 @@ TEST(RefusalLog, ManyAddressesNeitherGrowTheTableNorFillTheLog) {
         log.note(peer, 400, t0 + std::chrono::milliseconds(i));
         log.note(peer, 408, t0 + std::chrono::milliseconds(i));
     }
-    // Each kind once for the addresses beyond the table.
-    EXPECT_LE(log.entries(), bound + 2);
+    // A line for each place of the table; the rest waits to be summed up.
+    EXPECT_LE(log.entries(), bound);
     std::vector<std::string> written = lines.take();
-    EXPECT_EQ(written.size(), bound + 2) << written.back();
-    EXPECT_NE(written.back().find("web visitors at addresses beyond the 50 logged one by one: answered 408,"),
-              std::string::npos)
-        << written.back();
-    // A minute on, the table's places are free again for addresses of their own.
+    EXPECT_EQ(written.size(), bound) << written.back();
+    // A minute on, what was left out is summed up per kind, and the table's
+    // places are free again for sites of their own.
     log.note("10.2.0.1", 400, t0 + seconds(80));
-    written = lines.take();
-    ASSERT_FALSE(written.empty());
-    EXPECT_NE(written.back().find("web visitor 10.2.0.1: answered 400,"), std::string::npos)
-        << written.back();
-    EXPECT_LE(log.entries(), bound + 2);
+    EXPECT_EQ(lines.take(),
+              (std::vector<std::string>{
+                  std::string(leftOutLine) + "9975 refusals from more than 50 sites: answered 400, a malformed request",
+                  std::string(leftOutLine) + "9975 refusals from more than 50 sites: answered 408, no complete "
+                                             "request in time",
+                  "Warning: web visitor 10.2.0.1: answered 400, a malformed request"}));
+    EXPECT_LE(log.entries(), bound);
+}
+
+// IPv6 visitors are counted by their /48: a visitor with a whole site of
+// addresses gets one line a minute, like one with a single address.
+TEST(RefusalLog, IPv6AddressesAreCountedByTheirSite) {
+    Lines lines;
+    http_kit::RefusalLog log(100, lines.writer());
+    Clock::time_point t0 = Clock::now();
+    struct Step {
+        int at;  // seconds after t0
+        const char* peer;
+        int kind;
+        std::vector<std::string> written;
+    } steps[] = {
+        {0, "2001:db8:1:2::7", 400, {"Warning: web visitor 2001:db8:1::/48: answered 400, a malformed request"}},
+        // another /64 of the same /48, another address of the same /64
+        {1, "2001:db8:1:ffff::1", 400, {}},
+        {2, "2001:db8:1:2::8", 400, {}},
+        // the next /48 is another site
+        {3, "2001:db8:2::1", 400, {"Warning: web visitor 2001:db8:2::/48: answered 400, a malformed request"}},
+        // another kind of the first site
+        {4, "2001:db8:1:3::1", http_kit::refusal_handshake_late,
+         {"Warning: web visitor 2001:db8:1::/48: its TLS handshake not finished in time"}},
+        // an IPv4 visitor on the dual-stack socket is its IPv4 address
+        {5, "::ffff:192.0.2.7", 400, {"Warning: web visitor 192.0.2.7: answered 400, a malformed request"}},
+        {6, "192.0.2.7", 400, {}},
+        {60, "2001:db8:1:4::4", 400,
+         {"Warning: web visitor 2001:db8:1::/48, 2 more times since the last such line: answered 400, a malformed "
+          "request"}},
+        {66, "192.0.2.8", 400,
+         {"Warning: web visitor 192.0.2.7, 1 more times since the last such line: answered 400, a malformed request",
+          "Warning: web visitor 192.0.2.8: answered 400, a malformed request"}},
+    };
+    for (const auto& s : steps) {
+        log.note(s.peer, s.kind, t0 + seconds(s.at));
+        EXPECT_EQ(lines.take(), s.written) << "at " << s.at << " s: " << s.peer << " " << s.kind;
+    }
+}
+
+// More sites than the budget of lines a minute: the first have their lines,
+// the rest are summed up per kind a minute after the first left out, each
+// site counted once however often it was refused.
+TEST(RefusalLog, SitesBeyondTheBudgetAreSummedUpPerKind) {
+    struct Case {
+        const char* what;
+        std::size_t bound, budget;
+        int sites, rounds;  // each site refused `rounds` times, 400 then 421 in turn
+        std::size_t firstLines;
+        std::vector<std::string> aMinuteLater;  // besides the counts of the sites with lines
+    } cases[] = {
+        {"within the budget", 100, 60, 40, 1, 40, {}},
+        {"beyond the budget", 100, 60, 100, 1, 60,
+         {std::string(leftOutLine) + "40 refusals from 40 sites: answered 400, a malformed request"}},
+        {"again and again", 100, 60, 100, 4, 60,
+         {std::string(leftOutLine) + "80 refusals from 40 sites: answered 400, a malformed request",
+          std::string(leftOutLine) + "200 refusals from 100 sites: answered 421, a Host naming another machine"}},
+        {"beyond the table", 10, 60, 30, 1, 10,
+         {std::string(leftOutLine) + "20 refusals from more than 10 sites: answered 400, a malformed request"}},
+        {"more sites than can be told apart", 10, 5, 30, 2, 5,
+         {std::string(leftOutLine) + "25 refusals from more than 10 sites: answered 400, a malformed request",
+          std::string(leftOutLine) + "30 refusals from more than 10 sites: answered 421, a Host naming another "
+                                     "machine"}},
+        {"an IPv6 site each", 100, 3, 6, 1, 3,
+         {std::string(leftOutLine) + "3 refusals from 3 sites: answered 400, a malformed request"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines;
+        http_kit::RefusalLog log(c.bound, lines.writer(), c.budget);
+        Clock::time_point t0 = Clock::now();
+        unsigned long notes = 0;
+        for (int r = 0; r < c.rounds; ++r)
+            for (int i = 0; i < c.sites; ++i) {
+                std::string peer = std::string(c.what).find("IPv6") != std::string::npos
+                                       ? "2001:db8:" + std::to_string(i) + ":1::" + std::to_string(r + 1)
+                                       : "10.3.0." + std::to_string(i);
+                log.note(peer, r % 2 ? 421 : 400, t0 + milliseconds(10 * ++notes));
+            }
+        log.flush(t0 + seconds(59));
+        std::vector<std::string> first = lines.take();
+        EXPECT_EQ(first.size(), c.firstLines);
+        for (const auto& line : first) EXPECT_EQ(line.find(leftOutLine), std::string::npos) << line;
+        log.flush(t0 + seconds(61));
+        std::vector<std::string> later = lines.take(), summed;
+        unsigned long counted = 0;
+        for (const auto& line : first) counted += refusals_in(line);
+        for (const auto& line : later) {
+            counted += refusals_in(line);
+            if (line.find(leftOutLine) == 0) summed.push_back(line);
+        }
+        EXPECT_EQ(summed, c.aMinuteLater);
+        log.flush(t0 + seconds(200));
+        for (const auto& line : lines.take()) counted += refusals_in(line);
+        EXPECT_EQ(counted, notes);
+        EXPECT_LE(log.entries(), c.bound);
+    }
+}
+
+// Five minutes of 5,000 IPv4 sites and a whole IPv6 /48 refused without a
+// pause: no minute has more lines than the budget and one line per kind of
+// what it left out, and every refusal is in the log.
+TEST(RefusalLog, NoMinuteWritesMoreThanTheBudget) {
+    std::vector<std::pair<Clock::time_point, std::string>> written;
+    Clock::time_point now = Clock::now();
+    const Clock::time_point t0 = now;
+    http_kit::RefusalLog log(2048, [&](const std::string& line) { written.emplace_back(now, line); }, 60);
+    unsigned long notes = 0;
+    for (int i = 0; i < 60000; ++i, now += milliseconds(5)) {
+        if (i % 3 == 0) {
+            char peer[64];
+            std::snprintf(peer, sizeof peer, "fd00:77:0:%x::%x", i % 64, i);
+            log.note(peer, 400, now);
+        } else {
+            int k = i % 5000;
+            log.note("127.1." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1), i % 2 ? 421 : 400, now);
+        }
+        ++notes;
+        if (i % 100 == 0) log.flush(now);
+    }
+    now += std::chrono::hours(1);
+    log.flush(now);
+    now += std::chrono::hours(1);
+    log.flush(now);
+
+    unsigned long counted = 0;
+    std::deque<Clock::time_point> lastMinute, lastMinuteSums;
+    for (const auto& w : written) {
+        counted += refusals_in(w.second);
+        bool sum = w.second.find(leftOutLine) == 0;
+        auto& window = sum ? lastMinuteSums : lastMinute;
+        window.push_back(w.first);
+        while (window.front() + seconds(60) <= w.first) window.pop_front();
+        EXPECT_LE(window.size(), sum ? 2u : 60u) << (w.first - t0).count() << ": " << w.second;
+        if (w.second.find("fd00:77:") != std::string::npos) {
+            EXPECT_NE(w.second.find("web visitor fd00:77::/48"), std::string::npos) << w.second;
+        }
+    }
+    EXPECT_EQ(counted, notes);
+    EXPECT_LT(written.size(), 5 * (60u + 2) + 60 + 2);
+    EXPECT_EQ(log.entries(), 0u);
 }
 
 TEST(RefusalLog, NoRefusalIsLostBetweenThreads) {

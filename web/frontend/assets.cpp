@@ -3,8 +3,6 @@
 #include "common/error.h"
 #include "web/frontend/responses.h"
 
-#include <cstring>
-
 namespace web {
 
 const EmbeddedFile* find_embedded(const std::string& name) {
@@ -24,14 +22,7 @@ void register_web_assets(http_kit::Server& server) {
         const EmbeddedFile* file = &embeddedFiles[i];
         if (file->name[0] != '/') continue;
         server.handle_quick(file->name, [file](http_kit::Request& request) {
-            if (std::strcmp(file->type, "image/gif") == 0)
-                send_gif(request, file->data, file->size);
-            else if (std::strcmp(file->type, "image/png") == 0)
-                send_png(request, file->data, file->size);
-            else if (std::strcmp(file->type, "text/css") == 0)
-                send_css(request, file->data, file->size);
-            else
-                send_javascript(request, file->data, file->size);
+            send_embedded(request, file->type, file->data, file->size);
         });
     }
 }

@@ -15,7 +15,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace http_kit {
@@ -24,6 +26,17 @@ using Clock = std::chrono::steady_clock;
 
 enum class Phase { handshake, reading, handling, writing, draining, closing };
 
+// An answer on its way to its connection: what the handler wrote, the body
+// sent from its shared copy, whether the request was HEAD, and the time it
+// may go out (Request::notBefore).
+struct Done {
+    std::uint64_t id;
+    std::string output;
+    std::string_view sharedBody;
+    bool head;
+    Clock::time_point notBefore;
+};
+
 struct Connection {
     std::uint64_t id = 0;
     int fd = -1;
@@ -31,6 +44,7 @@ struct Connection {
     Phase phase = Phase::reading;
     bool wantWrite = false;          // TLS asked to wait for writability while reading
     bool wantRead = false;           // TLS asked to wait for input while writing
+    bool handshakeHeard = false;     // a byte of the TLS handshake arrived
     Clock::time_point waitingSince;  // accepted, or its request complete
     Clock::time_point deadline;
     bool overflow = false;     // beyond the table: answered 503
@@ -40,14 +54,12 @@ struct Connection {
     std::string peer;
     std::string pending;
     std::unique_ptr<RequestReader> reader;
-    std::string output;
-    std::size_t sent = 0;
+    std::string output;           // the answer, or its header when a shared body follows
+    std::string_view sharedBody;  // written after the output, from its one copy
+    std::size_t sent = 0;         // of both
     std::size_t drained = 0;
-    // An answer held back until its time (Request::notBefore).
-    bool held = false;
-    bool heldHead = false;
-    Clock::time_point heldUntil;
-    std::string heldOutput;
+    // An answer held back until its time.
+    std::optional<Done> held;
 };
 
 // A peer address as text; an IPv4 peer on the dual-stack socket as IPv4.

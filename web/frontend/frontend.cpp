@@ -62,7 +62,7 @@ namespace {
 void send_default_icon(http_kit::Request& request, bool enabled) {
     const EmbeddedFile* icon = find_embedded(enabled ? "/images/icon_default_product.png"
                                                      : "/images/icon_default_product_disabled.png");
-    send_png(request, icon->data, icon->size);
+    send_embedded(request, icon->type, icon->data, icon->size);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "web/frontend/canned_answers.h"
 #include "web/frontend/connection_table.h"
+#include "web/frontend/minute_warning.h"
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
@@ -22,18 +23,12 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace http_kit {
 
 struct Server::Impl {
-    struct Done {
-        std::uint64_t id;
-        std::string output;
-        bool head;
-        Clock::time_point notBefore;
-    };
-
     // Where a Deferred finishes its request: the server while it lives.
     struct Outlet {
         std::mutex mutex;
@@ -55,18 +50,28 @@ struct Server::Impl {
     std::vector<Done> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
-    // Made last, ended first: their jobs report to the members above.
+    // Accepting failed for want of descriptors: the listener is left out of
+    // the wait until then, since the connection it offers stays offered.
+    Clock::time_point listenerRestsUntil;
+    MinuteWarning acceptWarning;
+    MinuteWarning overdueWarning;
+
+    // Made last, ended first: their jobs report to the members above. The
+    // gate pool's jobs pass requests on to the worker: the worker is made
+    // before the pool and ends after it.
     std::unique_ptr<WorkQueue> gatePool;
     std::unique_ptr<WorkQueue> worker;
 
     ~Impl() {
         {
-            // Requests handed off and finished later find no server.
+            // Requests handed off and finished later find no server, and
+            // nothing more is taken back to the gate pool.
             std::lock_guard<std::mutex> guard(outlet->mutex);
             outlet->impl = nullptr;
         }
-        worker.reset();
+        // A gate job still running may pass its request on to the worker.
         gatePool.reset();
+        worker.reset();
         table.reset();
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
@@ -76,9 +81,10 @@ struct Server::Impl {
     void start() {
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0) throw StartFailure(std::string("cannot make the wake-up descriptor: ") + std::strerror(errno));
-        outlet->impl = this;
-        gatePool.reset(new WorkQueue(limits.gateThreads));
         worker.reset(new WorkQueue(1));
+        gatePool.reset(new WorkQueue(limits.gateThreads));
+        std::lock_guard<std::mutex> guard(outlet->mutex);
+        outlet->impl = this;
     }
 
     void openListener(int port) {
@@ -125,8 +131,13 @@ struct Server::Impl {
         context = tls->contextNew(tls->serverMethod());
         if (!context) throw StartFailure("cannot add SSL socket: " + tls_library::errorQueueText(*tls));
         tls->contextControl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+        // A connection keeps libssl's record buffers only while they hold
+        // something: a client that reads slowly costs the record under way,
+        // not two idle buffers besides.
         tls->contextControl(context, SSL_CTRL_MODE,
-                            SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+                            SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
+                                SSL_MODE_RELEASE_BUFFERS,
+                            nullptr);
         tls->setOptions(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
         // TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has no others.
         if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1)
@@ -149,6 +160,8 @@ struct Server::Impl {
 
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
+    static constexpr std::chrono::milliseconds listenerRest{100};
+
     // ---- accepting
 
     void acceptOne(bool& more) {
@@ -157,6 +170,14 @@ struct Server::Impl {
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             more = false;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog and the listener stays
+                // readable: trying again at once would spin until a
+                // descriptor is free.
+                int saved = errno;
+                listenerRestsUntil = Clock::now() + listenerRest;
+                acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
+            }
             return;
         }
         // An answer goes out in more than one write (TLS records, the
@@ -213,6 +234,11 @@ struct Server::Impl {
     }
 
     void handshake(Connection& c) {
+        // Whether the client sent anything at all (a browser's preconnect
+        // does not), seen before libssl takes it off the socket; one look
+        // a call until the first byte is there.
+        char first;
+        if (!c.handshakeHeard) c.handshakeHeard = ::recv(c.fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
         tls->clearErrors();
         int rc = tls->accept(c.ssl);
         if (rc == 1) {
@@ -317,10 +343,11 @@ struct Server::Impl {
         }
         if (quick != quickHandlers.end()) {
             runHandler(quick->second, *request);
-            finish(c, request->output(), request->method == "HEAD", false);
+            finish(c, Done{c.id, request->output(), request->sharedBody, request->method == "HEAD", {}}, false);
             return;
         }
         c.phase = Phase::handling;
+        c.deadline = after(limits.answerSeconds);
         std::uint64_t id = c.id;
         if (gate)
             gatePool->post([this, id, request] { passGate(id, request); });
@@ -367,21 +394,27 @@ struct Server::Impl {
     void report(std::uint64_t id, const Request& request) {
         {
             std::lock_guard<std::mutex> guard(doneMutex);
-            done.push_back(Done{id, request.output(), request.method == "HEAD", request.notBefore});
+            done.push_back(Done{id, request.output(), request.sharedBody, request.method == "HEAD", request.notBefore});
         }
         std::uint64_t one = 1;
         if (::write(wakeFd, &one, sizeof one) < 0) {
         }  // a full counter wakes the loop as well
     }
 
-    void finish(Connection& c, std::string output, bool head, bool noStore) {
-        if (output.empty()) output = cannedResponse(500);
+    void finish(Connection& c, Done answer, bool noStore) {
+        std::string& output = answer.output;
+        if (output.empty()) {
+            output = cannedResponse(500);
+            answer.sharedBody = {};
+        }
         addStandardFields(output, noStore);
-        if (head) {
+        if (answer.head) {
             std::size_t end = output.find("\r\n\r\n");
             if (end != std::string::npos) output.resize(end + 4);
+            answer.sharedBody = {};
         }
         c.output = std::move(output);
+        c.sharedBody = answer.sharedBody;
         c.sent = 0;
         c.phase = Phase::writing;
         c.deadline = after(limits.progressSeconds);
@@ -400,39 +433,45 @@ struct Server::Impl {
         auto now = Clock::now();
         for (auto& d : finished) {
             Connection* found = table->find(d.id);
-            if (!found) continue;
-            Connection& c = *found;
-            if (d.notBefore > now) {
-                c.held = true;
-                c.heldHead = d.head;
-                c.heldUntil = d.notBefore;
-                c.heldOutput = std::move(d.output);
-                continue;
-            }
-            finish(c, std::move(d.output), d.head, true);
+            // Gone, or answered meanwhile (503 at its deadline): the late
+            // answer goes nowhere.
+            if (!found || found->phase != Phase::handling) continue;
+            if (d.notBefore > now)
+                found->held = std::move(d);
+            else
+                finish(*found, std::move(d), true);
         }
     }
 
     // Sends the held answers whose time has come.
     void releaseHeld(Clock::time_point now) {
         for (auto& c : table->all())
-            if (c.held && c.phase == Phase::handling && now >= c.heldUntil) {
-                c.held = false;
-                finish(c, std::move(c.heldOutput), c.heldHead, true);
+            if (c.held && c.phase == Phase::handling && now >= c.held->notBefore) {
+                Done answer = std::move(*c.held);
+                c.held.reset();
+                finish(c, std::move(answer), true);
             }
     }
 
     // ---- writing and draining
 
+    // What is left to write of the output, then of the shared body. A write
+    // that libssl asked to repeat is repeated from the same place with the
+    // same length, as it requires: both follow from `sent` alone.
+    static std::string_view leftOf(const std::string& output, std::string_view body, std::size_t sent) {
+        if (sent < output.size()) return std::string_view(output).substr(sent);
+        return body.substr(sent - output.size());
+    }
+
     void writeOut(Connection& c) {
         c.wantWrite = false;
         c.wantRead = false;
-        while (c.sent < c.output.size()) {
-            std::size_t left = c.output.size() - c.sent;
+        while (c.sent < c.output.size() + c.sharedBody.size()) {
             long n;
             if (c.ssl) {
+                std::string_view left = leftOf(c.output, c.sharedBody, c.sent);
                 tls->clearErrors();
-                int w = tls->write(c.ssl, c.output.data() + c.sent, static_cast<int>(std::min<std::size_t>(left, 1 << 20)));
+                int w = tls->write(c.ssl, left.data(), static_cast<int>(std::min<std::size_t>(left.size(), 1 << 20)));
                 if (w <= 0) {
                     int e = tls->getError(c.ssl, w);
                     tls->clearErrors();
@@ -446,7 +485,15 @@ struct Server::Impl {
                 }
                 n = w;
             } else {
-                ssize_t s = ::send(c.fd, c.output.data() + c.sent, left, MSG_NOSIGNAL);
+                // The header and the start of the body go out together.
+                std::size_t inOutput = std::min(c.sent, c.output.size());
+                std::size_t inBody = c.sent - inOutput;
+                iovec parts[2] = {{c.output.data() + inOutput, c.output.size() - inOutput},
+                                  {const_cast<char*>(c.sharedBody.data()) + inBody, c.sharedBody.size() - inBody}};
+                msghdr message{};
+                message.msg_iov = parts;
+                message.msg_iovlen = 2;
+                ssize_t s = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
                 if (s <= 0) {
                     if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
                     c.phase = Phase::closing;
@@ -469,6 +516,7 @@ struct Server::Impl {
         }
         c.output.clear();
         c.output.shrink_to_fit();
+        c.sharedBody = {};
         c.phase = Phase::draining;
         c.deadline = after(limits.drainSeconds);
         drain(c);
@@ -504,13 +552,31 @@ struct Server::Impl {
     void expire(Connection& c) {
         switch (c.phase) {
         case Phase::reading:
+            // A connection that never sent a byte (a browser's preconnect)
+            // just closes: there was no request to refuse.
+            if (!c.ssl && c.received == 0) {
+                c.phase = Phase::closing;
+                break;
+            }
             respondCanned(c, 408);
             writeOut(c);
             break;
         case Phase::handling:
-            break;  // the handler's own time, not the client's
+            // A held answer is there and waits for its time on our own clock.
+            if (c.held) {
+                c.deadline = c.held->notBefore;
+                break;
+            }
+            // A hung password check or a stuck back end must not keep the
+            // place forever; what they answer later is dropped.
+            overdueWarning.note("a request from " + c.peer + " was not answered within " +
+                                std::to_string(limits.answerSeconds) + " s; answered 503");
+            respondCanned(c, 503);
+            writeOut(c);
+            break;
         case Phase::handshake:
-            refusal_log().note(c.peer, 408);  // too late for a request; too early for an answer
+            // Too late for a request; too early for an answer.
+            if (c.handshakeHeard) refusal_log().note(c.peer, refusal_handshake_late);
             c.phase = Phase::closing;
             break;
         default:
@@ -521,22 +587,27 @@ struct Server::Impl {
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
-        fds.push_back(pollfd{wakeFd, POLLIN, 0});
-        fds.push_back(pollfd{listenFd, POLLIN, 0});
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
+        bool listening = now >= listenerRestsUntil;
+        if (!listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
+        fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
-            if (c.held) wakeAt = std::min(wakeAt, c.heldUntil);
-            if (c.phase == Phase::handling || c.phase == Phase::closing) continue;
+            if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
+            if (c.phase == Phase::closing) continue;
+            wakeAt = std::min(wakeAt, c.deadline);
+            if (c.phase == Phase::handling) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first.
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
-            wakeAt = std::min(wakeAt, c.deadline);
         }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+        // Rounded up: a wait cut to whole milliseconds would end before its
+        // time and leave the loop spinning through the rest.
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
         if (rc > 0) {

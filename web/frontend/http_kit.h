@@ -9,7 +9,9 @@
 // Contract of a handler: it is called once per request with the whole
 // request (header and body) and writes the complete response (status line,
 // header lines, empty line, body) into the request's output area of 1 MiB,
-// then sets the end-of-output flag. The connection closes after the
+// then sets the end-of-output flag. A body that lives as long as the program
+// (an embedded file) may instead be named as the request's sharedBody: it is
+// sent from where it is, after the header in the output area. The connection closes after the
 // response, so a response needs no Content-Length. A path nobody registered
 // is answered "404 Not Found"; nothing is ever served from disk.
 //
@@ -23,6 +25,9 @@
 //   - what the gate lets through runs on one worker thread, one request at a
 //     time, so handlers that share process-wide state need no locks among
 //     themselves.
+// A request whose answer has not come in answerSeconds (a hung password
+// check, a stuck back end) is answered 503; the answer that comes later is
+// dropped.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
 // that misses it is answered 408. A full connection table gives up, for a
@@ -31,7 +36,9 @@
 // its request answered is the new one answered 503. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
-// refusals summed up per address and kind a minute (refusal_log.h).
+// refusals summed up per site and kind a minute, within a budget of lines
+// (refusal_log.h). A connection that never sent a byte, as browsers open
+// ahead of need, is closed at its deadline without an answer or a line.
 // Without TLS only Host values that name this machine are served (421
 // otherwise), so a page of another site that renamed itself to this
 // machine's address is not answered.
@@ -48,6 +55,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,7 +75,7 @@ class Deferred;
 class Request {
 public:
     std::string method;       // "GET", "POST", …
-    std::string path;         // the target up to "?"
+    std::string path;         // the target's path, up to "?" (a whole URI's too)
     std::string queryString;  // after "?" (empty without one)
     bool hasQuery = false;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -77,6 +85,13 @@ public:
     std::string peerAddress;   // the browser's address, as text
 
     int flags = 0;
+
+    // Sent after the output area, straight from these bytes, which must stay
+    // unchanged for as long as the server runs (an embedded file): every
+    // connection writes them from the one copy, so that a client that reads
+    // slowly holds no copy of its own. The output area then holds the
+    // header block only. HEAD leaves it out like any body.
+    std::string_view sharedBody;
 
     // Set by a gate that returns false (see Server::set_gate): called on the
     // gate's thread with the request, which then waits for the Deferred to
@@ -156,6 +171,7 @@ struct Limits {
     std::size_t connections = 1024;           // open at once (see the header's comment)
     std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most
     int drainSeconds = 5;                     // how long that may take
+    int answerSeconds = 120;                  // from a complete request to its answer (a held answer may wait longer)
     bool checkHost = true;                    // without TLS, refuse Host values of other machines
     int gateThreads = 2;
 };

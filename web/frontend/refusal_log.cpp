@@ -1,6 +1,7 @@
 #include "web/frontend/refusal_log.h"
 
 #include "common/Log.h"
+#include "web/frontend/visitor.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ const Kind kinds[] = {
     {503, "answered 503, the server is busy"},
     {refusal_given_up, "its connection given up, the connection table being full"},
     {refusal_plain_password, "a password login refused, a password over plain HTTP being taken from this machine only"},
+    {refusal_handshake_late, "its TLS handshake not finished in time"},
 };
 
 const Kind* kindOf(int kind) {
@@ -32,43 +34,40 @@ const Kind* kindOf(int kind) {
     return nullptr;
 }
 
-// Stands for every address that finds the table full.
-const char* const furtherAddresses = "*";
-
 const std::chrono::minutes minute(1);
 
-std::string lineFor(const std::pair<std::string, int>& key, unsigned long leftOut, std::size_t addresses) {
-    std::string line = key.first == furtherAddresses
-                           ? "Warning: web visitors at addresses beyond the " + std::to_string(addresses) +
-                                 " logged one by one"
-                           : "Warning: web visitor " + key.first;
+std::string counted(unsigned long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string lineFor(const std::pair<std::string, int>& key, unsigned long leftOut) {
+    std::string line = "Warning: web visitor " + key.first;
     if (leftOut > 0) line += ", " + std::to_string(leftOut) + " more times since the last such line";
     return line + ": " + kindOf(key.second)->text;
 }
 
 }  // namespace
 
-RefusalLog::RefusalLog(std::size_t addresses, Writer writer)
-    : addresses_(std::max<std::size_t>(1, addresses)), writer_(std::move(writer)) {}
+RefusalLog::RefusalLog(std::size_t sites, Writer writer, std::size_t linesAMinute)
+    : sites_(std::max<std::size_t>(1, sites)), writer_(std::move(writer)), linesAMinute_(linesAMinute) {}
 
 void RefusalLog::note(const std::string& peer, int kind, Clock::time_point now) {
     if (!kindOf(kind)) return;
+    Key key(visitor_site(peer), kind);
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         expire(now, lines);
-        auto key = std::make_pair(peer, kind);
         auto found = table_.find(key);
-        if (found == table_.end() && table_.size() >= addresses_) {
-            key.first = furtherAddresses;
-            found = table_.find(key);
-        }
         if (found != table_.end()) {
             ++found->second->leftOut;
-        } else {
+        } else if (table_.size() >= sites_) {
+            // No place to count this site's next refusals: one line now
+            // could turn into a line for each of them.
+            leave(key, 1, now);
+        } else if (spend(key, 1, lineFor(key, 0), now, lines)) {
             order_.push_back(Entry{key, now, 0});
             table_[key] = std::prev(order_.end());
-            lines.push_back(lineFor(key, 0, addresses_));
         }
     }
     write(lines);
@@ -93,6 +92,7 @@ void RefusalLog::expire(Clock::time_point& now, std::vector<std::string>& lines)
     // entries follows the lock's.
     now = std::max(now, latest_);
     latest_ = now;
+    while (!spent_.empty() && spent_.front() + minute <= now) spent_.pop_front();
     while (!order_.empty() && order_.front().written + minute <= now) {
         Entry& e = order_.front();
         if (e.leftOut == 0) {
@@ -101,10 +101,43 @@ void RefusalLog::expire(Clock::time_point& now, std::vector<std::string>& lines)
             continue;
         }
         // The count is this minute's line; the entry stays a minute more.
-        lines.push_back(lineFor(e.key, e.leftOut, addresses_));
+        spend(e.key, e.leftOut, lineFor(e.key, e.leftOut), now, lines);
         e.leftOut = 0;
         e.written = now;
         order_.splice(order_.end(), order_, order_.begin());
+    }
+    if (leftOut_.empty() || leftOutSince_ + minute > now) return;
+    for (const auto& k : leftOut_) {
+        const LeftOut& l = k.second;
+        lines.push_back("Warning: web visitors left out of this log in the last minute, " +
+                        counted(l.refusals, "refusal", "refusals") + " from " + (l.moreSites ? "more than " : "") +
+                        counted(l.sites, "site", "sites") + ": " + kindOf(k.first)->text);
+    }
+    leftOut_.clear();
+    leftOutSites_.clear();
+}
+
+bool RefusalLog::spend(const Key& key, unsigned long refusals, const std::string& line, Clock::time_point now,
+                       std::vector<std::string>& lines) {
+    if (spent_.size() < linesAMinute_) {
+        spent_.push_back(now);
+        lines.push_back(line);
+        return true;
+    }
+    leave(key, refusals, now);
+    return false;
+}
+
+void RefusalLog::leave(const Key& key, unsigned long refusals, Clock::time_point now) {
+    if (leftOut_.empty()) leftOutSince_ = now;
+    LeftOut& l = leftOut_[key.second];
+    l.refusals += refusals;
+    if (leftOutSites_.count(key)) return;
+    if (l.sites < sites_) {
+        leftOutSites_.insert(key);
+        ++l.sites;
+    } else {
+        l.moreSites = true;
     }
 }
 

@@ -102,13 +102,21 @@ namespace {
 
 bool isHex(char c) { return hexValue(c) >= 0; }
 
-bool isDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// A port: digits naming one of the 65,535 ports there are, or nothing (a
+// URI may end its authority with an empty port, which means the default one).
+bool validPort(const std::string& port) {
+    unsigned value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 65535) return false;
+    }
+    return true;
 }
 
 // A Host value as the URI grammar writes an authority without user: a
 // name, an IPv4 address or a bracketed IPv6 one, then an optional ":" and a
-// port of digits (which may be empty).
+// port (validPort).
 bool validHost(const std::string& value) {
     std::string port;
     if (!value.empty() && value[0] == '[') {
@@ -133,20 +141,65 @@ bool validHost(const std::string& value) {
         }
         if (colon != std::string::npos) port = value.substr(colon + 1);
     }
-    return isDigits(port);
+    return validPort(port);
 }
 
-// What the framing of a request asks that the parser leaves to us: one
-// Host, and a valid one (400; an HTTP/1.0 request may come without);
-// no transfer coding but chunked, which we undo (501), and that once (400).
+// A request target in one of the forms we take. Most requests name a path
+// with an optional query ("/echo?x=1"). A client that takes us for a proxy
+// sends the whole URI instead ("http://localhost:8447/echo?x=1"), and a
+// server must take that too: the URI's authority then says which host is
+// asked for, in place of the Host field (which must still be there and
+// valid, but is not looked at). "*" asks about the server as a whole and a
+// bare authority is only for CONNECT: we serve neither, and both are left as
+// they came, to be refused as paths we don't have. Anything else names
+// nothing we could serve and is a bad request.
+struct Target {
+    bool wholeUri = false;
+    std::string authority;     // of a whole URI
+    std::string pathAndQuery;  // from the path's "/" or the query's "?" on; may be empty for a whole URI
+};
+
+bool readTarget(const std::string& text, bool connect, Target& target) {
+    target = Target();
+    if ((!text.empty() && text[0] == '/') || text == "*" || connect) {
+        target.pathAndQuery = text;
+        return true;
+    }
+    // Only http and https URIs name something of a web server's, and theirs
+    // always hold an authority ("//" and a host that is not empty).
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = text.substr(0, colon);
+    if (strcasecmp(scheme.c_str(), "http") != 0 && strcasecmp(scheme.c_str(), "https") != 0) return false;
+    if (text.compare(colon + 1, 2, "//") != 0) return false;
+    std::size_t start = colon + 3;
+    std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
+    target.authority = text.substr(start, end - start);
+    if (!validHost(target.authority) || hostOf(target.authority).empty()) return false;
+    target.wholeUri = true;
+    target.pathAndQuery = text.substr(end);
+    return true;
+}
+
+// What the framing of a request asks that the parser leaves to us: a
+// target in a form we take (readTarget; 400); one Host, and a valid one
+// (400; an HTTP/1.0 request may come without); no transfer coding but
+// chunked, which we undo (501), and that once (400). HTTP/1.0 has no
+// transfer codings at all: a message of it that names one may have been
+// framed otherwise by whoever passed it on, so its end is in doubt and it
+// is refused (400) before its body is read.
 template <class Message>
 int framingRefusal(const Message& message) {
+    Target target;
+    if (!readTarget(std::string(message.target()), message.method() == beast_http::verb::connect, target))
+        return 400;
     int hosts = 0;
     int chunked = 0;
     for (const auto& field : message) {
         if (field.name() == beast_http::field::host) {
             if (++hosts > 1 || !validHost(std::string(field.value()))) return 400;
         } else if (field.name() == beast_http::field::transfer_encoding) {
+            if (message.version() < 11) return 400;
             std::string list(field.value());
             for (std::size_t start = 0; start <= list.size();) {
                 std::size_t end = std::min(list.find(',', start), list.size());
@@ -193,14 +246,26 @@ int RequestReader::feed(std::string& pending) {
 void RequestReader::fill(Request& request) {
     auto& message = parser_.get();
     request.method = std::string(message.method_string());
-    std::string target(message.target());
-    std::size_t q = target.find('?');
-    request.path = target.substr(0, q);
+    std::string text(message.target());
+    Target target;
+    if (!readTarget(text, message.method() == beast_http::verb::connect, target)) target.pathAndQuery = text;
+    std::size_t q = target.pathAndQuery.find('?');
+    request.path = target.pathAndQuery.substr(0, q);
+    if (target.wholeUri && request.path.empty()) request.path = "/";  // "http://localhost" asks for the root
     request.hasQuery = q != std::string::npos;
-    request.queryString = request.hasQuery ? target.substr(q + 1) : std::string();
+    request.queryString = request.hasQuery ? target.pathAndQuery.substr(q + 1) : std::string();
+    // A whole URI's authority is the Host that counts, for whoever looks.
+    bool hostSet = false;
     request.headers.clear();
-    for (const auto& field : message)
-        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    for (const auto& field : message) {
+        if (target.wholeUri && field.name() == beast_http::field::host) {
+            request.headers.emplace_back(std::string(field.name_string()), target.authority);
+            hostSet = true;
+        } else {
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+    }
+    if (target.wholeUri && !hostSet) request.headers.emplace_back("Host", target.authority);
     request.body = std::move(message.body());
 }
 

@@ -24,7 +24,8 @@ public:
 
     bool headerDone() const { return parser_.is_header_done(); }
 
-    // Moves the complete request into `request`.
+    // Moves the complete request into `request`. A target sent as a whole
+    // URI gives its path and query, and its authority as the Host field.
     void fill(Request& request);
 
 private:

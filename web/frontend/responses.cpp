@@ -7,8 +7,12 @@ namespace web {
 
 namespace {
 
-void send_typed(Request& request, const char* type, const char* bytes, std::size_t length) {
+void send_typed_header(Request& request, const char* type, std::size_t length) {
     request.printf("HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-length: %zu\r\n\r\n", type, length);
+}
+
+void send_typed(Request& request, const char* type, const char* bytes, std::size_t length) {
+    send_typed_header(request, type, length);
     send_bytes(request, bytes, length);
     request.flags |= http_kit::endOfOutput;
 }
@@ -35,6 +39,11 @@ void send_jpeg(Request& request, const char* bytes, std::size_t length) { send_t
 void send_css(Request& request, const char* bytes, std::size_t length) { send_typed(request, "text/css", bytes, length); }
 void send_javascript(Request& request, const char* bytes, std::size_t length) {
     send_typed(request, "text/javascript", bytes, length);
+}
+void send_embedded(Request& request, const char* type, const char* bytes, std::size_t length) {
+    send_typed_header(request, type, length);
+    request.sharedBody = std::string_view(bytes, length);
+    request.flags |= http_kit::endOfOutput;
 }
 void send_html(Request& request, const char* bytes, std::size_t length) {
     send_untyped_length(request, "text/html", bytes, length);

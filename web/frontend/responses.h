@@ -27,6 +27,12 @@ void send_javascript(Request& request, const char* bytes, std::size_t length);
 void send_html(Request& request, const char* bytes, std::size_t length);
 void send_text(Request& request, const char* bytes, std::size_t length);
 
+// The answer of an embedded file, like send_png and the others with the given
+// content type; the bytes, which stay in place while the program runs, are
+// sent from there instead of being copied for each request
+// (Request::sharedBody).
+void send_embedded(Request& request, const char* type, const char* bytes, std::size_t length);
+
 // "200 OK" and the HTML content type; the page renders its body next.
 void send_html_header(Request& request);
 

@@ -1,0 +1,317 @@
+// The HTTP kit's loop on its own: ending a server while its threads still
+// work, the loop's waits (no spinning before a held answer or a deadline,
+// none while the process is out of descriptors), and the deadline of a
+// request whose answer never comes.
+
+#include "web/frontend/http_kit.h"
+#include "tests/web_frontend/kit_test_support.h"
+
+#include "common/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kit_test;
+using Clock = std::chrono::steady_clock;
+
+struct KitLoop : Kit {};
+
+// How many lines of the installer's log (held in memory while no log file is
+// open) hold `text`.
+int log_lines_with(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::string log = Log::pendingStream.str();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+// Waits for a flag another thread sets; false when it never came.
+bool wait_for(const std::atomic<bool>& flag) {
+    auto end = Clock::now() + 30s;
+    while (!flag && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    return flag;
+}
+
+// The server is destroyed while a gate job and a worker job still run: the
+// gate job, let go once the server has begun to end, passes its request to
+// the worker, which must still be there.
+TEST_F(KitLoop, EndingTheServerWhileAGateJobAndAWorkerJobRun) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        limits.gateThreads = 1;  // what the server is handed while it ends waits behind the held gate job
+        start();
+        Latch gateHeld, workerHeld;
+        std::atomic<bool> inGate{false}, inWorker{false}, parked{false};
+        std::mutex mutex;
+        std::vector<http_kit::Deferred> kept;
+        server->handle("/work", [&](http_kit::Request& r) {
+            inWorker = true;
+            workerHeld.wait();
+            answer_text(r, "worked");
+        });
+        server->set_gate([&](http_kit::Request& r) {
+            if (r.queryString == "park") {
+                r.handOff = [&](http_kit::Deferred d) {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    kept.push_back(d);
+                    parked = true;
+                };
+            } else if (r.queryString == "hold") {
+                inGate = true;
+                gateHeld.wait();
+            }
+            return false;
+        });
+        stop = false;
+        serve_in_background();
+        int working = connect_to(server->port());
+        send_all(working, "GET /work HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(inWorker));
+        int waiting = connect_to(server->port());
+        send_all(waiting, "GET /work?park HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(parked));
+        int gated = connect_to(server->port());
+        send_all(gated, "GET /work?hold HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(wait_for(inGate));
+        stop = true;
+        loop.join();
+
+        std::thread ending([&] { server.reset(); });
+        // An ending server takes nothing more back to its gate pool: a step
+        // it took waits in the pool's queue behind the held job, one it
+        // refused is dropped at once.
+        http_kit::Deferred handedOff = kept[0];
+        bool refused = false;
+        for (int i = 0; i < 30000 && !refused; ++i) {
+            auto probe = std::make_shared<int>(0);
+            handedOff.resume([probe](http_kit::Deferred) {});
+            refused = probe.use_count() == 1;
+            if (!refused) std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(refused) << "the server never began to end";
+        gateHeld.open();
+        workerHeld.open();
+        ending.join();
+        kept.clear();
+        for (int fd : {working, waiting, gated}) close(fd);
+        inGate = inWorker = parked = false;
+    }
+}
+
+// Reads what has arrived; true once the server has closed.
+bool read_ready(int fd, std::string& text) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Runs the loop as the front end does, in long cycles, until the client has
+// its whole answer; returns the number of cycles.
+int cycles_until_answered(http_kit::Server& server, int fd, std::string& answer) {
+    int cycles = 0;
+    auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+        server.poll(1000);
+        ++cycles;
+        if (read_ready(fd, answer)) break;
+    }
+    close(fd);
+    return cycles;
+}
+
+// A held answer and a deadline each wake the loop once, when their time has
+// come, and not in a run of empty cycles just before it.
+TEST_F(KitLoop, TheLoopSleepsUntilAHeldAnswerOrADeadline) {
+    limits.headerSeconds = 1;
+    start();
+    server->handle("/held", [](http_kit::Request& r) {
+        r.notBefore = Clock::now() + 150ms;
+        answer_text(r, "held");
+    });
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+        Clock::duration least;
+    };
+    const std::vector<Case> cases = {
+        {"a held answer", "GET /held HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n", 150ms},
+        {"a deadline", "GET /held HTTP/1.1\r\n", "HTTP/1.1 408 ", 1s},
+    };
+    const int repeats = 4;
+    for (const auto& c : cases) {
+        int cycles = 0;
+        for (int i = 0; i < repeats; ++i) {
+            auto begin = Clock::now();
+            int fd = connect_to(server->port());
+            send_all(fd, c.request);
+            std::string answer;
+            cycles += cycles_until_answered(*server, fd, answer);
+            EXPECT_EQ(answer.substr(0, std::strlen(c.status)), c.status) << c.what;
+            EXPECT_GE(Clock::now() - begin, c.least) << c.what;
+        }
+        // Accepting and reading, the answer or the deadline, the client's
+        // close: a few cycles each, however long the wait.
+        EXPECT_LE(cycles, 8 * repeats) << c.what << ": the loop spun while it waited";
+    }
+}
+
+// Keeps the process's soft limit of descriptors for the life of the object,
+// even when the test fails meanwhile.
+struct DescriptorLimit {
+    rlimit saved{};
+    DescriptorLimit() { getrlimit(RLIMIT_NOFILE, &saved); }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    // No descriptor can be opened until the object ends.
+    bool exhaust() {
+        int lowest = fcntl(0, F_DUPFD_CLOEXEC, 0);
+        if (lowest < 0) return false;
+        close(lowest);
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        return setrlimit(RLIMIT_NOFILE, &none) == 0;
+    }
+};
+
+// A client waits while the process has no descriptor to spare: the loop
+// leaves the listener alone for a while instead of retrying at once, says so
+// once, and serves the client once descriptors are free again.
+TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
+    const std::string warning = "cannot accept a connection: Too many open files";
+    int warnedBefore = log_lines_with(warning);
+    start();
+    int waiting = connect_to(server->port());
+    send_all(waiting, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    int cycles = 0;
+    {
+        DescriptorLimit limit;
+        ASSERT_TRUE(limit.exhaust());
+        auto end = Clock::now() + 500ms;
+        while (Clock::now() < end) {
+            server->poll(20);
+            ++cycles;
+        }
+    }
+    // 25 cycles of 20 ms, and a few more where the listener's rest ends.
+    EXPECT_LE(cycles, 60) << "the loop spun while accepting failed";
+    EXPECT_EQ(log_lines_with(warning) - warnedBefore, 1);
+    std::string answer = answer_of(*server, waiting);
+    EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+}
+
+// A request whose answer never comes, from a stuck handler or a hand-off
+// that was never finished, is answered 503 at its deadline; others are
+// served meanwhile, a held answer is not cut short by it, and the answer
+// that comes too late goes nowhere.
+TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
+    const std::string warning = "was not answered within 1 s; answered 503";
+    int warnedBefore = log_lines_with(warning);
+    limits.answerSeconds = 1;
+    limits.drainSeconds = 60;  // the refused connections drain until the test ends them
+    start();
+    Latch stuck;
+    std::atomic<bool> late{false};
+    server->handle("/stuck", [&](http_kit::Request& r) {
+        stuck.wait();
+        answer_text(r, "late");
+        late = true;
+    });
+    server->handle("/held", [](http_kit::Request&) {});
+    server->handle("/gate", [](http_kit::Request&) {});
+    server->handle("/parked", [](http_kit::Request&) {});
+    server->handle_quick("/file", [](http_kit::Request& r) { answer_text(r, "file"); });
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> kept;
+    server->set_gate([&](http_kit::Request& r) {
+        if (r.path == "/gate") {
+            answer_text(r, "gate");
+            return true;
+        }
+        if (r.path == "/held") {
+            r.handOff = [](http_kit::Deferred d) {
+                d.request().notBefore = Clock::now() + 1500ms;  // longer than the deadline
+                answer_text(d.request(), "held");
+                d.answer();
+            };
+        } else if (r.path == "/parked") {
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                kept.push_back(d);
+            };
+        }
+        return false;
+    });
+    serve_in_background();
+
+    auto begin = Clock::now();
+    int held = connect_to(server->port());
+    send_all(held, "GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::vector<int> unanswered;
+    for (const char* request : {"GET /stuck HTTP/1.1\r\nHost: x\r\n\r\n", "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n"}) {
+        unanswered.push_back(connect_to(server->port()));
+        send_all(unanswered.back(), request);
+    }
+    EXPECT_EQ(body_of(get("/file")), "file");
+    EXPECT_EQ(body_of(get("/gate")), "gate");
+    for (int fd : unanswered) {
+        // Read to the server's end, but keep the connection open: the server
+        // drains it while the late answers come.
+        std::string answer;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(answer.substr(0, 25), "HTTP/1.1 503 Service Unav");
+        EXPECT_GE(Clock::now() - begin, 1s);
+    }
+    EXPECT_EQ(body_of(read_all(held)), "held");
+    EXPECT_EQ(log_lines_with(warning) - warnedBefore, 1) << "one line a minute, however many";
+    EXPECT_GE(Clock::now() - begin, 1500ms);
+
+    stuck.open();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(kept.size(), 1u);
+        answer_text(kept[0].request(), "late");
+        kept[0].answer();
+    }
+    ASSERT_TRUE(wait_for(late));
+    // The loop has taken the late answers in before it served this one: the
+    // worker is free again, and the refused connections still drain.
+    EXPECT_EQ(body_of(get("/echo")), "GET  loopback");
+    // A late answer sent on one of them would have ended it: what the
+    // client sends then is met by a reset.
+    for (int fd : unanswered) {
+        ASSERT_EQ(send(fd, "x", 1, MSG_NOSIGNAL), 1);
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+        EXPECT_EQ(static_cast<int>(info.tcpi_state), TCP_CLOSE_WAIT) << "the late answer ended a refused connection";
+        close(fd);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Connections that run out of time before a request: one that never sent a
+// byte (a browser opens them ahead of need) is closed without an answer and
+// without a line in the log; a TLS handshake left unfinished is logged as a
+// kind of its own; one that said something and stopped is answered 408.
+
+#include "common/Log.h"
+#include "tests/web_frontend/kit_test_support.h"
+
+#include <openssl/err.h>
+
+namespace kit_test {
+namespace {
+
+// A client connection from a loopback address of its own, so that the
+// refusal log's lines of each case are told apart.
+int connect_from(const char* source, int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &a.sin_addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << source;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    timeval limit{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return fd;
+}
+
+// The log's text so far: the test program opens no log file, so it is held.
+std::string log_text() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    return Log::pendingStream.str();
+}
+
+// The log's lines about one visitor.
+std::vector<std::string> lines_about(const std::string& text, const std::string& visitor) {
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while ((at = text.find("web visitor " + visitor + ":", at)) != std::string::npos) {
+        std::size_t end = text.find('\n', at);
+        found.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+enum class Says { nothing, clientHello, handshake, halfAHeader };
+
+struct QuietCase {
+    const char* what;
+    const char* source;
+    bool tls;
+    Says says;
+    const char* answer;  // the start of what the client reads
+    std::vector<std::string> logged;
+};
+
+struct KitQuiet : Kit {
+    TlsFiles files;
+};
+
+TEST_F(KitQuiet, ASilentConnectionClosesQuietlyAndAnUnfinishedHandshakeIsAKindOfItsOwn) {
+    limits.headerSeconds = 1;
+    limits.progressSeconds = 1;
+    files.make(certificate);
+    std::unique_ptr<http_kit::Server> plain(new http_kit::Server(0, "", limits));
+    start();  // over TLS
+    serve_in_background();
+    struct Loop {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Loop() {
+            stop = true;
+            thread.join();
+        }
+    } plainLoop;
+    plainLoop.thread = std::thread([&] {
+        while (!plainLoop.stop) plain->poll(20);
+    });
+    const QuietCase cases[] = {
+        {"plain, never a byte", "127.55.0.1", false, Says::nothing, "", {}},
+        {"plain, half a header", "127.55.0.2", false, Says::halfAHeader, "HTTP/1.1 408",
+         {"web visitor 127.55.0.2: answered 408, no complete request in time"}},
+        {"TLS, never a byte", "127.55.0.3", true, Says::nothing, "", {}},
+        {"TLS, a ClientHello and no more", "127.55.0.4", true, Says::clientHello, "",
+         {"web visitor 127.55.0.4: its TLS handshake not finished in time"}},
+        {"TLS, a handshake and no request", "127.55.0.5", true, Says::handshake, "HTTP/1.1 408",
+         {"web visitor 127.55.0.5: answered 408, no complete request in time"}},
+        {"TLS, half a header", "127.55.0.6", true, Says::halfAHeader, "HTTP/1.1 408",
+         {"web visitor 127.55.0.6: answered 408, no complete request in time"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fd = connect_from(c.source, c.tls ? server->port() : plain->port());
+        Talk t{fd, nullptr};
+        if (c.tls && c.says == Says::clientHello) {
+            // The hello is made in memory and sent alone: a client on the
+            // socket itself would finish the handshake whenever the server's
+            // answer came before its next read.
+            SSL* ssl = SSL_new(files.client);
+            SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+            EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
+            char* hello = nullptr;
+            long size = BIO_get_mem_data(SSL_get_wbio(ssl), &hello);
+            ASSERT_GT(size, 0) << "no ClientHello was made";
+            send_all(fd, std::string(hello, static_cast<std::size_t>(size)));
+            SSL_free(ssl);
+            ERR_clear_error();
+        } else if (c.tls && c.says != Says::nothing) {
+            t.ssl = SSL_new(files.client);
+            SSL_set_fd(t.ssl, fd);
+            ASSERT_EQ(SSL_connect(t.ssl), 1);
+        }
+        if (c.says == Says::halfAHeader) say(t, "GET /echo HTTP/1.1\r\n");
+        auto begin = std::chrono::steady_clock::now();
+        std::string answer;
+        if (c.says == Says::clientHello) {
+            // The server's hello comes back; then the connection closes.
+            answer = read_all(fd);
+            answer = answer.find("HTTP/") == std::string::npos ? "" : answer;
+        } else {
+            answer = hear_all(t);
+        }
+        EXPECT_EQ(answer.substr(0, 12), c.answer);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s);
+        // The line is written before the connection closes.
+        EXPECT_EQ(lines_about(log_text(), c.source), c.logged);
+    }
+}
+
+}  // namespace
+}  // namespace kit_test
