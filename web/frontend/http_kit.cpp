@@ -164,7 +164,7 @@ struct Server::Impl {
         // client's delayed acknowledgement of the one before.
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        bool overflow = !table->makeRoom();
+        bool overflow = !table->makeRoom(peer);
         // Beyond the table, a few more are told to come back instead of
         // waiting; beyond those, the backlog waits.
         if (overflow && table->overflowFull()) {
@@ -488,6 +488,7 @@ struct Server::Impl {
             c.phase = Phase::closing;
             return;
         }
+        table->listen(c);  // whether it has said anything decides whom a full table gives up
         if (c.phase == Phase::handshake) {
             handshake(c);
             if (c.phase != Phase::reading) return;
