@@ -53,10 +53,10 @@ void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 const Phase reading = Phase::reading, handshake = Phase::handshake, handling = Phase::handling,
             writing = Phase::writing, draining = Phase::draining;
 
-struct TableChoice : ::testing::TestWithParam<ChoiceCase> {};
+struct KitTableChoice : ::testing::TestWithParam<ChoiceCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    , TableChoice,
+    , KitTableChoice,
     ::testing::Values(
         ChoiceCase{
             "NeverHeardBeforeLongestWaiting",
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    -1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
-TEST_P(TableChoice, AFullTableGivesUpTheRightConnection) {
+TEST_P(KitTableChoice, AFullTableGivesUpTheRightConnection) {
     const ChoiceCase& row = GetParam();
     ConnectionTable table(row.holders.size(), [](Connection&) {});
     std::vector<Connection*> held;
@@ -170,7 +170,7 @@ std::string admit(ConnectionTable& table, const char* newcomer) {
 // A site gives up its own while it holds the most places; once the places
 // are shared evenly, each newcomer gives up one of its own site. What began
 // to be answered since the last sweep is not given up.
-TEST(TableShares, ACrowdGivesUpItsOwnUntilSharesAreEven) {
+TEST(KitTableShares, ACrowdGivesUpItsOwnUntilSharesAreEven) {
     ConnectionTable table(6, [](Connection&) {});
     for (int i = 0; i < 6; ++i) EXPECT_EQ(admit(table, "127.0.0.5"), "room");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(admit(table, "127.0.0.4"), "127.0.0.5");
@@ -190,7 +190,7 @@ TEST(TableShares, ACrowdGivesUpItsOwnUntilSharesAreEven) {
 }
 
 // The overflow and the open count are kept as connections come and go.
-TEST(TableShares, TheCountsFollowConnectionsInAndOut) {
+TEST(KitTableShares, TheCountsFollowConnectionsInAndOut) {
     ConnectionTable table(2, [](Connection&) {});
     Connection& a = table.add(-1, address("127.0.0.5"), false);
     table.add(-1, address("127.0.0.6"), false);

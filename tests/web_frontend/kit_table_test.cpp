@@ -177,10 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"127.0.0.2", Holding::partial}, {"127.0.0.2", Holding::silent}, {"127.0.0.2", Holding::hello}},
                       "127.0.0.3",
                       1},
-        KitChoiceCase{"AClientHelloIsHeard",
-                      {{"127.0.0.2", Holding::partial}, {"127.0.0.2", Holding::hello}},
-                      "127.0.0.3",
-                      0},
+        KitChoiceCase{
+            "AClientHelloIsHeard", {{"127.0.0.2", Holding::partial}, {"127.0.0.2", Holding::hello}}, "127.0.0.3", 0},
         KitChoiceCase{"TheBiggerSiteFirst",
                       {{"127.0.0.2", Holding::silent}, {"127.0.0.3", Holding::partial}, {"127.0.0.3", Holding::hello}},
                       "127.0.0.4",
@@ -189,18 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}},
                       "127.0.0.4",
                       -1},
-        KitChoiceCase{"ASiteWhollyBeingAnsweredIsPassedOver",
-                      {{"127.0.0.2", Holding::answering},
-                       {"127.0.0.2", Holding::answering},
-                       {"127.0.0.3", Holding::partial}},
-                      "127.0.0.4",
-                      2},
-        KitChoiceCase{"ButNotForTheNewcomerOfTheBiggerSite",
-                      {{"127.0.0.2", Holding::answering},
-                       {"127.0.0.2", Holding::answering},
-                       {"127.0.0.3", Holding::silent}},
-                      "127.0.0.2",
-                      -1}),
+        KitChoiceCase{
+            "ASiteWhollyBeingAnsweredIsPassedOver",
+            {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}, {"127.0.0.3", Holding::partial}},
+            "127.0.0.4",
+            2},
+        KitChoiceCase{
+            "ButNotForTheNewcomerOfTheBiggerSite",
+            {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}, {"127.0.0.3", Holding::silent}},
+            "127.0.0.2",
+            -1}),
     [](const ::testing::TestParamInfo<KitChoiceCase>& info) { return info.param.name; });
 
 TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
