@@ -5,7 +5,9 @@
 # second; oversized requests sent whole before reading get their 431/413.
 # Those 30 s of load grow the installer's log by at most 64 KiB.
 # Then, over TLS, a crowd that finished its handshakes or sent only a
-# ClientHello does not keep a browser out (crowd_clients.py).
+# ClientHello does not keep a browser out (crowd_clients.py); nor does one
+# visitor opening connections without end, from one address or many
+# (hog_clients.py).
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -88,6 +90,32 @@ echo "CPU over $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "
 kill -TERM $crowd
 wait $crowd || true
 cat crowd.out
+
+# ---- One visitor opening connections without end, over TLS --------------------
+# 2,500 connections a second, the newest 4,000 kept silent, for 15 s from one
+# address, from 256 /64s of one /48 and from 100 addresses (hog_clients.py):
+# meanwhile a client on a slow link, whose header comes in two pieces 1 s
+# apart, is answered every time, and a logged-in browser within 2 s.
+ip -6 route add local fd00:77::/48 dev lo
+sysctl -qw net.ipv6.ip_nonlocal_bind=1
+for shape in one slash48 many; do
+    rm -f hog.ready
+    cpu_before=$(cpu $tls_frontend) hog_begin=$EPOCHREALTIME
+    python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
+    hog=$!
+    for _ in $(seq 600); do [ -e hog.ready ] && break; sleep 0.05; done
+    [ -e hog.ready ] || fail "the hog ($shape) did not get 2,000 connections open in 30 s: $(cat hog.out)"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 12 > probe.out 2>&1 &
+    probe=$!
+    echo "hog $shape:"
+    python3 "$SRC/tests/web_frontend/hog_clients.py" slow 8452 12 || failures=$((failures + 1))
+    wait $probe || failures=$((failures + 1))
+    cat probe.out
+    wait $hog || fail "the hog ($shape) failed"
+    cat hog.out
+    echo "CPU over $(awk -v b="$hog_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s:" \
+         "front end $(( ($(cpu $tls_frontend) - cpu_before) * 100 / ticks ))0 ms"
+done
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
