@@ -212,4 +212,20 @@ TEST(KitTableShares, TheCountsFollowConnectionsInAndOut) {
     EXPECT_EQ(table.all().size(), 1u + ConnectionTable::overflowConnections - 2);
 }
 
+// With nothing to give up, a connection that was being answered and has
+// closed since the last sweep still leaves its place to a newcomer.
+TEST(KitTableShares, AnAnsweredConnectionClosedSinceTheSweepLeavesItsPlace) {
+    ConnectionTable table(2, [](Connection&) {});
+    Connection& a = table.add(-1, address("127.0.0.5"), false);
+    Connection& b = table.add(-1, address("127.0.0.5"), false);
+    a.phase = b.phase = Phase::handling;
+    table.sweep();
+    EXPECT_FALSE(table.makeRoom(address("127.0.0.9")));
+    table.sweep();
+    b.phase = Phase::closing;
+    EXPECT_TRUE(table.makeRoom(address("127.0.0.9")));
+    EXPECT_EQ(a.phase, Phase::handling);
+    EXPECT_EQ(table.open(), 1u);
+}
+
 }  // namespace

@@ -74,7 +74,6 @@ void ConnectionTable::fitDescriptorLimit() {
 }
 
 bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
-    if (open_ >= places_ && unswept_) takeOutClosed();  // what closed this cycle holds no place
     if (open_ < places_) return true;
     auto own = sites_.find(visitor_site(addressText(peer)));
     SiteShare* ownSite = own == sites_.end() ? nullptr : &own->second;
@@ -87,8 +86,14 @@ bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
     }
     // Among sites as large as its own, the newcomer gives up one of its own.
     if (!victim && ownSite && ownSite->offering) victim = victimOf(*ownSite);
-    if (!victim) return false;
-    refusal_log().note(victim->peer, refusal_given_up);
+    if (!victim) {
+        // Connections closed since the last sweep still count; a walk for
+        // them is left to this rare case, not done for every newcomer.
+        if (unswept_) takeOutClosed();
+        return open_ < places_;
+    }
+    // One that closed since the last sweep makes room as well.
+    if (victim->phase != Phase::closing) refusal_log().note(victim->peer, refusal_given_up);
     drop(*victim);
     return true;
 }
@@ -96,12 +101,12 @@ bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
 Connection* ConnectionTable::victimOf(SiteShare& site) {
     while (!site.silent.empty()) {
         Connection& c = *byId_.at(*site.silent.begin());
-        if (replaceable(c)) return &c;
+        if (replaceable(c) || c.phase == Phase::closing) return &c;
         unfile(c);
     }
     while (!site.waiting.empty()) {
         Connection& c = *byId_.at(site.waiting.begin()->second);
-        if (replaceable(c)) return &c;
+        if (replaceable(c) || c.phase == Phase::closing) return &c;
         unfile(c);  // being answered: filed again once it drains (sweep)
     }
     return nullptr;
@@ -226,13 +231,21 @@ void ConnectionTable::takeOutClosed() {
 }
 
 void ConnectionTable::sweep() {
-    takeOutClosed();
-    for (auto& c : connections_) {
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        Connection& c = *it;
+        if (c.phase == Phase::closing) {
+            leave(c);
+            byId_.erase(c.id);
+            release_(c);
+            it = connections_.erase(it);
+            continue;
+        }
         // Answered, it may be given up again while it drains; being
         // answered, it may not.
         bool filedAsItWas = c.filing.order != Connection::Filing::waiting || c.filing.since == c.waitingSince;
         if (!replaceable(c) || !filedAsItWas) unfile(c);
         file(c);
+        ++it;
     }
     unswept_ = true;
 }

@@ -157,8 +157,9 @@ private:
     void unfile(Connection& c);
     // Ends the connection's hold on its place (or on the overflow's).
     void leave(Connection& c);
-    // The connection of the site to give up first, or nullptr; what it
-    // finds being answered it takes off the site's files.
+    // The connection of the site to give up first (or one that has closed
+    // since the last sweep), or nullptr; what it finds being answered it
+    // takes off the site's files.
     Connection* victimOf(SiteShare& site);
     void takeOutClosed();
 
