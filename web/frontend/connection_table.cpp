@@ -201,7 +201,7 @@ void ConnectionTable::leave(Connection& c) {
     c.filing.site = nullptr;
     --open_;
     setPlaces(*site, site->places - 1);
-    if (site->places == 0) sites_.erase(site->name);
+    if (site->places == 0) sites_.erase(sites_.find(site->name));
 }
 
 Connection* ConnectionTable::find(std::uint64_t id) {
@@ -216,36 +216,31 @@ void ConnectionTable::drop(Connection& c) {
     c.phase = Phase::closing;
 }
 
+std::list<Connection>::iterator ConnectionTable::takeOut(std::list<Connection>::iterator it) {
+    leave(*it);
+    byId_.erase(it->id);
+    release_(*it);
+    return connections_.erase(it);
+}
+
 void ConnectionTable::takeOutClosed() {
     unswept_ = false;
-    for (auto it = connections_.begin(); it != connections_.end();) {
-        if (it->phase == Phase::closing) {
-            leave(*it);
-            byId_.erase(it->id);
-            release_(*it);
-            it = connections_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = connections_.begin(); it != connections_.end();)
+        it = it->phase == Phase::closing ? takeOut(it) : std::next(it);
 }
 
 void ConnectionTable::sweep() {
     for (auto it = connections_.begin(); it != connections_.end();) {
-        Connection& c = *it;
-        if (c.phase == Phase::closing) {
-            leave(c);
-            byId_.erase(c.id);
-            release_(c);
-            it = connections_.erase(it);
+        if (it->phase == Phase::closing) {
+            it = takeOut(it);
             continue;
         }
         // Answered, it may be given up again while it drains; being
         // answered, it may not.
+        Connection& c = *it++;
         bool filedAsItWas = c.filing.order != Connection::Filing::waiting || c.filing.since == c.waitingSince;
         if (!replaceable(c) || !filedAsItWas) unfile(c);
         file(c);
-        ++it;
     }
     unswept_ = true;
 }

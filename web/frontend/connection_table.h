@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -57,10 +56,10 @@ struct Connection {
     // The table's own: the place it holds, and where it is filed to be
     // given up.
     struct Filing {
-        bool holds = false;           // a place of the table, or of the overflow
-        SiteShare* site = nullptr;    // whose place, in the table
+        bool holds = false;         // a place of the table, or of the overflow
+        SiteShare* site = nullptr;  // whose place, in the table
         enum { none, silent, waiting } order = none;
-        Clock::time_point since;      // filed among the waiting under this time
+        Clock::time_point since;    // filed among the waiting under this time
     } filing;
 };
 
@@ -161,6 +160,7 @@ private:
     // since the last sweep), or nullptr; what it finds being answered it
     // takes off the site's files.
     Connection* victimOf(SiteShare& site);
+    std::list<Connection>::iterator takeOut(std::list<Connection>::iterator it);
     void takeOutClosed();
 
     std::size_t places_;

@@ -28,12 +28,12 @@
 // that misses it is answered 408. The connection table is shared by site
 // (an IPv4 address or an IPv6 /48, visitor.h): when it is full, a new
 // connection takes the place of one of the site holding the most places, one
-// that has not said a byte first, else the one that has waited longest for a
+// that has not sent a byte first, else the one that has waited longest for a
 // complete request, whatever it has said so far; so a visitor that opens
 // connections without end gives up its own. A connection whose request is
-// being answered is never given up, and a site whose places all are is
-// passed over for the next biggest, but never for one smaller than the new
-// connection's own site: with nothing left to give up the new one is
+// being answered is never given up: a site whose places all are is passed
+// over for the next biggest, but a new connection takes nothing from a site
+// no bigger than its own, save its own. With nothing it may take, it is
 // answered 503 (connection_table.h has the whole rule). After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
