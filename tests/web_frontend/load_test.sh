@@ -5,7 +5,9 @@
 # second; oversized requests sent whole before reading get their 431/413.
 # Those 30 s of load grow the installer's log by at most 64 KiB.
 # Then, over TLS, a crowd that finished its handshakes or sent only a
-# ClientHello does not keep a browser out (crowd_clients.py).
+# ClientHello does not keep a browser out (crowd_clients.py); nor does one
+# visitor opening connections without end, from one address or many
+# (hog_clients.py).
 # Last, 1,100 TLS clients that read the biggest file 1 KiB every 8 s cost
 # the front end at most 64 KiB of memory per open connection
 # (slow_readers.py).
@@ -92,15 +94,46 @@ kill -TERM $crowd
 wait $crowd || true
 cat crowd.out
 
+# ---- One visitor opening connections without end, over TLS --------------------
+# 2,500 connections a second, the newest 4,000 kept silent, for 15 s from one
+# address, from 256 /64s of one /48 and from 100 addresses (hog_clients.py):
+# meanwhile a client on a slow link, whose header comes in two pieces 1 s
+# apart, is answered every time, and a logged-in browser within 2 s.
+ip -6 route add local fd00:77::/48 dev lo
+sysctl -qw net.ipv6.ip_nonlocal_bind=1
+for shape in one slash48 many; do
+    rm -f hog.ready
+    cpu_before=$(cpu $tls_frontend) hog_begin=$EPOCHREALTIME
+    python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
+    hog=$!
+    for _ in $(seq 600); do [ -e hog.ready ] && break; sleep 0.05; done
+    [ -e hog.ready ] || fail "the hog ($shape) did not get 2,000 connections open in 30 s: $(cat hog.out)"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 12 > probe.out 2>&1 &
+    probe=$!
+    echo "hog $shape:"
+    python3 "$SRC/tests/web_frontend/hog_clients.py" slow 8452 12 || failures=$((failures + 1))
+    wait $probe || failures=$((failures + 1))
+    cat probe.out
+    wait $hog || fail "the hog ($shape) failed"
+    cat hog.out
+    echo "CPU over $(awk -v b="$hog_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s:" \
+         "front end $(( ($(cpu $tls_frontend) - cpu_before) * 100 / ticks ))0 ms"
+done
+
 # ---- Slow readers of the biggest file, over TLS -----------------------------------
 # 1,100 clients fetch /js/prototype.js and read 1 KiB of it every 8 s, for 30 s,
 # from a front end of their own: its memory grows by at most 64 KiB per open
 # connection (about 34 KiB measured; 228 KiB when each connection held its
 # own copy of the answer). The table's 1,024 places are full; the rest get 503.
-start_frontend 8453 "$WORK/web.pem"
-readers_frontend=$!
-python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 $readers_frontend 30 || failures=$((failures + 1))
-kill -TERM $readers_frontend
+# A sanitizer's shadow memory is no measure of ours: under one the row is left out.
+if ldd "$BIN/tests/web_frontend_server" | grep -q 'lib[alt]san'; then
+    echo "slow readers: left out, the front end is built with a sanitizer"
+else
+    start_frontend 8453 "$WORK/web.pem"
+    readers_frontend=$!
+    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 $readers_frontend 30 || failures=$((failures + 1))
+    kill -TERM $readers_frontend
+fi
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

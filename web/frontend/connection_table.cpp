@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "web/frontend/refusal_log.h"
+#include "web/frontend/visitor.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -72,29 +73,43 @@ void ConnectionTable::fitDescriptorLimit() {
     places_ = room;
 }
 
-// A full table gives up the connection that has waited longest for a
-// complete request.
-bool ConnectionTable::makeRoom() {
-    std::size_t open = 0;
-    for (const auto& c : connections_)
-        if (c.phase != Phase::closing && !c.overflow) ++open;
-    if (open < places_) return true;
-    auto oldest = connections_.end();
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if (!it->overflow && replaceable(*it) &&
-            (oldest == connections_.end() || it->waitingSince < oldest->waitingSince))
-            oldest = it;
-    if (oldest == connections_.end()) return false;
-    refusal_log().note(oldest->peer, refusal_given_up);
-    drop(*oldest);
+bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
+    if (open_ < places_) return true;
+    auto own = sites_.find(visitor_site(addressText(peer)));
+    SiteShare* ownSite = own == sites_.end() ? nullptr : &own->second;
+    std::size_t ownPlaces = ownSite ? ownSite->places : 0;
+    Connection* victim = nullptr;
+    for (auto it = offers_.begin(); it != offers_.end() && !victim;) {
+        SiteShare* site = *it++;  // victimOf may take it out of the offers
+        if (site != ownSite && site->places <= ownPlaces) break;
+        victim = victimOf(*site);
+    }
+    // Among sites as large as its own, the newcomer gives up one of its own.
+    if (!victim && ownSite && ownSite->offering) victim = victimOf(*ownSite);
+    if (!victim) {
+        // Connections closed since the last sweep still count; a walk for
+        // them is left to this rare case, not done for every newcomer.
+        if (unswept_) takeOutClosed();
+        return open_ < places_;
+    }
+    // One that closed since the last sweep makes room as well.
+    if (victim->phase != Phase::closing) refusal_log().note(victim->peer, refusal_given_up);
+    drop(*victim);
     return true;
 }
 
-bool ConnectionTable::overflowFull() const {
-    std::size_t refusing = 0;
-    for (const auto& c : connections_)
-        if (c.overflow && c.phase != Phase::closing) ++refusing;
-    return refusing >= overflowConnections;
+Connection* ConnectionTable::victimOf(SiteShare& site) {
+    while (!site.silent.empty()) {
+        Connection& c = *byId_.at(*site.silent.begin());
+        if (replaceable(c) || c.phase == Phase::closing) return &c;
+        unfile(c);
+    }
+    while (!site.waiting.empty()) {
+        Connection& c = *byId_.at(site.waiting.begin()->second);
+        if (replaceable(c) || c.phase == Phase::closing) return &c;
+        unfile(c);  // being answered: filed again once it drains (sweep)
+    }
+    return nullptr;
 }
 
 Connection& ConnectionTable::add(int fd, const sockaddr_storage& peer, bool overflow) {
@@ -107,7 +122,86 @@ Connection& ConnectionTable::add(int fd, const sockaddr_storage& peer, bool over
     c.loopback = isLoopback(peer);
     c.peer = addressText(peer);
     c.waitingSince = Clock::now();
+    c.filing.holds = true;
+    if (overflow) {
+        ++refusing_;
+        return c;
+    }
+    ++open_;
+    std::string name = visitor_site(c.peer);
+    SiteShare& site = sites_[name];
+    if (site.name.empty()) site.name = std::move(name);
+    setPlaces(site, site.places + 1);
+    c.filing.site = &site;
+    file(c);
     return c;
+}
+
+void ConnectionTable::listen(Connection& c) {
+    char byte;
+    if (!c.heard && c.fd >= 0 && ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) heard(c);
+}
+
+void ConnectionTable::heard(Connection& c) {
+    if (c.heard) return;
+    c.heard = true;
+    if (c.filing.order == Connection::Filing::silent) {
+        unfile(c);
+        file(c);
+    }
+}
+
+void ConnectionTable::setPlaces(SiteShare& site, std::size_t places) {
+    if (site.offering) offers_.erase(&site);
+    site.places = places;
+    if (site.offering) offers_.insert(&site);
+}
+
+// Files a connection that holds a place and may be given up.
+void ConnectionTable::file(Connection& c) {
+    SiteShare* site = c.filing.site;
+    if (!site || c.filing.order != Connection::Filing::none || !replaceable(c)) return;
+    if (c.heard) {
+        c.filing.order = Connection::Filing::waiting;
+        c.filing.since = c.waitingSince;
+        site->waiting.emplace(c.waitingSince, c.id);
+    } else {
+        c.filing.order = Connection::Filing::silent;
+        site->silent.insert(c.id);
+    }
+    if (!site->offering) {
+        site->offering = true;
+        offers_.insert(site);
+    }
+}
+
+void ConnectionTable::unfile(Connection& c) {
+    SiteShare* site = c.filing.site;
+    if (c.filing.order == Connection::Filing::none) return;
+    if (c.filing.order == Connection::Filing::silent)
+        site->silent.erase(c.id);
+    else
+        site->waiting.erase({c.filing.since, c.id});
+    c.filing.order = Connection::Filing::none;
+    if (site->offering && site->silent.empty() && site->waiting.empty()) {
+        offers_.erase(site);
+        site->offering = false;
+    }
+}
+
+void ConnectionTable::leave(Connection& c) {
+    if (!c.filing.holds) return;
+    c.filing.holds = false;
+    SiteShare* site = c.filing.site;
+    if (!site) {
+        --refusing_;
+        return;
+    }
+    unfile(c);
+    c.filing.site = nullptr;
+    --open_;
+    setPlaces(*site, site->places - 1);
+    if (site->places == 0) sites_.erase(sites_.find(site->name));
 }
 
 Connection* ConnectionTable::find(std::uint64_t id) {
@@ -116,21 +210,39 @@ Connection* ConnectionTable::find(std::uint64_t id) {
 }
 
 void ConnectionTable::drop(Connection& c) {
+    leave(c);
     byId_.erase(c.id);
     release_(c);
     c.phase = Phase::closing;
 }
 
+std::list<Connection>::iterator ConnectionTable::takeOut(std::list<Connection>::iterator it) {
+    leave(*it);
+    byId_.erase(it->id);
+    release_(*it);
+    return connections_.erase(it);
+}
+
+void ConnectionTable::takeOutClosed() {
+    unswept_ = false;
+    for (auto it = connections_.begin(); it != connections_.end();)
+        it = it->phase == Phase::closing ? takeOut(it) : std::next(it);
+}
+
 void ConnectionTable::sweep() {
     for (auto it = connections_.begin(); it != connections_.end();) {
         if (it->phase == Phase::closing) {
-            byId_.erase(it->id);
-            release_(*it);
-            it = connections_.erase(it);
-        } else {
-            ++it;
+            it = takeOut(it);
+            continue;
         }
+        // Answered, it may be given up again while it drains; being
+        // answered, it may not.
+        Connection& c = *it++;
+        bool filedAsItWas = c.filing.order != Connection::Filing::waiting || c.filing.since == c.waitingSince;
+        if (!replaceable(c) || !filedAsItWas) unfile(c);
+        file(c);
     }
+    unswept_ = true;
 }
 
 }  // namespace http_kit

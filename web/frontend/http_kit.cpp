@@ -185,7 +185,7 @@ struct Server::Impl {
         // client's delayed acknowledgement of the one before.
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        bool overflow = !table->makeRoom();
+        bool overflow = !table->makeRoom(peer);
         // Beyond the table, a few more are told to come back instead of
         // waiting; beyond those, the backlog waits.
         if (overflow && table->overflowFull()) {
@@ -234,11 +234,6 @@ struct Server::Impl {
     }
 
     void handshake(Connection& c) {
-        // Whether the client sent anything at all (a browser's preconnect
-        // does not), seen before libssl takes it off the socket; one look
-        // a call until the first byte is there.
-        char first;
-        if (!c.handshakeHeard) c.handshakeHeard = ::recv(c.fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
         tls->clearErrors();
         int rc = tls->accept(c.ssl);
         if (rc == 1) {
@@ -536,6 +531,10 @@ struct Server::Impl {
             c.phase = Phase::closing;
             return;
         }
+        // Whether it has said anything at all (a browser's preconnect does
+        // not), seen before libssl takes it off the socket: it decides whom
+        // a full table gives up, and whether a late one is worth a line.
+        table->listen(c);
         if (c.phase == Phase::handshake) {
             handshake(c);
             if (c.phase != Phase::reading) return;
@@ -554,7 +553,7 @@ struct Server::Impl {
         case Phase::reading:
             // A connection that never sent a byte (a browser's preconnect)
             // just closes: there was no request to refuse.
-            if (!c.ssl && c.received == 0) {
+            if (!c.ssl && !c.heard) {
                 c.phase = Phase::closing;
                 break;
             }
@@ -576,7 +575,7 @@ struct Server::Impl {
             break;
         case Phase::handshake:
             // Too late for a request; too early for an answer.
-            if (c.handshakeHeard) refusal_log().note(c.peer, refusal_handshake_late);
+            if (c.heard) refusal_log().note(c.peer, refusal_handshake_late);
             c.phase = Phase::closing;
             break;
         default:

@@ -30,10 +30,16 @@
 // dropped.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
-// that misses it is answered 408. A full connection table gives up, for a
-// new one, the connection that has waited longest for a complete request,
-// whatever it has said so far; only when every connection in it is having
-// its request answered is the new one answered 503. After every answer the
+// that misses it is answered 408. The connection table is shared by site
+// (an IPv4 address or an IPv6 /48, visitor.h): when it is full, a new
+// connection takes the place of one of the site holding the most places, one
+// that has not sent a byte first, else the one that has waited longest for a
+// complete request, whatever it has said so far; so a visitor that opens
+// connections without end gives up its own. A connection whose request is
+// being answered is never given up: a site whose places all are is passed
+// over for the next biggest, but a new connection takes nothing from a site
+// no bigger than its own, save its own. With nothing it may take, it is
+// answered 503 (connection_table.h has the whole rule). After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
 // refusals summed up per site and kind a minute, within a budget of lines

@@ -1,0 +1,231 @@
+// Whom a full connection table gives up, without sockets: each row fills a
+// table with connections of given sites and states, and a newcomer asks for
+// room.
+
+#include "web/frontend/connection_table.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using http_kit::Clock;
+using http_kit::Connection;
+using http_kit::ConnectionTable;
+using http_kit::Phase;
+
+sockaddr_storage address(const std::string& text) {
+    sockaddr_storage a{};
+    if (text.find(':') == std::string::npos) {
+        auto& v4 = reinterpret_cast<sockaddr_in&>(a);
+        v4.sin_family = AF_INET;
+        EXPECT_EQ(inet_pton(AF_INET, text.c_str(), &v4.sin_addr), 1) << text;
+    } else {
+        auto& v6 = reinterpret_cast<sockaddr_in6&>(a);
+        v6.sin6_family = AF_INET6;
+        EXPECT_EQ(inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr), 1) << text;
+    }
+    return a;
+}
+
+// A connection as the row sets it up: from where, whether a byte of it has
+// arrived, its phase, and how long it has waited.
+struct Holder {
+    const char* peer;
+    bool heard;
+    Phase phase;
+    int waitedSeconds;
+};
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Holder> holders;  // they fill the table
+    const char* newcomer;
+    int givenUp;  // index into holders, or -1: no room (the newcomer is told to come back)
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+const Phase reading = Phase::reading, handshake = Phase::handshake, handling = Phase::handling,
+            writing = Phase::writing, draining = Phase::draining;
+
+struct KitTableChoice : ::testing::TestWithParam<ChoiceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , KitTableChoice,
+    ::testing::Values(
+        ChoiceCase{
+            "NeverHeardBeforeLongestWaiting",
+            {{"127.0.0.5", true, reading, 30}, {"127.0.0.5", false, reading, 2}, {"127.0.0.5", false, reading, 1}},
+            "127.0.0.9",
+            1},
+        ChoiceCase{"NeverHeardUnderTlsHasNotSentItsClientHello",
+                   {{"127.0.0.5", true, handshake, 30}, {"127.0.0.5", false, handshake, 1}},
+                   "127.0.0.9",
+                   1},
+        ChoiceCase{
+            "ThenTheLongestWaiting",
+            {{"127.0.0.5", true, reading, 5}, {"127.0.0.5", true, handshake, 9}, {"127.0.0.5", true, reading, 2}},
+            "127.0.0.9",
+            1},
+        ChoiceCase{
+            "TheSiteHoldingMostGivesUpThoughItsConnectionsSpoke",
+            {{"127.0.0.5", false, reading, 60}, {"127.0.0.6", true, reading, 1}, {"127.0.0.6", true, reading, 2}},
+            "127.0.0.9",
+            2},
+        ChoiceCase{
+            "ANewcomerOfTheBiggestSiteGivesUpItsOwn",
+            {{"127.0.0.5", true, reading, 60}, {"127.0.0.6", true, reading, 1}, {"127.0.0.6", false, reading, 2}},
+            "127.0.0.6",
+            2},
+        ChoiceCase{"AmongEqualSitesTheNewcomerGivesUpItsOwn",
+                   {{"127.0.0.5", true, reading, 60}, {"127.0.0.6", true, reading, 1}},
+                   "127.0.0.6",
+                   1},
+        ChoiceCase{"SixtyFourBitPrefixesOfOneSlash48AreOneSite",
+                   {{"fd00:77:0:1::1", true, reading, 1},
+                    {"fd00:77:0:2::1", true, reading, 3},
+                    {"fd00:77:0:3::1", true, reading, 2},
+                    {"127.0.0.5", false, reading, 9},
+                    {"127.0.0.6", false, reading, 9}},
+                   "127.0.0.9",
+                   1},
+        ChoiceCase{"TwoSlash48sAreTwoSites",
+                   {{"fd00:77::1", true, reading, 1},
+                    {"fd00:78::1", true, reading, 3},
+                    {"127.0.0.5", true, reading, 1},
+                    {"127.0.0.5", true, reading, 2}},
+                   "fd00:79::1",
+                   3},
+        ChoiceCase{
+            "AMappedAddressIsItsIpv4Site",
+            {{"::ffff:127.0.0.5", true, reading, 1}, {"127.0.0.5", true, reading, 2}, {"127.0.0.6", true, reading, 9}},
+            "127.0.0.9",
+            1},
+        ChoiceCase{"AnAnsweredConnectionDrainingMayBeGivenUp",
+                   {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, draining, 3}},
+                   "127.0.0.9",
+                   1},
+        ChoiceCase{"NeverOneBeingAnswered",
+                   {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, writing, 8}},
+                   "127.0.0.9",
+                   -1},
+        ChoiceCase{"ASiteWhollyBeingAnsweredIsPassedOverForTheNextBiggest",
+                   {{"127.0.0.5", true, handling, 9},
+                    {"127.0.0.5", true, writing, 9},
+                    {"127.0.0.5", true, handling, 9},
+                    {"127.0.0.6", true, reading, 1},
+                    {"127.0.0.6", true, reading, 2},
+                    {"127.0.0.7", false, reading, 3}},
+                   "127.0.0.9",
+                   4},
+        ChoiceCase{"ButNeverForAnEqualOrSmallerSiteThanTheNewcomers",
+                   {{"127.0.0.5", true, handling, 9},
+                    {"127.0.0.5", true, writing, 9},
+                    {"127.0.0.6", false, reading, 1},
+                    {"127.0.0.6", false, reading, 2}},
+                   "127.0.0.5",
+                   -1}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+TEST_P(KitTableChoice, AFullTableGivesUpTheRightConnection) {
+    const ChoiceCase& row = GetParam();
+    ConnectionTable table(row.holders.size(), [](Connection&) {});
+    std::vector<Connection*> held;
+    auto now = Clock::now();
+    for (const auto& h : row.holders) {
+        Connection& c = table.add(-1, address(h.peer), false);
+        c.waitingSince = now - std::chrono::seconds(h.waitedSeconds);
+        if (h.heard) table.heard(c);
+        c.phase = h.phase;
+        held.push_back(&c);
+    }
+    table.sweep();  // as the loop does once a cycle
+    EXPECT_EQ(table.open(), row.holders.size());
+
+    EXPECT_EQ(table.makeRoom(address(row.newcomer)), row.givenUp >= 0);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i]->phase == Phase::closing, static_cast<int>(i) == row.givenUp) << "connection " << i;
+    EXPECT_EQ(table.open(), row.holders.size() - (row.givenUp >= 0 ? 1 : 0));
+}
+
+// Asks for room for a newcomer and adds it: the peer of the connection given
+// up for it, "room" when there was room, "none" when it goes to the overflow.
+std::string admit(ConnectionTable& table, const char* newcomer) {
+    std::vector<Connection*> before;
+    for (auto& c : table.all())
+        if (c.phase != Phase::closing) before.push_back(&c);
+    std::string outcome = "room";
+    if (!table.makeRoom(address(newcomer))) outcome = "none";
+    for (auto* c : before)
+        if (c->phase == Phase::closing) outcome = c->peer;
+    table.add(-1, address(newcomer), outcome == "none");
+    return outcome;
+}
+
+// A site gives up its own while it holds the most places; once the places
+// are shared evenly, each newcomer gives up one of its own site. What began
+// to be answered since the last sweep is not given up.
+TEST(KitTableShares, ACrowdGivesUpItsOwnUntilSharesAreEven) {
+    ConnectionTable table(6, [](Connection&) {});
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(admit(table, "127.0.0.5"), "room");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(admit(table, "127.0.0.4"), "127.0.0.5");
+    table.sweep();
+    EXPECT_EQ(admit(table, "127.0.0.4"), "127.0.0.4");
+    EXPECT_EQ(admit(table, "127.0.0.5"), "127.0.0.5");
+    table.sweep();
+    for (auto& c : table.all())
+        if (c.peer == "127.0.0.4") {
+            table.heard(c);
+            c.phase = Phase::handling;
+        }
+    EXPECT_EQ(admit(table, "127.0.0.7"), "127.0.0.5");
+    EXPECT_EQ(admit(table, "127.0.0.7"), "127.0.0.5");
+    EXPECT_EQ(admit(table, "127.0.0.4"), "none") << "a smaller site gave up one for a site being answered";
+    EXPECT_EQ(table.open(), 6u);
+}
+
+// The overflow and the open count are kept as connections come and go.
+TEST(KitTableShares, TheCountsFollowConnectionsInAndOut) {
+    ConnectionTable table(2, [](Connection&) {});
+    Connection& a = table.add(-1, address("127.0.0.5"), false);
+    table.add(-1, address("127.0.0.6"), false);
+    std::vector<Connection*> refused;
+    for (std::size_t i = 0; i < ConnectionTable::overflowConnections; ++i) {
+        EXPECT_FALSE(table.overflowFull());
+        refused.push_back(&table.add(-1, address("127.0.0.7"), true));
+    }
+    EXPECT_TRUE(table.overflowFull());
+    EXPECT_EQ(table.open(), 2u);
+    refused[0]->phase = Phase::closing;  // as the loop closes one
+    table.sweep();
+    EXPECT_FALSE(table.overflowFull());
+    table.drop(*refused[1]);
+    a.phase = Phase::closing;
+    EXPECT_TRUE(table.makeRoom(address("127.0.0.8"))) << "a connection closed since the last sweep holds its place";
+    EXPECT_EQ(table.open(), 1u);
+    table.sweep();
+    EXPECT_EQ(table.all().size(), 1u + ConnectionTable::overflowConnections - 2);
+}
+
+// With nothing to give up, a connection that was being answered and has
+// closed since the last sweep still leaves its place to a newcomer.
+TEST(KitTableShares, AnAnsweredConnectionClosedSinceTheSweepLeavesItsPlace) {
+    ConnectionTable table(2, [](Connection&) {});
+    Connection& a = table.add(-1, address("127.0.0.5"), false);
+    Connection& b = table.add(-1, address("127.0.0.5"), false);
+    a.phase = b.phase = Phase::handling;
+    table.sweep();
+    EXPECT_FALSE(table.makeRoom(address("127.0.0.9")));
+    table.sweep();
+    b.phase = Phase::closing;
+    EXPECT_TRUE(table.makeRoom(address("127.0.0.9")));
+    EXPECT_EQ(a.phase, Phase::handling);
+    EXPECT_EQ(table.open(), 1u);
+}
+
+}  // namespace
