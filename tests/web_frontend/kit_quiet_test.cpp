@@ -11,22 +11,6 @@
 namespace kit_test {
 namespace {
 
-// A client connection from a loopback address of its own, so that the
-// refusal log's lines of each case are told apart.
-int connect_from(const char* source, int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &a.sin_addr);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << source;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    timeval limit{30, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    return fd;
-}
-
 // The log's text so far: the test program opens no log file, so it is held.
 std::string log_text() {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
@@ -92,7 +76,7 @@ TEST_F(KitQuiet, ASilentConnectionClosesQuietlyAndAnUnfinishedHandshakeIsAKindOf
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        int fd = connect_from(c.source, c.tls ? server->port() : plain->port());
+        int fd = connect_to(c.tls ? server->port() : plain->port(), c.source);
         Talk t{fd, nullptr};
         if (c.tls && c.says == Says::clientHello) {
             // The hello is made in memory and sent alone: a client on the

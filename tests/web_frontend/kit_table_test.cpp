@@ -9,30 +9,6 @@ namespace {
 
 using namespace kit_test;
 
-// A connection from `source` (a loopback address other than 127.0.0.1 is a
-// visitor of its own), over TLS when a client context is given.
-Talk talk_from(const char* source, int port, SSL_CTX* context) {
-    Talk t;
-    t.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &from.sin_addr);
-    EXPECT_EQ(bind(t.fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(t.fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    timeval limit{30, 0};
-    setsockopt(t.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (context) {
-        t.ssl = SSL_new(context);
-        SSL_set_fd(t.ssl, t.fd);
-        EXPECT_EQ(SSL_connect(t.ssl), 1) << "the TLS handshake failed";
-    }
-    return t;
-}
-
 // Opens silent connections from 127.0.0.1 as fast as the kernel takes them,
 // keeping the newest `kept` open, until stopped or `limit` has passed.
 struct Hog {
@@ -91,7 +67,7 @@ TEST_P(KitShares, ACrowdFromOneAddressDoesNotCutOffASlowRequestFromAnother) {
     const int tries = 8;
     int answered = 0;
     for (int i = 0; i < tries; ++i) {
-        Talk t = talk_from("127.0.0.2", server->port(), client);
+        Talk t = talk_to(server->port(), client, "127.0.0.2");
         say(t, "GET /echo HTTP/1.1\r\n");
         std::this_thread::sleep_for(300ms);
         // A reset here is the fault under test, counted below.
@@ -138,12 +114,12 @@ int hold(int port, SSL_CTX* client, const Holder& h) {
         EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
         char* hello = nullptr;
         long size = BIO_get_mem_data(outgoing, &hello);
-        Talk t = talk_from(h.source, port, nullptr);
+        Talk t = talk_to(port, nullptr, h.source);
         send_all(t.fd, std::string(hello, static_cast<std::size_t>(std::max(0L, size))));
         SSL_free(ssl);
         return t.fd;
     }
-    Talk t = talk_from(h.source, port, h.holding == Holding::silent ? nullptr : client);
+    Talk t = talk_to(port, h.holding == Holding::silent ? nullptr : client, h.source);
     if (h.holding == Holding::partial) say(t, "GET /echo HTTP/1.1\r\n");
     if (h.holding == Holding::answering) say(t, "GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
     if (t.ssl) {
@@ -215,7 +191,7 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
     std::vector<int> holders;
     for (const auto& h : row.holders) holders.push_back(hold(server->port(), files.client, h));
 
-    Talk t = talk_from(row.newcomer, server->port(), files.client);
+    Talk t = talk_to(server->port(), files.client, row.newcomer);
     say(t, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(hear_all(t).substr(0, 12), row.givenUp >= 0 ? "HTTP/1.1 200" : "HTTP/1.1 503");
     for (std::size_t i = 0; i < holders.size(); ++i)

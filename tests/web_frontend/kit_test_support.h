@@ -34,10 +34,16 @@ namespace kit_test {
 
 using namespace std::chrono_literals;
 
-inline int connect_to(int port) {
+// A client connection to the loopback port; from `source` when given (a
+// loopback address other than 127.0.0.1 is a visitor of its own).
+inline int connect_to(int port, const char* source = nullptr) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    if (source) {
+        inet_pton(AF_INET, source, &a.sin_addr);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << source;
+    }
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
@@ -164,9 +170,9 @@ struct Talk {
     SSL* ssl = nullptr;
 };
 
-inline Talk talk_to(int port, SSL_CTX* context) {
+inline Talk talk_to(int port, SSL_CTX* context, const char* source = nullptr) {
     Talk t;
-    t.fd = connect_to(port);
+    t.fd = connect_to(port, source);
     if (context) {
         t.ssl = SSL_new(context);
         SSL_set_fd(t.ssl, t.fd);
