@@ -200,20 +200,6 @@ LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std
     return LoginThrottle::Refusal();
 }
 
-void PasswordChecks::noteUnavailable(const char* reason) {
-    auto now = LoginThrottle::Clock::now();
-    if (unavailableSince_ > 0 && now - unavailableLogged_ < std::chrono::minutes(1)) {
-        ++unavailableSince_;
-        return;
-    }
-    Log::Record(0, true) << "ERROR: the password check is unavailable: " << reason
-                         << (unavailableSince_ > 1 ? " (" + std::to_string(unavailableSince_ - 1) +
-                                                          " more logins since the last line)"
-                                                    : std::string());
-    unavailableLogged_ = now;
-    unavailableSince_ = 1;
-}
-
 void PasswordChecks::run() {
     for (;;) {
         Job job;
@@ -230,13 +216,13 @@ void PasswordChecks::run() {
         try {
             outcome.verdict = check_(job.login, job.password, job.peer);
         } catch (const error& e) {
-            noteUnavailable(e.text().c_str());
+            unavailable_.note(e.text());
             outcome.verdict.failed = true;
         } catch (const std::exception& e) {
-            noteUnavailable(e.what());
+            unavailable_.note(e.what());
             outcome.verdict.failed = true;
         } catch (...) {
-            noteUnavailable("unknown error");
+            unavailable_.note("unknown error");
             outcome.verdict.failed = true;
         }
         {

@@ -8,6 +8,7 @@
 // (LoginThrottle, PasswordChecks).
 
 #include "web/frontend/login_throttle.h"
+#include "web/frontend/minute_warning.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -84,8 +85,6 @@ private:
     };
 
     void run();
-    // PAM could not be asked: logged once a minute, with how many were not.
-    void noteUnavailable(const char* reason);
 
     Check check_;
     std::mutex mutex_;
@@ -94,9 +93,9 @@ private:
     std::map<LoginThrottle::Ticket, Job> jobs_;
     LoginThrottle::Ticket nextTicket_ = 1;
     bool stop_ = false;
-    // The checking thread's own.
-    LoginThrottle::Clock::time_point unavailableLogged_{};
-    unsigned unavailableSince_ = 0;
+    // PAM could not be asked: logged once a minute, with how many were
+    // not. The checking thread's own.
+    http_kit::MinuteWarning unavailable_{"ERROR: the password check is unavailable: ", 0};
     std::thread thread_;
 };
 
