@@ -11,9 +11,10 @@
 // header lines, empty line, body) into the request's output area of 1 MiB,
 // then sets the end-of-output flag. A body that lives as long as the program
 // (an embedded file) may instead be named as the request's sharedBody: it is
-// sent from where it is, after the header in the output area. The connection closes after the
-// response, so a response needs no Content-Length. A path nobody registered
-// is answered "404 Not Found"; nothing is ever served from disk.
+// sent from where it is, after the header in the output area. The
+// connection closes after the response, so a response needs no
+// Content-Length. A path nobody registered is answered "404 Not Found";
+// nothing is ever served from disk.
 //
 // No client can hold up another. The loop thread accepts, does TLS
 // handshakes, reads, refuses and writes, and never waits for a handler:
