@@ -405,20 +405,8 @@ int handshake_then_silence(int port, SSL_CTX* client) {
 }
 
 int hello_only(int port, SSL_CTX* client) {
-    // The ClientHello is made in memory and sent alone: a client on the
-    // socket itself would go on with the handshake whenever the server's
-    // answer came before its next read.
-    SSL* ssl = SSL_new(client);
-    BIO* incoming = BIO_new(BIO_s_mem());
-    BIO* outgoing = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl, incoming, outgoing);
-    EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
-    char* hello = nullptr;
-    long size = BIO_get_mem_data(outgoing, &hello);
-    EXPECT_GT(size, 0) << "no ClientHello was made";
     int fd = connect_to(port);
-    send_all(fd, std::string(hello, static_cast<std::size_t>(std::max(0L, size))));
-    SSL_free(ssl);
+    send_client_hello(fd, client);
     return fd;
 }
 

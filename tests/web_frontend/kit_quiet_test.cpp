@@ -79,18 +79,7 @@ TEST_F(KitQuiet, ASilentConnectionClosesQuietlyAndAnUnfinishedHandshakeIsAKindOf
         int fd = connect_to(c.tls ? server->port() : plain->port(), c.source);
         Talk t{fd, nullptr};
         if (c.tls && c.says == Says::clientHello) {
-            // The hello is made in memory and sent alone: a client on the
-            // socket itself would finish the handshake whenever the server's
-            // answer came before its next read.
-            SSL* ssl = SSL_new(files.client);
-            SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
-            EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
-            char* hello = nullptr;
-            long size = BIO_get_mem_data(SSL_get_wbio(ssl), &hello);
-            ASSERT_GT(size, 0) << "no ClientHello was made";
-            send_all(fd, std::string(hello, static_cast<std::size_t>(size)));
-            SSL_free(ssl);
-            ERR_clear_error();
+            send_client_hello(fd, files.client);
         } else if (c.tls && c.says != Says::nothing) {
             t.ssl = SSL_new(files.client);
             SSL_set_fd(t.ssl, fd);

@@ -105,18 +105,8 @@ void PrintTo(const KitChoiceCase& c, std::ostream* out) { *out << c.name; }
 // Opens a holder's connection; returns its descriptor.
 int hold(int port, SSL_CTX* client, const Holder& h) {
     if (h.holding == Holding::hello) {
-        // The ClientHello is made in memory and sent alone: a client on the
-        // socket itself would go on with the handshake.
-        SSL* ssl = SSL_new(client);
-        BIO* incoming = BIO_new(BIO_s_mem());
-        BIO* outgoing = BIO_new(BIO_s_mem());
-        SSL_set_bio(ssl, incoming, outgoing);
-        EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
-        char* hello = nullptr;
-        long size = BIO_get_mem_data(outgoing, &hello);
         Talk t = talk_to(port, nullptr, h.source);
-        send_all(t.fd, std::string(hello, static_cast<std::size_t>(std::max(0L, size))));
-        SSL_free(ssl);
+        send_client_hello(t.fd, client);
         return t.fd;
     }
     Talk t = talk_to(port, h.holding == Holding::silent ? nullptr : client, h.source);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <string>
@@ -156,6 +158,21 @@ struct Kit : ::testing::Test {
         return read_all(fd);
     }
 };
+
+// Sends a ClientHello alone on `fd`. It is made in memory: a client on the
+// socket itself would go on with the handshake whenever the server's answer
+// came before its next read.
+inline void send_client_hello(int fd, SSL_CTX* client) {
+    SSL* ssl = SSL_new(client);
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
+    char* hello = nullptr;
+    long size = BIO_get_mem_data(SSL_get_wbio(ssl), &hello);
+    EXPECT_GT(size, 0) << "no ClientHello was made";
+    send_all(fd, std::string(hello, static_cast<std::size_t>(std::max(0L, size))));
+    SSL_free(ssl);
+    ERR_clear_error();
+}
 
 // A request and the start of the answer it must get.
 struct StatusCase {

@@ -53,16 +53,27 @@ unsigned long refusals_in(const std::string& line) {
     return 1;
 }
 
+// A refusal noted at a time, and the lines it must bring out.
+struct Step {
+    int at;  // seconds after t0
+    const char* peer;
+    int kind;
+    std::vector<std::string> written;
+};
+
+template <std::size_t N>
+void note_steps(http_kit::RefusalLog& log, Lines& lines, Clock::time_point t0, const Step (&steps)[N]) {
+    for (const auto& s : steps) {
+        log.note(s.peer, s.kind, t0 + seconds(s.at));
+        EXPECT_EQ(lines.take(), s.written) << "at " << s.at << " s: " << s.peer << " " << s.kind;
+    }
+}
+
 TEST(RefusalLog, OneLineAMinutePerAddressAndKindWithTheCountLeftOut) {
     Lines lines;
     http_kit::RefusalLog log(100, lines.writer());
     Clock::time_point t0 = Clock::now();
-    struct Step {
-        int at;  // seconds after t0
-        const char* peer;
-        int kind;
-        std::vector<std::string> written;
-    } steps[] = {
+    const Step steps[] = {
         {0, "10.0.0.1", 408, {"Warning: web visitor 10.0.0.1: answered 408, no complete request in time"}},
         {1, "10.0.0.1", 408, {}},
         {2, "10.0.0.1", 408, {}},
@@ -84,10 +95,7 @@ TEST(RefusalLog, OneLineAMinutePerAddressAndKindWithTheCountLeftOut) {
         {70, "10.0.0.2", 408, {"Warning: web visitor 10.0.0.2: answered 408, no complete request in time"}},
         {119, "10.0.0.1", 408, {}},
     };
-    for (const auto& s : steps) {
-        log.note(s.peer, s.kind, t0 + seconds(s.at));
-        EXPECT_EQ(lines.take(), s.written) << "at " << s.at << " s: " << s.peer << " " << s.kind;
-    }
+    note_steps(log, lines, t0, steps);
     // The refusals stop: the count still comes when its minute is over.
     log.flush(t0 + seconds(119));
     EXPECT_TRUE(lines.take().empty());
@@ -131,12 +139,7 @@ TEST(RefusalLog, IPv6AddressesAreCountedByTheirSite) {
     Lines lines;
     http_kit::RefusalLog log(100, lines.writer());
     Clock::time_point t0 = Clock::now();
-    struct Step {
-        int at;  // seconds after t0
-        const char* peer;
-        int kind;
-        std::vector<std::string> written;
-    } steps[] = {
+    const Step steps[] = {
         {0, "2001:db8:1:2::7", 400, {"Warning: web visitor 2001:db8:1::/48: answered 400, a malformed request"}},
         // another /64 of the same /48, another address of the same /64
         {1, "2001:db8:1:ffff::1", 400, {}},
@@ -156,10 +159,7 @@ TEST(RefusalLog, IPv6AddressesAreCountedByTheirSite) {
          {"Warning: web visitor 192.0.2.7, 1 more times since the last such line: answered 400, a malformed request",
           "Warning: web visitor 192.0.2.8: answered 400, a malformed request"}},
     };
-    for (const auto& s : steps) {
-        log.note(s.peer, s.kind, t0 + seconds(s.at));
-        EXPECT_EQ(lines.take(), s.written) << "at " << s.at << " s: " << s.peer << " " << s.kind;
-    }
+    note_steps(log, lines, t0, steps);
 }
 
 // More sites than the budget of lines a minute: the first have their lines,
