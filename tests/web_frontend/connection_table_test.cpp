@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <vector>
@@ -50,8 +52,8 @@ struct ChoiceCase {
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
-const Phase reading = Phase::reading, handshake = Phase::handshake, handling = Phase::handling,
-            writing = Phase::writing, draining = Phase::draining;
+const Phase reading = Phase::reading, handshake = Phase::handshake, queued = Phase::queued,
+            handling = Phase::handling, writing = Phase::writing, draining = Phase::draining;
 
 struct KitTableChoice : ::testing::TestWithParam<ChoiceCase> {};
 
@@ -110,13 +112,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, draining, 3}},
                    "127.0.0.9",
                    1},
-        ChoiceCase{"NeverOneBeingAnswered",
+        ChoiceCase{"ARequestWaitingToBeHandledMayBeGivenUp",
+                   {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, queued, 3}},
+                   "127.0.0.9",
+                   1},
+        ChoiceCase{"AnAnswerBeingWrittenMayBeGivenUp",
                    {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, writing, 8}},
                    "127.0.0.9",
+                   1},
+        ChoiceCase{"TheWaitingBeforeTheAnswersBeingWritten",
+                   {{"127.0.0.5", true, writing, 60}, {"127.0.0.5", true, draining, 1}, {"127.0.0.5", true, reading, 2}},
+                   "127.0.0.9",
+                   2},
+        ChoiceCase{"TheAnswerWrittenLongestFirst",
+                   {{"127.0.0.5", true, writing, 3}, {"127.0.0.5", true, writing, 9}, {"127.0.0.5", true, writing, 5}},
+                   "127.0.0.9",
+                   1},
+        ChoiceCase{"ANewcomerOfTheBiggestSiteGivesUpItsOwnAnswer",
+                   {{"127.0.0.5", true, writing, 3}, {"127.0.0.5", true, writing, 9}, {"127.0.0.6", true, reading, 1}},
+                   "127.0.0.5",
+                   1},
+        ChoiceCase{"NeverOneBeingHandled",
+                   {{"127.0.0.5", true, handling, 9}, {"127.0.0.5", true, handling, 8}},
+                   "127.0.0.9",
                    -1},
-        ChoiceCase{"ASiteWhollyBeingAnsweredIsPassedOverForTheNextBiggest",
+        ChoiceCase{"ASiteWhollyBeingHandledIsPassedOverForTheNextBiggest",
                    {{"127.0.0.5", true, handling, 9},
-                    {"127.0.0.5", true, writing, 9},
+                    {"127.0.0.5", true, handling, 9},
                     {"127.0.0.5", true, handling, 9},
                     {"127.0.0.6", true, reading, 1},
                     {"127.0.0.6", true, reading, 2},
@@ -125,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    4},
         ChoiceCase{"ButNeverForAnEqualOrSmallerSiteThanTheNewcomers",
                    {{"127.0.0.5", true, handling, 9},
-                    {"127.0.0.5", true, writing, 9},
+                    {"127.0.0.5", true, handling, 9},
                     {"127.0.0.6", false, reading, 1},
                     {"127.0.0.6", false, reading, 2}},
                    "127.0.0.5",
@@ -138,13 +160,12 @@ TEST_P(KitTableChoice, AFullTableGivesUpTheRightConnection) {
     std::vector<Connection*> held;
     auto now = Clock::now();
     for (const auto& h : row.holders) {
-        Connection& c = table.add(-1, address(h.peer), false);
-        c.waitingSince = now - std::chrono::seconds(h.waitedSeconds);
+        auto since = now - std::chrono::seconds(h.waitedSeconds);
+        Connection& c = table.add(-1, address(h.peer), false, Phase::reading, since);
         if (h.heard) table.heard(c);
-        c.phase = h.phase;
+        table.moveTo(c, h.phase, since);
         held.push_back(&c);
     }
-    table.sweep();  // as the loop does once a cycle
     EXPECT_EQ(table.open(), row.holders.size());
 
     EXPECT_EQ(table.makeRoom(address(row.newcomer)), row.givenUp >= 0);
@@ -168,28 +189,27 @@ std::string admit(ConnectionTable& table, const char* newcomer) {
 }
 
 // A site gives up its own while it holds the most places; once the places
-// are shared evenly, each newcomer gives up one of its own site. What began
-// to be answered since the last sweep is not given up.
+// are shared evenly, each newcomer gives up one of its own site. What is
+// being handled is not given up from the moment the table hears of it.
 TEST(KitTableShares, ACrowdGivesUpItsOwnUntilSharesAreEven) {
     ConnectionTable table(6, [](Connection&) {});
     for (int i = 0; i < 6; ++i) EXPECT_EQ(admit(table, "127.0.0.5"), "room");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(admit(table, "127.0.0.4"), "127.0.0.5");
-    table.sweep();
     EXPECT_EQ(admit(table, "127.0.0.4"), "127.0.0.4");
     EXPECT_EQ(admit(table, "127.0.0.5"), "127.0.0.5");
-    table.sweep();
     for (auto& c : table.all())
-        if (c.peer == "127.0.0.4") {
+        if (c.peer == "127.0.0.4" && c.phase != Phase::closing) {
             table.heard(c);
-            c.phase = Phase::handling;
+            table.moveTo(c, Phase::handling);
         }
     EXPECT_EQ(admit(table, "127.0.0.7"), "127.0.0.5");
     EXPECT_EQ(admit(table, "127.0.0.7"), "127.0.0.5");
-    EXPECT_EQ(admit(table, "127.0.0.4"), "none") << "a smaller site gave up one for a site being answered";
+    EXPECT_EQ(admit(table, "127.0.0.4"), "none") << "a smaller site gave up one for a site being handled";
     EXPECT_EQ(table.open(), 6u);
 }
 
-// The overflow and the open count are kept as connections come and go.
+// The overflow and the open count are kept as connections come and go; a
+// closed connection leaves its place at once.
 TEST(KitTableShares, TheCountsFollowConnectionsInAndOut) {
     ConnectionTable table(2, [](Connection&) {});
     Connection& a = table.add(-1, address("127.0.0.5"), false);
@@ -201,31 +221,53 @@ TEST(KitTableShares, TheCountsFollowConnectionsInAndOut) {
     }
     EXPECT_TRUE(table.overflowFull());
     EXPECT_EQ(table.open(), 2u);
-    refused[0]->phase = Phase::closing;  // as the loop closes one
-    table.sweep();
+    table.moveTo(*refused[0], Phase::closing);
     EXPECT_FALSE(table.overflowFull());
     table.drop(*refused[1]);
-    a.phase = Phase::closing;
-    EXPECT_TRUE(table.makeRoom(address("127.0.0.8"))) << "a connection closed since the last sweep holds its place";
+    table.moveTo(a, Phase::handling);
+    table.moveTo(a, Phase::closing);
     EXPECT_EQ(table.open(), 1u);
+    EXPECT_TRUE(table.makeRoom(address("127.0.0.8")));
     table.sweep();
     EXPECT_EQ(table.all().size(), 1u + ConnectionTable::overflowConnections - 2);
 }
 
-// With nothing to give up, a connection that was being answered and has
-// closed since the last sweep still leaves its place to a newcomer.
-TEST(KitTableShares, AnAnsweredConnectionClosedSinceTheSweepLeavesItsPlace) {
-    ConnectionTable table(2, [](Connection&) {});
-    Connection& a = table.add(-1, address("127.0.0.5"), false);
-    Connection& b = table.add(-1, address("127.0.0.5"), false);
-    a.phase = b.phase = Phase::handling;
-    table.sweep();
-    EXPECT_FALSE(table.makeRoom(address("127.0.0.9")));
-    table.sweep();
-    b.phase = Phase::closing;
-    EXPECT_TRUE(table.makeRoom(address("127.0.0.9")));
-    EXPECT_EQ(a.phase, Phase::handling);
-    EXPECT_EQ(table.open(), 1u);
+// A site has at most handlingPerSite requests handled at once; the rest wait
+// in arrival order and are handed on one by one as places in handling free,
+// and whoever holds a request learns when nobody waits for it any more.
+TEST(KitTableShares, ASiteHasABoundedNumberOfRequestsHandled) {
+    const std::size_t bound = ConnectionTable::handlingPerSite;
+    ConnectionTable table(bound + 8, [](Connection&) {});
+    auto now = Clock::now();
+    std::vector<Connection*> handled, waiting;
+    for (std::size_t i = 0; i < bound + 3; ++i) {
+        Connection& c = table.add(-1, address("fd00:77:0:" + std::to_string(i % 5) + "::1"), false);
+        table.heard(c);
+        if (table.mayHandle(c)) {
+            table.moveTo(c, Phase::handling);
+            handled.push_back(&c);
+        } else {
+            table.moveTo(c, Phase::queued, now + std::chrono::seconds(i));
+            waiting.push_back(&c);
+        }
+    }
+    ASSERT_EQ(handled.size(), bound) << "the /48 is one site";
+    Connection& other = table.add(-1, address("127.0.0.9"), false);
+    EXPECT_TRUE(table.mayHandle(other)) << "another site's requests do not wait";
+    EXPECT_EQ(table.nextToHandle(), nullptr) << "no place in handling is free";
+
+    table.moveTo(*waiting[0], Phase::closing);  // given up while it waited
+    handled[0]->forsaken = std::make_shared<std::atomic<bool>>(false);
+    auto forsaken = handled[0]->forsaken;
+    table.moveTo(*handled[0], Phase::writing);
+    EXPECT_TRUE(*forsaken);
+    table.moveTo(*handled[1], Phase::closing);
+    for (std::size_t i = 1; i < 3; ++i) {
+        Connection* next = table.nextToHandle();
+        ASSERT_EQ(next, waiting[i]) << "turn " << i;
+        table.moveTo(*next, Phase::handling);
+    }
+    EXPECT_EQ(table.nextToHandle(), nullptr);
 }
 
 }  // namespace

@@ -225,8 +225,9 @@ TEST_F(KitLoop, OutOfDescriptorsTheLoopRestsAndServesTheClientLater) {
 
 // A request whose answer never comes, from a stuck handler or a hand-off
 // that was never finished, is answered 503 at its deadline; others are
-// served meanwhile, a held answer is not cut short by it, and the answer
-// that comes too late goes nowhere.
+// served meanwhile, a held answer is not cut short by it, whoever holds the
+// request learns that nobody waits for it, and the answer that comes too
+// late goes nowhere.
 TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
     const std::string warning = "was not answered within 1 s; answered 503";
     int warnedBefore = log_lines_with(warning);
@@ -259,6 +260,7 @@ TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
             };
         } else if (r.path == "/parked") {
             r.handOff = [&](http_kit::Deferred d) {
+                EXPECT_FALSE(d.abandoned()) << "a request still waiting";
                 std::lock_guard<std::mutex> guard(mutex);
                 kept.push_back(d);
             };
@@ -295,6 +297,7 @@ TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
     {
         std::lock_guard<std::mutex> guard(mutex);
         ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(kept[0].abandoned()) << "answered 503, yet still waited for";
         answer_text(kept[0].request(), "late");
         kept[0].answer();
     }
@@ -312,6 +315,38 @@ TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
         EXPECT_EQ(static_cast<int>(info.tcpi_state), TCP_CLOSE_WAIT) << "the late answer ended a refused connection";
         close(fd);
     }
+}
+
+// A client that resets its connection while its request is handed off: the
+// holder learns that nobody waits for the answer, and the place is free.
+TEST_F(KitLoop, AClientThatLeavesAbandonsItsRequest) {
+    start();
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> kept;
+    server->handle("/parked", [](http_kit::Request&) {});
+    server->set_gate([&](http_kit::Request& r) {
+        r.handOff = [&](http_kit::Deferred d) {
+            std::lock_guard<std::mutex> guard(mutex);
+            kept.push_back(d);
+        };
+        return false;
+    });
+    serve_in_background();
+    int fd = connect_to(server->port());
+    send_all(fd, "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
+    auto handedOff = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return !kept.empty();
+    };
+    auto end = Clock::now() + 20s;
+    while (!handedOff() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(handedOff());
+    EXPECT_FALSE(kept[0].abandoned());
+    linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+    while (!kept[0].abandoned() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(kept[0].abandoned()) << "the client's reset went unnoticed";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Connections that run out of time before a request: one that never sent a
-// byte (a browser opens them ahead of need) is closed without an answer and
-// without a line in the log; a TLS handshake left unfinished is logged as a
-// kind of its own; one that said something and stopped is answered 408.
+// byte of a request (a browser opens them ahead of need, over TLS with the
+// handshake done) is closed without an answer and without a line in the log;
+// a TLS handshake left unfinished is logged as a kind of its own; one that
+// said part of a request and stopped is answered 408.
 
 #include "common/Log.h"
 #include "tests/web_frontend/kit_test_support.h"
@@ -69,8 +70,7 @@ TEST_F(KitQuiet, ASilentConnectionClosesQuietlyAndAnUnfinishedHandshakeIsAKindOf
         {"TLS, never a byte", "127.55.0.3", true, Says::nothing, "", {}},
         {"TLS, a ClientHello and no more", "127.55.0.4", true, Says::clientHello, "",
          {"web visitor 127.55.0.4: its TLS handshake not finished in time"}},
-        {"TLS, a handshake and no request", "127.55.0.5", true, Says::handshake, "HTTP/1.1 408",
-         {"web visitor 127.55.0.5: answered 408, no complete request in time"}},
+        {"TLS, a handshake and no request", "127.55.0.5", true, Says::handshake, "", {}},
         {"TLS, half a header", "127.55.0.6", true, Says::halfAHeader, "HTTP/1.1 408",
          {"web visitor 127.55.0.6: answered 408, no complete request in time"}},
     };

@@ -3,6 +3,8 @@
 
 #include "kit_test_support.h"
 
+#include "web/frontend/connection_table.h"
+
 #include <set>
 
 namespace {
@@ -80,6 +82,57 @@ TEST_P(KitShares, ACrowdFromOneAddressDoesNotCutOffASlowRequestFromAnother) {
     EXPECT_EQ(answered, tries) << "the hog opened " << hog.opened << " connections meanwhile";
 }
 
+// One address holds every place with answers being written to clients that
+// do not read: a second address is served all the same. The answer is large
+// and the holders' receive buffers small, so that loopback cannot swallow it.
+TEST_P(KitShares, AnswersBeingWrittenToOneAddressDoNotShutOutAnother) {
+    limits.connections = 8;
+    limits.progressSeconds = 60;  // the writes stall; no one leaves by the deadline
+    start();
+    static const std::string big(32u << 20, 'x');
+    server->handle_quick("/big", [](http_kit::Request& r) {
+        r.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+        r.sharedBody = big;
+        r.flags |= http_kit::endOfOutput;
+    });
+    serve_in_background();
+    std::vector<Talk> holders;
+    for (std::size_t i = 0; i < limits.connections; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int small = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        a.sin_port = htons(static_cast<uint16_t>(server->port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        Talk t{fd, nullptr};
+        if (client) {
+            t.ssl = SSL_new(client);
+            SSL_set_fd(t.ssl, fd);
+            ASSERT_EQ(SSL_connect(t.ssl), 1);
+        }
+        say(t, "GET /big HTTP/1.1\r\nHost: x\r\n\r\n");
+        // The first bytes of the answer: it is being written.
+        char first[16];
+        ASSERT_GT(t.ssl ? SSL_read(t.ssl, first, sizeof first) : read(fd, first, sizeof first), 0);
+        holders.push_back(t);
+    }
+    int answered = 0;
+    for (int i = 0; i < 4; ++i)
+        if (get("/echo").compare(0, 15, "HTTP/1.1 200 OK") == 0) ++answered;
+    EXPECT_EQ(answered, 4);
+    for (auto& t : holders) {
+        if (t.ssl) {
+            SSL_set_quiet_shutdown(t.ssl, 1);
+            SSL_free(t.ssl);
+        }
+        close(t.fd);
+    }
+}
+
 // How a connection holds its place before a newcomer comes, over TLS.
 enum class Holding {
     silent,     // connected, not a byte sent
@@ -145,24 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                       1},
         KitChoiceCase{
             "AClientHelloIsHeard", {{"127.0.0.2", Holding::partial}, {"127.0.0.2", Holding::hello}}, "127.0.0.3", 0},
-        KitChoiceCase{"TheBiggerSiteFirst",
-                      {{"127.0.0.2", Holding::silent}, {"127.0.0.3", Holding::partial}, {"127.0.0.3", Holding::hello}},
-                      "127.0.0.4",
-                      1},
-        KitChoiceCase{"NeverOneBeingAnswered",
-                      {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}},
-                      "127.0.0.4",
-                      -1},
         KitChoiceCase{
-            "ASiteWhollyBeingAnsweredIsPassedOver",
+            "ARequestBeingHandledIsNotGivenUp",
             {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}, {"127.0.0.3", Holding::partial}},
             "127.0.0.4",
-            2},
-        KitChoiceCase{
-            "ButNotForTheNewcomerOfTheBiggerSite",
-            {{"127.0.0.2", Holding::answering}, {"127.0.0.2", Holding::answering}, {"127.0.0.3", Holding::silent}},
-            "127.0.0.2",
-            -1}),
+            2}),
     [](const ::testing::TestParamInfo<KitChoiceCase>& info) { return info.param.name; });
 
 TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
@@ -193,6 +233,103 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
             EXPECT_FALSE(read_all(holders[i]).empty()) << "connection " << i << " was not answered";
         else
             close(holders[i]);
+}
+
+// Every site's ClientHellos take turns: a handful of connections of one
+// address and one of another, all hellos there before the loop looks; in
+// the loop's next cycle the newcomer's handshake goes on and the crowd's
+// takes no more than its turn.
+struct KitTurns : Kit {
+    TlsFiles files;
+};
+
+// Whether the server has sent something on `fd` (without reading it).
+bool spoken(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
+    files.make(certificate);
+    start();
+    const int turn = http_kit::ConnectionTable::handshakeTurn;
+    std::vector<int> crowd;
+    for (int i = 0; i < 3 * turn; ++i) crowd.push_back(connect_to(server->port(), "127.0.0.2"));
+    int newcomer = connect_to(server->port(), "127.0.0.3");
+    for (int fd : crowd) send_client_hello(fd, files.client);
+    send_client_hello(newcomer, files.client);
+    server->poll(0);  // accepts them all
+    for (int fd : crowd) ASSERT_FALSE(spoken(fd)) << "a handshake went on at accept";
+    server->poll(0);
+    EXPECT_TRUE(spoken(newcomer)) << "the newcomer waited behind the crowd";
+    auto answeredOfCrowd = [&] { return std::count_if(crowd.begin(), crowd.end(), spoken); };
+    EXPECT_EQ(answeredOfCrowd(), turn);
+    for (int cycle = 0; cycle < 2; ++cycle) server->poll(0);
+    EXPECT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns came one after another";
+    for (int fd : crowd) close(fd);
+    close(newcomer);
+}
+
+// While the table and the overflow are full, newcomers wait, never reset:
+// the one that found no room waits unread, the rest in the kernel's
+// backlog, and each is served once a place frees.
+struct KitBacklog : Kit {};
+
+TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
+    limits.connections = 2;
+    limits.drainSeconds = 60;  // the refused keep their overflow places while the test runs
+    start();
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> parked;
+    server->handle("/parked", [](http_kit::Request& r) { answer_text(r, "parked"); });
+    server->set_gate([&](http_kit::Request& r) {
+        if (r.path == "/parked")
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                parked.push_back(d);
+            };
+        return false;
+    });
+    serve_in_background();
+    // Two requests being handled hold the table; nothing may be given up.
+    std::vector<int> holders;
+    for (int i = 0; i < 2; ++i) {
+        holders.push_back(connect_to(server->port(), "127.0.0.2"));
+        send_all(holders.back(), "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    for (int i = 0; i < 30000; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (parked.size() == 2) break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    // The overflow's places: told 503, and they stay while they drain.
+    std::vector<int> refused;
+    for (std::size_t i = 0; i < http_kit::ConnectionTable::overflowConnections; ++i) {
+        refused.push_back(connect_to(server->port(), "127.0.0.3"));
+        send_all(refused.back(), "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+        char status[12];
+        ASSERT_EQ(recv(refused.back(), status, sizeof status, MSG_WAITALL), 12);
+        ASSERT_EQ(std::string(status, 12), "HTTP/1.1 503");
+    }
+    std::vector<int> waiting;
+    for (int i = 0; i < 8; ++i) {
+        waiting.push_back(connect_to(server->port(), "127.0.0.4"));
+        send_all(waiting.back(), "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    // Let the places go.
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (auto& d : parked) {
+            answer_text(d.request(), "parked");
+            d.answer();
+        }
+    }
+    for (int fd : holders) EXPECT_EQ(body_of(read_all(fd)), "parked");
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        EXPECT_EQ(read_all(waiting[i]).substr(0, 15), "HTTP/1.1 200 OK") << "newcomer " << i;
+    for (int fd : refused) close(fd);
 }
 
 }  // namespace

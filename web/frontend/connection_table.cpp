@@ -37,18 +37,6 @@ bool isLoopback(const sockaddr_storage& address) {
     return false;
 }
 
-namespace {
-
-// A connection whose request is not being answered: silent, in its
-// handshake, part way through its request, or answered and drained.
-// Whatever it has said, a client that holds it without finishing a
-// request must not keep others out.
-bool replaceable(const Connection& c) {
-    return c.phase == Phase::handshake || c.phase == Phase::reading || c.phase == Phase::draining;
-}
-
-}  // namespace
-
 ConnectionTable::ConnectionTable(std::size_t places, Release release)
     : places_(places), release_(std::move(release)) {}
 
@@ -79,50 +67,42 @@ bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
     SiteShare* ownSite = own == sites_.end() ? nullptr : &own->second;
     std::size_t ownPlaces = ownSite ? ownSite->places : 0;
     Connection* victim = nullptr;
-    for (auto it = offers_.begin(); it != offers_.end() && !victim;) {
-        SiteShare* site = *it++;  // victimOf may take it out of the offers
+    // The sites in the set have something to give up: the first one bigger
+    // than the newcomer's own gives it.
+    for (SiteShare* site : reusableSites_) {
         if (site != ownSite && site->places <= ownPlaces) break;
+        if (site == ownSite) continue;
         victim = victimOf(*site);
+        break;
     }
     // Among sites as large as its own, the newcomer gives up one of its own.
-    if (!victim && ownSite && ownSite->offering) victim = victimOf(*ownSite);
-    if (!victim) {
-        // Connections closed since the last sweep still count; a walk for
-        // them is left to this rare case, not done for every newcomer.
-        if (unswept_) takeOutClosed();
-        return open_ < places_;
-    }
-    // One that closed since the last sweep makes room as well.
-    if (victim->phase != Phase::closing) refusal_log().note(victim->peer, refusal_given_up);
+    if (!victim && ownSite && ownSite->reusable) victim = victimOf(*ownSite);
+    if (!victim) return false;
+    refusal_log().note(victim->peer, refusal_given_up);
     drop(*victim);
     return true;
 }
 
 Connection* ConnectionTable::victimOf(SiteShare& site) {
-    while (!site.silent.empty()) {
-        Connection& c = *byId_.at(*site.silent.begin());
-        if (replaceable(c) || c.phase == Phase::closing) return &c;
-        unfile(c);
-    }
-    while (!site.waiting.empty()) {
-        Connection& c = *byId_.at(site.waiting.begin()->second);
-        if (replaceable(c) || c.phase == Phase::closing) return &c;
-        unfile(c);  // being answered: filed again once it drains (sweep)
-    }
+    if (!site.silent.empty()) return &*byId_.at(*site.silent.begin());
+    if (!site.waiting.empty()) return &*byId_.at(site.waiting.begin()->second);
+    if (!site.written.empty()) return &*byId_.at(site.written.begin()->second);
     return nullptr;
 }
 
-Connection& ConnectionTable::add(int fd, const sockaddr_storage& peer, bool overflow) {
+Connection& ConnectionTable::add(int fd, const sockaddr_storage& peer, bool overflow, Phase first,
+                                 Clock::time_point now) {
     connections_.emplace_back();
     Connection& c = connections_.back();
     c.id = nextId_++;
     byId_[c.id] = std::prev(connections_.end());
     c.fd = fd;
+    c.phase = first;
     c.overflow = overflow;
     c.loopback = isLoopback(peer);
     c.peer = addressText(peer);
-    c.waitingSince = Clock::now();
-    c.filing.holds = true;
+    c.since = now;
+    c.place.holds = true;
     if (overflow) {
         ++refusing_;
         return c;
@@ -132,12 +112,54 @@ Connection& ConnectionTable::add(int fd, const sockaddr_storage& peer, bool over
     SiteShare& site = sites_[name];
     if (site.name.empty()) site.name = std::move(name);
     setPlaces(site, site.places + 1);
-    c.filing.site = &site;
-    file(c);
+    c.place.site = &site;
+    markReusable(c);
     return c;
 }
 
-void ConnectionTable::listen(Connection& c) {
+void ConnectionTable::moveTo(Connection& c, Phase next, Clock::time_point now) {
+    const Phase was = c.phase;
+    if (was == next || was == Phase::closing) return;
+    SiteShare* site = c.place.site;
+    markUnreusable(c);
+    if (was == Phase::queued && site) site->queued.erase({c.since, c.id});
+    if (was == Phase::handling) {
+        // Whoever has the request learns that nobody waits for it any more
+        // (it has been answered, or refused at its deadline).
+        if (c.forsaken) c.forsaken->store(true);
+        c.forsaken.reset();
+        if (site) {
+            --site->handling;
+            noteTurn(*site);
+        }
+    }
+    c.phase = next;
+    // The handshake and the request share one wait, from accepting.
+    if (!(was == Phase::handshake && next == Phase::reading)) c.since = now;
+    switch (next) {
+    case Phase::closing:
+        leave(c);
+        byId_.erase(c.id);
+        release_(c);
+        c.request.reset();
+        c.held.reset();
+        return;
+    case Phase::queued:
+        if (site) {
+            site->queued.emplace(c.since, c.id);
+            noteTurn(*site);
+        }
+        break;
+    case Phase::handling:
+        if (site) ++site->handling;
+        break;
+    default:
+        break;
+    }
+    markReusable(c);
+}
+
+void ConnectionTable::peekFirstByte(Connection& c) {
     char byte;
     if (!c.heard && c.fd >= 0 && ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) heard(c);
 }
@@ -145,63 +167,107 @@ void ConnectionTable::listen(Connection& c) {
 void ConnectionTable::heard(Connection& c) {
     if (c.heard) return;
     c.heard = true;
-    if (c.filing.order == Connection::Filing::silent) {
-        unfile(c);
-        file(c);
+    if (c.place.reuse == Connection::Place::silent) {
+        markUnreusable(c);
+        markReusable(c);
     }
+}
+
+bool ConnectionTable::mayHandle(const Connection& c) const {
+    return !c.place.site || c.place.site->handling < handlingPerSite;
+}
+
+void ConnectionTable::noteTurn(SiteShare& site) {
+    if (!site.queued.empty() && site.handling < handlingPerSite) sitesWithTurns_.insert(&site);
+}
+
+Connection* ConnectionTable::nextToHandle() {
+    while (!sitesWithTurns_.empty()) {
+        SiteShare* site = *sitesWithTurns_.begin();
+        if (!site->queued.empty() && site->handling < handlingPerSite)
+            return &*byId_.at(site->queued.begin()->second);
+        sitesWithTurns_.erase(sitesWithTurns_.begin());
+    }
+    return nullptr;
 }
 
 void ConnectionTable::setPlaces(SiteShare& site, std::size_t places) {
-    if (site.offering) offers_.erase(&site);
+    if (site.reusable) reusableSites_.erase(&site);
     site.places = places;
-    if (site.offering) offers_.insert(&site);
+    if (site.reusable) reusableSites_.insert(&site);
 }
 
-// Files a connection that holds a place and may be given up.
-void ConnectionTable::file(Connection& c) {
-    SiteShare* site = c.filing.site;
-    if (!site || c.filing.order != Connection::Filing::none || !replaceable(c)) return;
-    if (c.heard) {
-        c.filing.order = Connection::Filing::waiting;
-        c.filing.since = c.waitingSince;
-        site->waiting.emplace(c.waitingSince, c.id);
-    } else {
-        c.filing.order = Connection::Filing::silent;
-        site->silent.insert(c.id);
+void ConnectionTable::markReusable(Connection& c) {
+    SiteShare* site = c.place.site;
+    if (!site || c.place.reuse != Connection::Place::none) return;
+    switch (c.phase) {
+    case Phase::handshake:
+    case Phase::reading:
+        if (!c.heard) {
+            c.place.reuse = Connection::Place::silent;
+            site->silent.insert(c.id);
+            break;
+        }
+        [[fallthrough]];
+    case Phase::queued:
+    case Phase::draining:
+        c.place.reuse = Connection::Place::waiting;
+        c.place.since = c.since;
+        site->waiting.emplace(c.since, c.id);
+        break;
+    case Phase::writing:
+        c.place.reuse = Connection::Place::written;
+        c.place.since = c.since;
+        site->written.emplace(c.since, c.id);
+        break;
+    case Phase::handling:
+    case Phase::closing:
+        return;
     }
-    if (!site->offering) {
-        site->offering = true;
-        offers_.insert(site);
+    if (!site->reusable) {
+        site->reusable = true;
+        reusableSites_.insert(site);
     }
 }
 
-void ConnectionTable::unfile(Connection& c) {
-    SiteShare* site = c.filing.site;
-    if (c.filing.order == Connection::Filing::none) return;
-    if (c.filing.order == Connection::Filing::silent)
+void ConnectionTable::markUnreusable(Connection& c) {
+    SiteShare* site = c.place.site;
+    switch (c.place.reuse) {
+    case Connection::Place::none:
+        return;
+    case Connection::Place::silent:
         site->silent.erase(c.id);
-    else
-        site->waiting.erase({c.filing.since, c.id});
-    c.filing.order = Connection::Filing::none;
-    if (site->offering && site->silent.empty() && site->waiting.empty()) {
-        offers_.erase(site);
-        site->offering = false;
+        break;
+    case Connection::Place::waiting:
+        site->waiting.erase({c.place.since, c.id});
+        break;
+    case Connection::Place::written:
+        site->written.erase({c.place.since, c.id});
+        break;
+    }
+    c.place.reuse = Connection::Place::none;
+    if (site->reusable && site->silent.empty() && site->waiting.empty() && site->written.empty()) {
+        reusableSites_.erase(site);
+        site->reusable = false;
     }
 }
 
 void ConnectionTable::leave(Connection& c) {
-    if (!c.filing.holds) return;
-    c.filing.holds = false;
-    SiteShare* site = c.filing.site;
+    if (!c.place.holds) return;
+    c.place.holds = false;
+    SiteShare* site = c.place.site;
     if (!site) {
         --refusing_;
         return;
     }
-    unfile(c);
-    c.filing.site = nullptr;
+    markUnreusable(c);
+    c.place.site = nullptr;
     --open_;
     setPlaces(*site, site->places - 1);
-    if (site->places == 0) sites_.erase(sites_.find(site->name));
+    if (site->places == 0) {
+        sitesWithTurns_.erase(site);
+        sites_.erase(sites_.find(site->name));
+    }
 }
 
 Connection* ConnectionTable::find(std::uint64_t id) {
@@ -209,40 +275,9 @@ Connection* ConnectionTable::find(std::uint64_t id) {
     return it == byId_.end() ? nullptr : &*it->second;
 }
 
-void ConnectionTable::drop(Connection& c) {
-    leave(c);
-    byId_.erase(c.id);
-    release_(c);
-    c.phase = Phase::closing;
-}
-
-std::list<Connection>::iterator ConnectionTable::takeOut(std::list<Connection>::iterator it) {
-    leave(*it);
-    byId_.erase(it->id);
-    release_(*it);
-    return connections_.erase(it);
-}
-
-void ConnectionTable::takeOutClosed() {
-    unswept_ = false;
-    for (auto it = connections_.begin(); it != connections_.end();)
-        it = it->phase == Phase::closing ? takeOut(it) : std::next(it);
-}
-
 void ConnectionTable::sweep() {
-    for (auto it = connections_.begin(); it != connections_.end();) {
-        if (it->phase == Phase::closing) {
-            it = takeOut(it);
-            continue;
-        }
-        // Answered, it may be given up again while it drains; being
-        // answered, it may not.
-        Connection& c = *it++;
-        bool filedAsItWas = c.filing.order != Connection::Filing::waiting || c.filing.since == c.waitingSince;
-        if (!replaceable(c) || !filedAsItWas) unfile(c);
-        file(c);
-    }
-    unswept_ = true;
+    for (auto it = connections_.begin(); it != connections_.end();)
+        it = it->phase == Phase::closing ? connections_.erase(it) : std::next(it);
 }
 
 }  // namespace http_kit

@@ -8,6 +8,7 @@
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +26,22 @@ namespace http_kit {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Phase { handshake, reading, handling, writing, draining, closing };
+// A connection's phases. The loop tells the table of every change
+// (ConnectionTable::moveTo), which keeps what may be given up from them.
+enum class Phase {
+    handshake,  // TLS handshake
+    reading,    // the request
+    queued,     // read whole; waits for its site's turn to be handled
+    handling,   // the gate pool, the worker or a password check has it
+    writing,    // the answer
+    draining,   // answered; what the client still sends is read and dropped
+    closing
+};
 
 // An answer on its way to its connection: what the handler wrote, the body
 // sent from its shared copy, whether the request was HEAD, and the time it
 // may go out (Request::notBefore).
-struct Done {
+struct Answer {
     std::uint64_t id;
     std::string output;
     std::string_view sharedBody;
@@ -44,75 +55,104 @@ struct Connection {
     std::uint64_t id = 0;
     int fd = -1;
     SSL* ssl = nullptr;
-    Phase phase = Phase::reading;
-    bool wantWrite = false;          // TLS asked to wait for writability while reading
-    bool wantRead = false;           // TLS asked to wait for input while writing
-    Clock::time_point waitingSince;  // accepted, or its request complete
+    Phase phase = Phase::reading;  // changed through ConnectionTable::moveTo only
+    bool wantWrite = false;        // TLS asked to wait for writability while reading
+    bool wantRead = false;         // TLS asked to wait for input while writing
+    // Since when it waits in its phase: accepted (its handshake and its
+    // request), read whole, or since its answer or its drain began.
+    Clock::time_point since;
     Clock::time_point deadline;
     bool overflow = false;     // beyond the table: answered 503
     std::size_t bodyMark = 0;  // bytes in when the body's current wait began
-    std::size_t received = 0;
+    std::size_t received = 0;  // bytes of the request (under TLS, decrypted)
     bool loopback = false;
     std::string peer;
     bool heard = false;  // a byte of it has arrived (under TLS, of its ClientHello)
     std::string pending;
     std::unique_ptr<RequestReader> reader;
+    // A request read whole that waits for its site's turn (Phase::queued).
+    std::shared_ptr<Request> request;
     std::string output;           // the answer, or its header when a shared body follows
     std::string_view sharedBody;  // written after the output, from its one copy
     std::size_t sent = 0;         // of both
     std::size_t drained = 0;
     // An answer held back until its time.
-    std::optional<Done> held;
+    std::optional<Answer> held;
+    // Set once nobody waits for the answer of the request being handled
+    // (Deferred::abandoned); shared with whoever holds the request.
+    std::shared_ptr<std::atomic<bool>> forsaken;
 
-    // The table's own: the place it holds, and where it is filed to be
-    // given up.
-    struct Filing {
+    // The table's own: the place it holds, and how it may be reused.
+    struct Place {
         bool holds = false;         // a place of the table, or of the overflow
         SiteShare* site = nullptr;  // whose place, in the table
-        enum { none, silent, waiting } order = none;
-        Clock::time_point since;    // filed among the waiting under this time
-    } filing;
+        enum Reuse { none, silent, waiting, written } reuse = none;
+        Clock::time_point since;    // reusable among the waiting or written from
+    } place;
 };
 
-// What one site holds of the table, and what of it may be given up.
+// What one site holds of the table, and what of it may be reused.
 struct SiteShare {
     std::string name;
     std::size_t places = 0;
-    std::set<std::uint64_t> silent;                                  // never heard, by arrival
-    std::set<std::pair<Clock::time_point, std::uint64_t>> waiting;  // longest waiting first
-    bool offering = false;                                           // among the table's offers
+    std::size_t handling = 0;  // its requests in Phase::handling
+    using ByTime = std::set<std::pair<Clock::time_point, std::uint64_t>>;
+    std::set<std::uint64_t> silent;  // never heard, by arrival
+    ByTime waiting;                  // longest waiting first
+    ByTime written;                  // answer written longest first
+    ByTime queued;                   // requests waiting to be handled, in arrival order
+    bool reusable = false;           // among the table's sites with something to reuse
 };
 
 // A peer address as text; an IPv4 peer on the dual-stack socket as IPv4.
 std::string addressText(const sockaddr_storage& address);
 bool isLoopback(const sockaddr_storage& address);
 
-// The table's places are shared by site (visitor.h): when it is full, a
-// newcomer takes the place of a connection of the site holding the most
-// places, so that a visitor opening connections without end gives up its
-// own and no one else's.
-//   - Of that site, a connection never heard (accepted, not a byte yet) goes
-//     first, the earliest accepted; then the one that has waited longest
-//     (Connection::waitingSince) in its TLS handshake, for the rest of its
-//     request, or in the drain after its answer.
-//   - A connection whose request is being answered (handling, writing) is
-//     never given up. A site whose places are all being answered is passed
-//     over, and the site with the next most places gives up one instead.
-//   - But a newcomer never takes a place from a site holding as many places
-//     as its own site or fewer, save from its own site: a visitor whose
-//     requests are all being answered waits for them (503) rather than push
-//     out a smaller one. With nothing to give up, the newcomer goes to the
-//     overflow (503), or waits in the backlog when that is full too.
-// Each site keeps its own files of what may be given up, and the sites are
-// kept in the order of the places they hold, so that the choice takes no
-// walk of the table: a full table makes accepting the busiest path.
+// The table's places, and the loop's work, are shared by site (visitor.h).
+// This is the one statement of the rule; the README and the server's
+// header point here.
+//   - When the table is full, a newcomer takes the place of a connection of
+//     the site holding the most places, so that a visitor opening
+//     connections without end gives up its own and no one else's.
+//   - Of that site goes first a connection never heard (accepted, not a
+//     byte yet; under TLS not its ClientHello), the earliest accepted; then
+//     the one that has waited longest (its TLS handshake, the rest of its
+//     request, its turn to be handled, the drain after its answer); then
+//     the answer that has been written longest: a reader that takes a
+//     little now and then must not keep its place while others are shut out.
+//   - Only a request being handled (Phase::handling: the gate pool, the
+//     worker or a password check has it) is never given up. A site whose
+//     places all are is passed over, and the site with the next most places
+//     gives up one instead. A site has at most handlingPerSite requests
+//     being handled at once; the rest wait their turn (Phase::queued) where
+//     they may be given up, so that being handled is no way to hold the
+//     table, nor the gate pool's queue.
+//   - A newcomer never takes a place from a site holding as many places as
+//     its own site or fewer, save from its own site.
+//   - With nothing to give up, the newcomer goes to the overflow and is
+//     answered 503. While the overflow is full too, the listener rests: the
+//     newcomer that found no room waits, unread, until a place frees, and
+//     the next ones wait in the kernel's backlog. Nobody is reset.
+//   - The loop does the TLS handshakes in turns by site: each cycle, each
+//     site whose ClientHellos have arrived takes at most handshakeTurn steps,
+//     so that a site that has not been handshaking goes next, however many
+//     connections another site keeps in flight.
+// Each site keeps its own sets of what may be reused, and the sites that
+// have any are kept in the order of the places they hold: the loop tells
+// the table of each change of phase as it happens (moveTo), and the choice
+// takes no walk of the table. A full table makes accepting the busiest path.
 class ConnectionTable {
 public:
     // Beyond the table, this many more are told to come back (503).
     static constexpr std::size_t overflowConnections = 64;
     // What the process holds besides connections: listener, logs, the back
-    // end's socket, what libraries open.
+    // end's socket, what libraries open, the newcomer waiting for a place.
     static constexpr std::size_t ownDescriptors = 64;
+    // Requests of one site being handled at once: above its password checks
+    // (LoginThrottle's limit per site), below the gate pool's patience.
+    static constexpr std::size_t handlingPerSite = 48;
+    // Handshake steps of one site in one loop cycle.
+    static constexpr int handshakeTurn = 4;
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;
@@ -130,27 +170,37 @@ public:
     std::size_t places() const { return places_; }
 
     // Room in the table for a newcomer from `peer`; false when nothing may
-    // be given up for it (see the class's comment). May take closed
-    // connections out, as sweep() does.
+    // be given up for it (see the class's comment).
     bool makeRoom(const sockaddr_storage& peer);
     // Whether the overflow has no room left either.
     bool overflowFull() const { return refusing_ >= overflowConnections; }
     // Connections holding places in the table.
     std::size_t open() const { return open_; }
 
-    // A new connection of the table (or of the overflow) on `fd`.
-    Connection& add(int fd, const sockaddr_storage& peer, bool overflow);
-    // Marks the connection heard once a byte of it has arrived: the loop
-    // calls it before it reads, so that under TLS a ClientHello counts.
-    void listen(Connection& c);
+    // A new connection of the table (or of the overflow) on `fd`, in its
+    // first phase (handshake or reading).
+    Connection& add(int fd, const sockaddr_storage& peer, bool overflow, Phase first = Phase::reading,
+                    Clock::time_point now = Clock::now());
+    // The one way a connection changes phase, at `now`. Closing gives up its
+    // place and its descriptor at once; it leaves the list at the next sweep.
+    void moveTo(Connection& c, Phase next, Clock::time_point now = Clock::now());
+    // Marks the connection heard when a byte of it has arrived, seen with a
+    // peek: the loop asks before it reads, so that under TLS a ClientHello
+    // counts.
+    void peekFirstByte(Connection& c);
     // Marks the connection heard.
     void heard(Connection& c);
+    // Whether a request of the connection's site may be handled now, or
+    // must wait its turn (Phase::queued).
+    bool mayHandle(const Connection& c) const;
+    // A queued request whose site may now have one more handled, or nullptr;
+    // the loop moves it to handling before it asks again.
+    Connection* nextToHandle();
     // The open connection of that id, or nullptr.
     Connection* find(std::uint64_t id);
-    // Gives the connection up now; it leaves the table at the next sweep.
-    void drop(Connection& c);
-    // Takes the closed connections out, and files again those whose phase
-    // has changed; once a loop cycle.
+    // Gives the connection up now (moveTo closing).
+    void drop(Connection& c) { moveTo(c, Phase::closing); }
+    // Takes the closed connections out of the list; once a loop cycle.
     void sweep();
 
     std::list<Connection>& all() { return connections_; }
@@ -163,16 +213,14 @@ private:
     };
 
     void setPlaces(SiteShare& site, std::size_t places);
-    void file(Connection& c);
-    void unfile(Connection& c);
+    // Files the connection by what its phase makes of it, or takes it off.
+    void markReusable(Connection& c);
+    void markUnreusable(Connection& c);
     // Ends the connection's hold on its place (or on the overflow's).
     void leave(Connection& c);
-    // The connection of the site to give up first (or one that has closed
-    // since the last sweep), or nullptr; what it finds being answered it
-    // takes off the site's files.
+    // The connection of the site to give up first, or nullptr.
     Connection* victimOf(SiteShare& site);
-    std::list<Connection>::iterator takeOut(std::list<Connection>::iterator it);
-    void takeOutClosed();
+    void noteTurn(SiteShare& site);
 
     std::size_t places_;
     Release release_;
@@ -180,13 +228,12 @@ private:
     std::unordered_map<std::uint64_t, std::list<Connection>::iterator> byId_;
     std::uint64_t nextId_ = 1;
     std::unordered_map<std::string, SiteShare> sites_;  // the sites holding places
-    // The sites that filed a connection that may be given up (some may have
-    // been answered since), most places first.
-    std::set<SiteShare*, MostPlacesFirst> offers_;
+    // The sites with a connection that may be reused, most places first.
+    std::set<SiteShare*, MostPlacesFirst> reusableSites_;
+    // The sites with queued requests that may have one more handled.
+    std::set<SiteShare*> sitesWithTurns_;
     std::size_t open_ = 0;
     std::size_t refusing_ = 0;
-    // Connections may have closed since the last sweep.
-    bool unswept_ = false;
 };
 
 }  // namespace http_kit

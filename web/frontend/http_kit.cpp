@@ -17,6 +17,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -47,12 +49,19 @@ struct Server::Impl {
     std::unique_ptr<ConnectionTable> table;
 
     std::mutex doneMutex;
-    std::vector<Done> done;
+    std::vector<Answer> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
     // Accepting failed for want of descriptors: the listener is left out of
     // the wait until then, since the connection it offers stays offered.
     Clock::time_point listenerRestsUntil;
+    // A newcomer accepted while the table and the overflow were full: it
+    // waits, unread, for a place, and the listener rests meanwhile.
+    struct Parked {
+        int fd;
+        sockaddr_storage peer;
+    };
+    std::optional<Parked> parked;
     MinuteWarning acceptWarning;
     MinuteWarning overdueWarning;
 
@@ -73,6 +82,7 @@ struct Server::Impl {
         gatePool.reset();
         worker.reset();
         table.reset();
+        if (parked) ::close(parked->fd);
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
         if (context) tls->contextFree(context);
@@ -149,7 +159,16 @@ struct Server::Impl {
                                "): " + tls_library::errorQueueText(*tls));
     }
 
+    // Whoever handles the request being handled learns that nobody waits
+    // for its answer any more.
+    static void forsake(Connection& c) {
+        if (!c.forsaken) return;
+        c.forsaken->store(true);
+        c.forsaken.reset();
+    }
+
     void release(Connection& c) {
+        forsake(c);
         if (c.ssl) {
             tls->sslFree(c.ssl);
             c.ssl = nullptr;
@@ -164,36 +183,46 @@ struct Server::Impl {
 
     // ---- accepting
 
-    void acceptOne(bool& more) {
-        sockaddr_storage peer{};
-        socklen_t length = sizeof peer;
-        int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            more = false;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // The connection stays in the backlog and the listener stays
-                // readable: trying again at once would spin until a
-                // descriptor is free.
-                int saved = errno;
-                listenerRestsUntil = Clock::now() + listenerRest;
-                acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
+    // Takes in what waits in the kernel's backlog, at once: accepting is
+    // cheap, and a connection must be in the table before it has a share of
+    // anything. Stops when the backlog is empty, or when the table and the
+    // overflow are full: the newcomer that found no room is kept unread
+    // (parked) and the listener rests until a place frees, so that the next
+    // ones wait in the backlog instead of being reset.
+    void acceptAll() {
+        for (std::size_t i = 0; i < SOMAXCONN && !parked; ++i) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // The connection stays in the backlog and the listener
+                    // stays readable: trying again at once would spin until
+                    // a descriptor is free.
+                    int saved = errno;
+                    listenerRestsUntil = Clock::now() + listenerRest;
+                    acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
+                }
+                return;
             }
-            return;
+            // An answer goes out in more than one write (TLS records, the
+            // close_notify, a session ticket): without this, each waits for
+            // the client's delayed acknowledgement of the one before.
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            admit(fd, peer);
         }
-        // An answer goes out in more than one write (TLS records, the
-        // close_notify, a session ticket): without this, each waits for the
-        // client's delayed acknowledgement of the one before.
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+
+    // A newcomer takes a place of the table, or of the overflow (503), or
+    // waits parked while both are full.
+    void admit(int fd, const sockaddr_storage& peer) {
         bool overflow = !table->makeRoom(peer);
-        // Beyond the table, a few more are told to come back instead of
-        // waiting; beyond those, the backlog waits.
         if (overflow && table->overflowFull()) {
-            refusal_log().note(addressText(peer), refusal_given_up);
-            ::close(fd);
+            parked.emplace(Parked{fd, peer});
             return;
         }
-        Connection& c = table->add(fd, peer, overflow);
+        Connection& c = table->add(fd, peer, overflow, context ? Phase::handshake : Phase::reading);
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits));
         if (context) {
@@ -202,11 +231,21 @@ struct Server::Impl {
             if (!c.ssl || tls->setFd(c.ssl, fd) != 1) {
                 tls->clearErrors();
                 table->drop(c);
-                return;
             }
-            c.phase = Phase::handshake;
+            // Its ClientHello may be there already: it is heard, and its
+            // handshake takes its turn in the next cycle.
+            table->peekFirstByte(c);
+            return;
         }
         step(c, 0);  // a plain request may be there already
+    }
+
+    // The parked newcomer, once a place has freed.
+    void admitParked() {
+        if (!parked) return;
+        Parked waiting = *parked;
+        parked.reset();
+        admit(waiting.fd, waiting.peer);
     }
 
     // ---- reading
@@ -237,7 +276,7 @@ struct Server::Impl {
         tls->clearErrors();
         int rc = tls->accept(c.ssl);
         if (rc == 1) {
-            c.phase = Phase::reading;
+            table->moveTo(c, Phase::reading);
             c.wantWrite = false;
             return;
         }
@@ -248,7 +287,7 @@ struct Server::Impl {
         } else if (e == SSL_ERROR_WANT_WRITE) {
             c.wantWrite = true;
         } else {
-            c.phase = Phase::closing;  // a browser that refused our certificate, a scanner, …
+            table->moveTo(c, Phase::closing);  // a browser that refused our certificate, a scanner, …
         }
     }
 
@@ -257,7 +296,7 @@ struct Server::Impl {
         c.output = cannedResponse(status);
         addStandardFields(c.output, true);
         c.sent = 0;
-        c.phase = Phase::writing;
+        table->moveTo(c, Phase::writing);
         c.deadline = after(limits.progressSeconds);
         c.reader.reset();
         c.pending.clear();
@@ -273,7 +312,7 @@ struct Server::Impl {
         for (;;) {
             long n = receive(c, buffer, sizeof buffer);
             if (n < 0) {
-                c.phase = Phase::closing;
+                table->moveTo(c, Phase::closing);
                 return;
             }
             if (n == 0 || !take(buffer, static_cast<std::size_t>(n))) return;
@@ -296,7 +335,6 @@ struct Server::Impl {
             return false;
         }
         if (result == parse_complete) {
-            c.waitingSince = Clock::now();
             dispatch(c);
             return false;
         }
@@ -338,14 +376,27 @@ struct Server::Impl {
         }
         if (quick != quickHandlers.end()) {
             runHandler(quick->second, *request);
-            finish(c, Done{c.id, request->output(), request->sharedBody, request->method == "HEAD", {}}, false);
+            finish(c, Answer{c.id, request->output(), request->sharedBody, request->method == "HEAD", {}}, false);
             return;
         }
-        c.phase = Phase::handling;
         c.deadline = after(limits.answerSeconds);
+        c.request = std::move(request);
+        // A site has a bounded number of requests handled at once; the rest
+        // wait their turn, where they may be given up.
+        if (table->mayHandle(c))
+            handle(c);
+        else
+            table->moveTo(c, Phase::queued);
+    }
+
+    // Passes a request read whole to the gate, or straight to the worker.
+    void handle(Connection& c) {
+        std::shared_ptr<Request> request = std::move(c.request);
+        c.forsaken = std::make_shared<std::atomic<bool>>(false);
+        table->moveTo(c, Phase::handling);
         std::uint64_t id = c.id;
         if (gate)
-            gatePool->post([this, id, request] { passGate(id, request); });
+            gatePool->post([this, id, request, forsaken = c.forsaken] { passGate(id, request, forsaken); });
         else
             toWorker(id, request);
     }
@@ -376,7 +427,8 @@ struct Server::Impl {
     }
 
     // The gate's verdict: answered, on to the worker, or handed off.
-    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request);
+    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
+                  const std::shared_ptr<std::atomic<bool>>& forsaken);
 
     void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request) {
         worker->post([this, id, request] {
@@ -389,14 +441,14 @@ struct Server::Impl {
     void report(std::uint64_t id, const Request& request) {
         {
             std::lock_guard<std::mutex> guard(doneMutex);
-            done.push_back(Done{id, request.output(), request.sharedBody, request.method == "HEAD", request.notBefore});
+            done.push_back(Answer{id, request.output(), request.sharedBody, request.method == "HEAD", request.notBefore});
         }
         std::uint64_t one = 1;
         if (::write(wakeFd, &one, sizeof one) < 0) {
         }  // a full counter wakes the loop as well
     }
 
-    void finish(Connection& c, Done answer, bool noStore) {
+    void finish(Connection& c, Answer answer, bool noStore) {
         std::string& output = answer.output;
         if (output.empty()) {
             output = cannedResponse(500);
@@ -411,7 +463,7 @@ struct Server::Impl {
         c.output = std::move(output);
         c.sharedBody = answer.sharedBody;
         c.sent = 0;
-        c.phase = Phase::writing;
+        table->moveTo(c, Phase::writing);
         c.deadline = after(limits.progressSeconds);
         writeOut(c);
     }
@@ -420,7 +472,7 @@ struct Server::Impl {
         std::uint64_t count;
         while (::read(wakeFd, &count, sizeof count) > 0) {
         }
-        std::vector<Done> finished;
+        std::vector<Answer> finished;
         {
             std::lock_guard<std::mutex> guard(doneMutex);
             finished.swap(done);
@@ -442,7 +494,7 @@ struct Server::Impl {
     void releaseHeld(Clock::time_point now) {
         for (auto& c : table->all())
             if (c.held && c.phase == Phase::handling && now >= c.held->notBefore) {
-                Done answer = std::move(*c.held);
+                Answer answer = std::move(*c.held);
                 c.held.reset();
                 finish(c, std::move(answer), true);
             }
@@ -475,7 +527,7 @@ struct Server::Impl {
                         c.wantRead = true;
                         return;
                     }
-                    c.phase = Phase::closing;
+                    table->moveTo(c, Phase::closing);
                     return;
                 }
                 n = w;
@@ -491,7 +543,7 @@ struct Server::Impl {
                 ssize_t s = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
                 if (s <= 0) {
                     if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-                    c.phase = Phase::closing;
+                    table->moveTo(c, Phase::closing);
                     return;
                 }
                 n = s;
@@ -512,7 +564,7 @@ struct Server::Impl {
         c.output.clear();
         c.output.shrink_to_fit();
         c.sharedBody = {};
-        c.phase = Phase::draining;
+        table->moveTo(c, Phase::draining);
         c.deadline = after(limits.drainSeconds);
         drain(c);
     }
@@ -521,20 +573,20 @@ struct Server::Impl {
         receiveEach(c, [&](const char*, std::size_t n) {
             c.drained += n;
             if (c.drained <= limits.drainBytes) return true;
-            c.phase = Phase::closing;
+            table->moveTo(c, Phase::closing);
             return false;
         });
     }
 
     void step(Connection& c, short revents) {
         if (revents & (POLLERR | POLLNVAL)) {
-            c.phase = Phase::closing;
+            table->moveTo(c, Phase::closing);
             return;
         }
         // Whether it has said anything at all (a browser's preconnect does
         // not), seen before libssl takes it off the socket: it decides whom
-        // a full table gives up, and whether a late one is worth a line.
-        table->listen(c);
+        // a full table gives up first.
+        table->peekFirstByte(c);
         if (c.phase == Phase::handshake) {
             handshake(c);
             if (c.phase != Phase::reading) return;
@@ -542,19 +594,41 @@ struct Server::Impl {
         if (c.phase == Phase::reading && c.overflow) respondCanned(c, 503);
         if (c.phase == Phase::reading) {
             read(c);
-            if (c.phase == Phase::reading && (revents & POLLHUP)) c.phase = Phase::closing;
+            if (c.phase == Phase::reading && (revents & POLLHUP)) table->moveTo(c, Phase::closing);
         }
         if (c.phase == Phase::writing) writeOut(c);
         else if (c.phase == Phase::draining) drain(c);
     }
 
+    // The connections that poll found ready. The TLS handshakes among them
+    // take turns by site (connection_table.h): each site at most
+    // handshakeTurn steps a cycle, and the rest stay ready for the next.
+    void stepAll(const std::vector<std::pair<Connection*, short>>& ready) {
+        std::unordered_map<const SiteShare*, int> turns;
+        for (const auto& [c, revents] : ready) {
+            if (c->phase == Phase::closing) continue;
+            if (c->phase == Phase::handling) {
+                // Only a reset or an error is asked of a request being
+                // handled: its client has gone.
+                if (revents & (POLLERR | POLLHUP | POLLNVAL)) table->moveTo(*c, Phase::closing);
+                continue;
+            }
+            if (c->phase == Phase::handshake && !(revents & (POLLERR | POLLNVAL))) {
+                table->peekFirstByte(*c);
+                if (++turns[c->place.site] > ConnectionTable::handshakeTurn) continue;
+            }
+            step(*c, revents);
+        }
+    }
+
     void expire(Connection& c) {
         switch (c.phase) {
         case Phase::reading:
-            // A connection that never sent a byte (a browser's preconnect)
-            // just closes: there was no request to refuse.
-            if (!c.ssl && !c.heard) {
-                c.phase = Phase::closing;
+            // A connection that never sent a byte of a request (a browser's
+            // preconnect, over TLS its handshake done) just closes: there was
+            // no request to refuse.
+            if (c.received == 0) {
+                table->moveTo(c, Phase::closing);
                 break;
             }
             respondCanned(c, 408);
@@ -566,6 +640,8 @@ struct Server::Impl {
                 c.deadline = c.held->notBefore;
                 break;
             }
+            [[fallthrough]];
+        case Phase::queued:
             // A hung password check or a stuck back end must not keep the
             // place forever; what they answer later is dropped.
             overdueWarning.note("a request from " + c.peer + " was not answered within " +
@@ -576,10 +652,10 @@ struct Server::Impl {
         case Phase::handshake:
             // Too late for a request; too early for an answer.
             if (c.heard) refusal_log().note(c.peer, refusal_handshake_late);
-            c.phase = Phase::closing;
+            table->moveTo(c, Phase::closing);
             break;
         default:
-            c.phase = Phase::closing;
+            table->moveTo(c, Phase::closing);
         }
     }
 
@@ -588,19 +664,21 @@ struct Server::Impl {
         std::vector<Connection*> owners;
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
-        bool listening = now >= listenerRestsUntil;
-        if (!listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
+        bool listening = !parked && now >= listenerRestsUntil;
+        if (!parked && !listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
         fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
             wakeAt = std::min(wakeAt, c.deadline);
-            if (c.phase == Phase::handling) continue;
+            if (c.phase == Phase::queued) continue;
             // Reading waits for input unless TLS needs to write first;
-            // writing waits for room unless TLS needs to read first.
+            // writing waits for room unless TLS needs to read first; a
+            // request being handled, for its client's reset alone.
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
+            if (c.phase == Phase::handling) events = 0;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
         }
@@ -610,28 +688,30 @@ struct Server::Impl {
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
         if (rc > 0) {
+            std::vector<std::pair<Connection*, short>> ready;
             for (std::size_t i = 2; i < fds.size(); ++i)
-                if (fds[i].revents && owners[i - 2]->phase != Phase::closing) step(*owners[i - 2], fds[i].revents);
+                if (fds[i].revents) ready.emplace_back(owners[i - 2], fds[i].revents);
+            stepAll(ready);
             if (fds[0].revents & POLLIN) takeFinished();
-            if (fds[1].revents & POLLIN) {
-                bool more = true;
-                for (int i = 0; i < 64 && more; ++i) acceptOne(more);
-            }
+            if (fds[1].revents & POLLIN) acceptAll();
         }
         now = Clock::now();
         releaseHeld(now);
         for (auto& c : table->all())
             if (c.phase != Phase::closing && now >= c.deadline) expire(c);
+        while (Connection* c = table->nextToHandle()) handle(*c);
         refusal_log().flush(now);
         table->sweep();
+        admitParked();
     }
 };
 
 // ---------------------------------------------------------------- hand-off
 
 struct Deferred::State {
-    State(std::shared_ptr<Request> r, std::shared_ptr<Server::Impl::Outlet> o, std::uint64_t i)
-        : request(std::move(r)), outlet(std::move(o)), id(i) {}
+    State(std::shared_ptr<Request> r, std::shared_ptr<Server::Impl::Outlet> o, std::uint64_t i,
+          std::shared_ptr<std::atomic<bool>> f)
+        : request(std::move(r)), outlet(std::move(o)), id(i), forsaken(std::move(f)) {}
     // The last copy went unfinished: answered 500.
     ~State() {
         if (claim()) {
@@ -653,10 +733,17 @@ struct Deferred::State {
     std::shared_ptr<Request> request;
     std::shared_ptr<Server::Impl::Outlet> outlet;
     std::uint64_t id;
+    std::shared_ptr<std::atomic<bool>> forsaken;  // by the loop
     std::atomic<bool> finished{false};
 };
 
 Request& Deferred::request() const { return *state_->request; }
+
+bool Deferred::abandoned() const {
+    if (state_->finished || state_->forsaken->load()) return true;
+    std::lock_guard<std::mutex> guard(state_->outlet->mutex);
+    return !state_->outlet->impl;
+}
 
 void Deferred::answer() {
     if (state_->claim()) state_->deliver(false);
@@ -686,12 +773,13 @@ void Deferred::resume(std::function<void(Deferred)> step) {
     });
 }
 
-void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request) {
+void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
+                            const std::shared_ptr<std::atomic<bool>>& forsaken) {
     if (answeredBy(gate, *request)) return report(id, *request);
     if (!request->handOff) return toWorker(id, request);
     auto handOff = std::move(request->handOff);
     request->handOff = nullptr;
-    auto state = std::make_shared<Deferred::State>(request, outlet, id);
+    auto state = std::make_shared<Deferred::State>(request, outlet, id, forsaken);
     try {
         handOff(Deferred(state));
         return;

@@ -31,21 +31,15 @@
 // dropped.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
-// that misses it is answered 408. The connection table is shared by site
-// (an IPv4 address or an IPv6 /48, visitor.h): when it is full, a new
-// connection takes the place of one of the site holding the most places, one
-// that has not sent a byte first, else the one that has waited longest for a
-// complete request, whatever it has said so far; so a visitor that opens
-// connections without end gives up its own. A connection whose request is
-// being answered is never given up: a site whose places all are is passed
-// over for the next biggest, but a new connection takes nothing from a site
-// no bigger than its own, save its own. With nothing it may take, it is
-// answered 503 (connection_table.h has the whole rule). After every answer the
+// that misses it is answered 408. The connection table, the handshakes and
+// what is handled at once are shared by site (an IPv4 address or an IPv6
+// /48, visitor.h): connection_table.h states the rule. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
 // refusals summed up per site and kind a minute, within a budget of lines
-// (refusal_log.h). A connection that never sent a byte, as browsers open
-// ahead of need, is closed at its deadline without an answer or a line.
+// (refusal_log.h). A connection that never sent a byte of a request, as
+// browsers open ahead of need (over TLS, its handshake done), is closed at
+// its deadline without an answer or a line.
 // Without TLS only Host values that name this machine are served (421
 // otherwise), so a page of another site that renamed itself to this
 // machine's address is not answered.
@@ -140,6 +134,11 @@ private:
 class Deferred {
 public:
     Request& request() const;
+    // Nobody waits for the answer any more: the request was finished, or
+    // answered 503 at its deadline, its client has gone, or the server has.
+    // Work done for it now would be wasted, or worse, act for a browser
+    // that was told otherwise.
+    bool abandoned() const;
     void answer();
     void pass();
     // Hands the request back to the gate pool, where `step` runs with it
