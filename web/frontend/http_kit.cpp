@@ -658,6 +658,9 @@ struct Deferred::State {
 
 Request& Deferred::request() const { return *state_->request; }
 
+// A stand-in until the loop tells the request's holder (being built beside).
+bool Deferred::abandoned() const { return state_->finished; }
+
 void Deferred::answer() {
     if (state_->claim()) state_->deliver(false);
 }

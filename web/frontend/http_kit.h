@@ -140,6 +140,11 @@ private:
 class Deferred {
 public:
     Request& request() const;
+    // Nobody waits for the answer any more: the request was finished, or
+    // answered 503 at its deadline, its client has gone, or the server has.
+    // Work done for it now would be wasted, or worse, act for a browser
+    // that was told otherwise.
+    bool abandoned() const;
     void answer();
     void pass();
     // Hands the request back to the gate pool, where `step` runs with it
