@@ -1,5 +1,5 @@
 // The password checks through their checking thread: one at a time, ranked,
-// each told its outcome: a verdict, a refusal when it made room for a
+// each told its result: a verdict, a refusal when it made room for a
 // better-ranked one, or no verdict when PAM could not be used.
 
 #include "web/frontend/password_check.h"
@@ -82,10 +82,10 @@ TEST(PasswordChecks, OneAtATimeInTurnAndEachOneAnswered) {
             for (int i = 0; i < 6; ++i) {
                 std::string password = a == 0 && i == 5 ? "right" : "wrong";
                 auto refusal = checks.submit(
-                    "10.0.0." + std::to_string(a), "root", password, [&](const web::PasswordChecks::Outcome& outcome) {
-                        EXPECT_EQ(outcome.refusal.status, 0);
-                        if (outcome.verdict.accepted) ++accepted;
-                        EXPECT_EQ(outcome.verdict.delay.count(), outcome.verdict.accepted ? 0 : 2000000);
+                    "10.0.0." + std::to_string(a), "root", password, [&](const web::PasswordChecks::Result& result) {
+                        EXPECT_EQ(result.refusal.status, 0);
+                        if (result.verdict.accepted) ++accepted;
+                        EXPECT_EQ(result.verdict.delay.count(), result.verdict.accepted ? 0 : 2000000);
                         ++told;
                     });
                 if (refusal.status == 429) ++refused;
@@ -114,12 +114,12 @@ TEST(PasswordChecks, ACheckRefusedToMakeRoomIsAnswered503) {
     HeldCheck held;
     web::PasswordChecks checks(std::ref(held), web::LoginThrottle({5, 30, std::chrono::seconds(60), 1}));
     std::mutex mutex;
-    std::vector<std::pair<std::string, web::PasswordChecks::Outcome>> told;
+    std::vector<std::pair<std::string, web::PasswordChecks::Result>> told;
     std::atomic<int> count{0};
     auto tell = [&](const std::string& who) {
-        return [&, who](const web::PasswordChecks::Outcome& outcome) {
+        return [&, who](const web::PasswordChecks::Result& result) {
             std::lock_guard<std::mutex> guard(mutex);
-            told.emplace_back(who, outcome);
+            told.emplace_back(who, result);
             ++count;
         };
     };
@@ -161,9 +161,9 @@ TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNob
     });
     for (int i = 0; i < 12; ++i) {
         std::atomic<int> told{0};
-        web::PasswordChecks::Outcome seen;
-        auto refusal = checks.submit("10.0.0.1", "root", "right", [&](const web::PasswordChecks::Outcome& outcome) {
-            seen = outcome;
+        web::PasswordChecks::Result seen;
+        auto refusal = checks.submit("10.0.0.1", "root", "right", [&](const web::PasswordChecks::Result& result) {
+            seen = result;
             ++told;
         });
         ASSERT_EQ(refusal.status, 0) << i;

@@ -56,14 +56,14 @@ public:
                                                 const std::string& peer)>;
     // What became of a queued check: PAM's verdict, or, when the check made
     // room for a better-ranked one before its turn, that refusal (503).
-    struct Outcome {
+    struct Result {
         PasswordVerdict verdict;
         LoginThrottle::Refusal refusal;
     };
-    // Told the outcome once: for a verdict on the checking thread, after the
+    // Told the result once: for a verdict on the checking thread, after the
     // throttle has counted it; for a refusal on the thread of the post that
     // took the check's place. Either must return at once.
-    using Done = std::function<void(const Outcome&)>;
+    using OnResult = std::function<void(const Result&)>;
 
     explicit PasswordChecks(Check check, LoginThrottle throttle = LoginThrottle());
     // Ends after the check under way; the waiting ones are dropped untold.
@@ -71,17 +71,17 @@ public:
     PasswordChecks(const PasswordChecks&) = delete;
     PasswordChecks& operator=(const PasswordChecks&) = delete;
 
-    // Queues a check; `done` is called when it has run or was refused while
-    // waiting, unless the post itself was refused (see LoginThrottle).
+    // Queues a check; `onResult` is called when it has run or was refused
+    // while waiting, unless the post itself was refused (see LoginThrottle).
     LoginThrottle::Refusal submit(const std::string& peer, const std::string& login, const std::string& password,
-                                  Done done);
+                                  OnResult onResult);
 
 private:
     struct Job {
         std::string peer;
         std::string login;
         std::string password;
-        Done done;
+        OnResult onResult;
     };
 
     void run();
