@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long a wait lasts before the test reports a hang.
+const auto hangGuard = std::chrono::seconds(20);
+
 // A check that waits until the test opens it, and records who it checked.
 class HeldCheck {
 public:
@@ -27,7 +30,7 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         ++started_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return open_; });
+        changed_.wait_for(lock, hangGuard, [&] { return open_; });
         most_ = std::max(most_, ++running_);
         order_.push_back(peer);
         lock.unlock();
@@ -46,7 +49,7 @@ public:
     }
     bool waitStarted(int n) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return started_ >= n; });
+        return changed_.wait_for(lock, hangGuard, [&] { return started_ >= n; });
     }
     int most() {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -66,7 +69,9 @@ private:
 };
 
 bool wait_for(const std::atomic<int>& count, int n) {
-    for (int i = 0; i < 6000 && count < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto until = std::chrono::steady_clock::now() + hangGuard;
+    while (count < n && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return count >= n;
 }
 
