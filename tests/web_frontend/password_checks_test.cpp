@@ -156,6 +156,32 @@ TEST(PasswordChecks, ACheckRefusedToMakeRoomIsAnswered503) {
     EXPECT_EQ(held.order(), std::vector<std::string>({"192.0.2.1", "198.51.100.1"}));
 }
 
+// A check nobody waits for any more (its request was answered at its
+// deadline, or its client has gone) while an earlier one is under way: at
+// its turn PAM is not asked, nobody is told, and its host may post again at
+// once, as if it had never come.
+TEST(PasswordChecks, ACheckNobodyWaitsForIsNotRunAndCountsAgainstNobody) {
+    HeldCheck held;
+    std::atomic<int> told{0}, toldAbandoned{0};
+    std::atomic<bool> abandoned{false};
+    web::PasswordChecks checks(std::ref(held), web::LoginThrottle({1, 30, std::chrono::seconds(60), 128}));
+    auto tell = [&](const web::PasswordChecks::Result&) { ++told; };
+    ASSERT_EQ(checks.submit("192.0.2.1", "root", "right", tell).status, 0);
+    ASSERT_TRUE(held.waitStarted(1));
+    auto tellAbandoned = [&](const web::PasswordChecks::Result&) { ++toldAbandoned; };
+    auto stillWanted = [&] { return !abandoned; };
+    ASSERT_EQ(checks.submit("198.51.100.1", "root", "wrong", tellAbandoned, stillWanted).status, 0);
+    // Behind it, a check still waited for: it runs.
+    ASSERT_EQ(checks.submit("203.0.113.1", "root", "right", tell, [] { return true; }).status, 0);
+    abandoned = true;
+    held.open();
+    ASSERT_TRUE(wait_for(told, 2));
+    EXPECT_EQ(held.order(), std::vector<std::string>({"192.0.2.1", "203.0.113.1"}));
+    EXPECT_EQ(toldAbandoned, 0);
+    // One check a host: had the dropped one been counted, it would be refused.
+    EXPECT_EQ(checks.submit("198.51.100.1", "root", "right", tell).status, 0);
+}
+
 // PAM could not be used: no verdict, and nothing counted against the host,
 // however often it happens.
 TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNobody) {

@@ -177,7 +177,8 @@ PasswordChecks::~PasswordChecks() {
 }
 
 LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std::string& login,
-                                              const std::string& password, OnResult onResult) {
+                                              const std::string& password, OnResult onResult,
+                                              StillWanted stillWanted) {
     Job displaced;
     Result refused;
     {
@@ -185,7 +186,7 @@ LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std
         LoginThrottle::Ticket ticket = nextTicket_++;
         LoginThrottle::Admission admission = throttle_.admit(peer, ticket);
         if (admission.status != 0) return admission;
-        jobs_[ticket] = Job{peer, login, password, std::move(onResult)};
+        jobs_[ticket] = Job{peer, login, password, std::move(onResult), std::move(stillWanted)};
         if (admission.displaced) {
             auto found = jobs_.find(*admission.displaced);
             displaced = std::move(found->second);
@@ -211,6 +212,14 @@ void PasswordChecks::run() {
             auto found = jobs_.find(ticket);
             job = std::move(found->second);
             jobs_.erase(found);
+        }
+        // Asked without the lock: the request's holder may take locks of its
+        // own. A check nobody waits for is dropped, and with it whatever
+        // `onResult` holds, outside the lock as well.
+        if (job.stillWanted && !job.stillWanted()) {
+            std::lock_guard<std::mutex> guard(mutex_);
+            throttle_.done(job.peer, LoginThrottle::unchecked);
+            continue;
         }
         Result result;
         try {

@@ -64,6 +64,9 @@ public:
     // throttle has counted it; for a refusal on the thread of the post that
     // took the check's place. Either must return at once.
     using OnResult = std::function<void(const Result&)>;
+    // Whether anyone still waits for the check's result: asked on the
+    // checking thread when its turn comes, before PAM is. Must return at once.
+    using StillWanted = std::function<bool()>;
 
     explicit PasswordChecks(Check check, LoginThrottle throttle = LoginThrottle());
     // Ends after the check under way; the waiting ones are dropped untold.
@@ -73,8 +76,11 @@ public:
 
     // Queues a check; `onResult` is called when it has run or was refused
     // while waiting, unless the post itself was refused (see LoginThrottle).
+    // A check that `stillWanted` (when given) says nobody waits for is not
+    // run at its turn: PAM is not asked, it counts against nobody, and
+    // `onResult` is dropped untold.
     LoginThrottle::Refusal submit(const std::string& peer, const std::string& login, const std::string& password,
-                                  OnResult onResult);
+                                  OnResult onResult, StillWanted stillWanted = nullptr);
 
 private:
     struct Job {
@@ -82,6 +88,7 @@ private:
         std::string login;
         std::string password;
         OnResult onResult;
+        StillWanted stillWanted;
     };
 
     void run();
