@@ -274,16 +274,21 @@ void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Res
 
 // A posted password waits for its check without holding a thread: the
 // request is handed to the password checks, which rank it among the others
-// and tell its result; the answer is made back on the gate pool.
+// and tell its result; the answer is made back on the gate pool. A request
+// nobody waits for any more when its turn comes (answered 503 at its
+// deadline, its client gone) is not checked: a right password would log in
+// a browser that was told otherwise.
 void check_posted_password(http_kit::Deferred pending) {
     http_kit::Request& request = pending.request();
     std::string login = trim_copy(form_var(request, "login", 1024));
     std::string password = form_var(request, "password", 1024);
     std::string peer = request.peerAddress;
-    LoginThrottle::Refusal refusal =
-        password_checks().submit(peer, login, password, [pending](const PasswordChecks::Result& result) mutable {
+    LoginThrottle::Refusal refusal = password_checks().submit(
+        peer, login, password,
+        [pending](const PasswordChecks::Result& result) mutable {
             pending.resume([result](http_kit::Deferred resumed) { finish_password_check(resumed, result); });
-        });
+        },
+        [pending] { return !pending.abandoned(); });
     // Once queued, the request is the password checks'.
     if (refusal.status == 0) return;
     refuse_check(request, refusal);
