@@ -155,7 +155,7 @@ TEST(LoginThrottle, AFullQueueRefusesItsLowestRankedCheckToMakeRoom) {
     }
     // The refused hear when their site ranks better: the guesser once its
     // first wrong password has left the window, a fresh site in a few seconds.
-    EXPECT_EQ(throttle.admit("192.0.2.1", 12, now).retryAfter, 51);
+    EXPECT_EQ(throttle.admit("192.0.2.1", 12, now).retryAfter, 50);
     EXPECT_EQ(throttle.admit("198.51.100.9", 13, now).retryAfter, 5);
     std::map<Ticket, std::string> peers = {
         {5, "198.51.100.1"}, {6, "198.51.100.2"}, {7, "198.51.100.3"}, {8, "198.51.100.4"}};
@@ -179,7 +179,7 @@ TEST(LoginThrottle, WrongPasswordsAreLimitedPerHostForAWindow) {
     // The sixth guess waits until the first one has left the window.
     auto refused = throttle.admit("10.0.0.1", 5, t0 + seconds(10));
     EXPECT_EQ(refused.status, 429);
-    EXPECT_EQ(refused.retryAfter, 51);
+    EXPECT_EQ(refused.retryAfter, 50);
     EXPECT_EQ(throttle.admit("10.0.0.1", 5, t0 + seconds(59)).status, 429);
     // Another address is not affected; a right password does not count.
     Ticket ticket;
@@ -198,13 +198,39 @@ TEST(LoginThrottle, WrongPasswordsAreLimitedPerHostForAWindow) {
     EXPECT_EQ(throttle.sites(), 0u);
 }
 
+// Retry-After is the time until a check gets in again, in whole seconds
+// rounded up: no sooner than that, and no later than need be.
+TEST(LoginThrottle, RetryAfterIsTheTimeLeftRoundedUpToWholeSeconds) {
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    const struct {
+        Clock::duration left;  // until the first wrong password leaves the window
+        int retryAfter;
+    } cases[] = {
+        {seconds(5), 5},
+        {seconds(5) + milliseconds(1), 6},
+        {seconds(5) - milliseconds(1), 5},
+        {nanoseconds(1), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::chrono::duration_cast<nanoseconds>(c.left).count());
+        LoginThrottle throttle;
+        wrong_passwords(throttle, "10.0.0.1", 5, t0);
+        const Clock::time_point now = t0 + seconds(60) - c.left;
+        auto refused = throttle.admit("10.0.0.1", 1, now);
+        EXPECT_EQ(refused.status, 429);
+        EXPECT_EQ(refused.retryAfter, c.retryAfter);
+        EXPECT_EQ(throttle.admit("10.0.0.1", 2, now + seconds(refused.retryAfter)).status, 0);
+    }
+}
+
 TEST(LoginThrottle, ChecksWaitingOrUnderWayCount) {
     LoginThrottle throttle;
     // Posted all at once, before any was checked: five get in.
     for (int i = 0; i < 5; ++i) ASSERT_EQ(throttle.admit("10.0.0.1", i, t0).status, 0) << i;
     auto refused = throttle.admit("10.0.0.1", 5, t0);
     EXPECT_EQ(refused.status, 429);
-    EXPECT_EQ(refused.retryAfter, 61);  // should the five be wrong
+    EXPECT_EQ(refused.retryAfter, 60);  // should the five be wrong
     // Under way counts as well, and a right password frees its place.
     Ticket ticket;
     ASSERT_TRUE(throttle.next(ticket, t0));
@@ -219,7 +245,7 @@ TEST(LoginThrottle, ChecksWaitingOrUnderWayCount) {
     throttle.done("10.0.0.1", LoginThrottle::wrong, t0 + seconds(20));
     refused = throttle.admit("10.0.0.1", 8, t0 + seconds(30));
     EXPECT_EQ(refused.status, 429);
-    EXPECT_EQ(refused.retryAfter, 31);
+    EXPECT_EQ(refused.retryAfter, 30);
 }
 
 TEST(LoginThrottle, ASiteGetsThirtyAMinuteWhateverItsHosts) {
@@ -232,9 +258,9 @@ TEST(LoginThrottle, ASiteGetsThirtyAMinuteWhateverItsHosts) {
         int status;
         int retryAfter;
     } posts[] = {
-        {"2001:db8:1:7::1", 429, 51},       // the site's limit: its first five leave the window at 60 s
-        {"2001:db8:1:1::2", 429, 51},       // the host's limit as well
-        {"2001:db8:1:7:ffff::9", 429, 51},  // one /64
+        {"2001:db8:1:7::1", 429, 50},       // the site's limit: its first five leave the window at 60 s
+        {"2001:db8:1:1::2", 429, 50},       // the host's limit as well
+        {"2001:db8:1:7:ffff::9", 429, 50},  // one /64
         {"2001:db8:2:1::1", 0, 0},          // another /48
         {"::ffff:198.51.100.1", 0, 0},      // an IPv4 address is a site of its own
     };
@@ -252,7 +278,7 @@ TEST(LoginThrottle, ASiteGetsThirtyAMinuteWhateverItsHosts) {
     // host's wrong passwords to leave, a second later.
     auto refusal = throttle.admit("2001:db8:1:20::1", 20, t0 + seconds(60));
     EXPECT_EQ(refusal.status, 429);
-    EXPECT_EQ(refusal.retryAfter, 2);
+    EXPECT_EQ(refusal.retryAfter, 1);
     EXPECT_EQ(throttle.admit("2001:db8:1:20::1", 20, t0 + seconds(61)).status, 0);
 }
 

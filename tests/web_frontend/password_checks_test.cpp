@@ -1,5 +1,5 @@
 // The password checks through their checking thread: one at a time, ranked,
-// each told its outcome: a verdict, a refusal when it made room for a
+// each told its result: a verdict, a refusal when it made room for a
 // better-ranked one, or no verdict when PAM could not be used.
 
 #include "web/frontend/password_check.h"
@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long a wait lasts before the test reports a hang.
+const auto hangGuard = std::chrono::seconds(20);
+
 // A check that waits until the test opens it, and records who it checked.
 class HeldCheck {
 public:
@@ -27,7 +30,7 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         ++started_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return open_; });
+        changed_.wait_for(lock, hangGuard, [&] { return open_; });
         most_ = std::max(most_, ++running_);
         order_.push_back(peer);
         lock.unlock();
@@ -46,7 +49,7 @@ public:
     }
     bool waitStarted(int n) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return started_ >= n; });
+        return changed_.wait_for(lock, hangGuard, [&] { return started_ >= n; });
     }
     int most() {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -66,7 +69,9 @@ private:
 };
 
 bool wait_for(const std::atomic<int>& count, int n) {
-    for (int i = 0; i < 6000 && count < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto until = std::chrono::steady_clock::now() + hangGuard;
+    while (count < n && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return count >= n;
 }
 
@@ -82,10 +87,10 @@ TEST(PasswordChecks, OneAtATimeInTurnAndEachOneAnswered) {
             for (int i = 0; i < 6; ++i) {
                 std::string password = a == 0 && i == 5 ? "right" : "wrong";
                 auto refusal = checks.submit(
-                    "10.0.0." + std::to_string(a), "root", password, [&](const web::PasswordChecks::Outcome& outcome) {
-                        EXPECT_EQ(outcome.refusal.status, 0);
-                        if (outcome.verdict.accepted) ++accepted;
-                        EXPECT_EQ(outcome.verdict.delay.count(), outcome.verdict.accepted ? 0 : 2000000);
+                    "10.0.0." + std::to_string(a), "root", password, [&](const web::PasswordChecks::Result& result) {
+                        EXPECT_EQ(result.refusal.status, 0);
+                        if (result.verdict.accepted) ++accepted;
+                        EXPECT_EQ(result.verdict.delay.count(), result.verdict.accepted ? 0 : 2000000);
                         ++told;
                     });
                 if (refusal.status == 429) ++refused;
@@ -114,12 +119,12 @@ TEST(PasswordChecks, ACheckRefusedToMakeRoomIsAnswered503) {
     HeldCheck held;
     web::PasswordChecks checks(std::ref(held), web::LoginThrottle({5, 30, std::chrono::seconds(60), 1}));
     std::mutex mutex;
-    std::vector<std::pair<std::string, web::PasswordChecks::Outcome>> told;
+    std::vector<std::pair<std::string, web::PasswordChecks::Result>> told;
     std::atomic<int> count{0};
     auto tell = [&](const std::string& who) {
-        return [&, who](const web::PasswordChecks::Outcome& outcome) {
+        return [&, who](const web::PasswordChecks::Result& result) {
             std::lock_guard<std::mutex> guard(mutex);
-            told.emplace_back(who, outcome);
+            told.emplace_back(who, result);
             ++count;
         };
     };
@@ -151,6 +156,32 @@ TEST(PasswordChecks, ACheckRefusedToMakeRoomIsAnswered503) {
     EXPECT_EQ(held.order(), std::vector<std::string>({"192.0.2.1", "198.51.100.1"}));
 }
 
+// A check nobody waits for any more (its request was answered at its
+// deadline, or its client has gone) while an earlier one is under way: at
+// its turn PAM is not asked, nobody is told, and its host may post again at
+// once, as if it had never come.
+TEST(PasswordChecks, ACheckNobodyWaitsForIsNotRunAndCountsAgainstNobody) {
+    HeldCheck held;
+    std::atomic<int> told{0}, toldAbandoned{0};
+    std::atomic<bool> abandoned{false};
+    web::PasswordChecks checks(std::ref(held), web::LoginThrottle({1, 30, std::chrono::seconds(60), 128}));
+    auto tell = [&](const web::PasswordChecks::Result&) { ++told; };
+    ASSERT_EQ(checks.submit("192.0.2.1", "root", "right", tell).status, 0);
+    ASSERT_TRUE(held.waitStarted(1));
+    auto tellAbandoned = [&](const web::PasswordChecks::Result&) { ++toldAbandoned; };
+    auto stillWanted = [&] { return !abandoned; };
+    ASSERT_EQ(checks.submit("198.51.100.1", "root", "wrong", tellAbandoned, stillWanted).status, 0);
+    // Behind it, a check still waited for: it runs.
+    ASSERT_EQ(checks.submit("203.0.113.1", "root", "right", tell, [] { return true; }).status, 0);
+    abandoned = true;
+    held.open();
+    ASSERT_TRUE(wait_for(told, 2));
+    EXPECT_EQ(held.order(), std::vector<std::string>({"192.0.2.1", "203.0.113.1"}));
+    EXPECT_EQ(toldAbandoned, 0);
+    // One check a host: had the dropped one been counted, it would be refused.
+    EXPECT_EQ(checks.submit("198.51.100.1", "root", "right", tell).status, 0);
+}
+
 // PAM could not be used: no verdict, and nothing counted against the host,
 // however often it happens.
 TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNobody) {
@@ -161,9 +192,9 @@ TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNob
     });
     for (int i = 0; i < 12; ++i) {
         std::atomic<int> told{0};
-        web::PasswordChecks::Outcome seen;
-        auto refusal = checks.submit("10.0.0.1", "root", "right", [&](const web::PasswordChecks::Outcome& outcome) {
-            seen = outcome;
+        web::PasswordChecks::Result seen;
+        auto refusal = checks.submit("10.0.0.1", "root", "right", [&](const web::PasswordChecks::Result& result) {
+            seen = result;
             ++told;
         });
         ASSERT_EQ(refusal.status, 0) << i;

@@ -237,17 +237,17 @@ void answer_check_unavailable(http_kit::Request& request) {
 }
 
 // What became of a posted password, on the gate pool: the checking thread
-// only hands the outcome over. An accepted password goes on to the worker,
+// only hands the result over. An accepted password goes on to the worker,
 // which logs the session in; a wrong one is answered here with the login
 // page, held back for PAM's delay.
-void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Outcome& outcome) {
+void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Result& result) {
     http_kit::Request& request = pending.request();
-    if (outcome.refusal.status != 0) {
-        refuse_check(request, outcome.refusal);
+    if (result.refusal.status != 0) {
+        refuse_check(request, result.refusal);
         pending.answer();
         return;
     }
-    const PasswordVerdict& verdict = outcome.verdict;
+    const PasswordVerdict& verdict = result.verdict;
     if (verdict.failed) {
         answer_check_unavailable(request);
         pending.answer();
@@ -274,16 +274,21 @@ void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Out
 
 // A posted password waits for its check without holding a thread: the
 // request is handed to the password checks, which rank it among the others
-// and tell its outcome; the answer is made back on the gate pool.
+// and tell its result; the answer is made back on the gate pool. A request
+// nobody waits for any more when its turn comes (answered 503 at its
+// deadline, its client gone) is not checked: a right password would log in
+// a browser that was told otherwise.
 void check_posted_password(http_kit::Deferred pending) {
     http_kit::Request& request = pending.request();
     std::string login = trim_copy(form_var(request, "login", 1024));
     std::string password = form_var(request, "password", 1024);
     std::string peer = request.peerAddress;
-    LoginThrottle::Refusal refusal =
-        password_checks().submit(peer, login, password, [pending](const PasswordChecks::Outcome& outcome) mutable {
-            pending.resume([outcome](http_kit::Deferred resumed) { finish_password_check(resumed, outcome); });
-        });
+    LoginThrottle::Refusal refusal = password_checks().submit(
+        peer, login, password,
+        [pending](const PasswordChecks::Result& result) mutable {
+            pending.resume([result](http_kit::Deferred resumed) { finish_password_check(resumed, result); });
+        },
+        [pending] { return !pending.abandoned(); });
     // Once queued, the request is the password checks'.
     if (refusal.status == 0) return;
     refuse_check(request, refusal);

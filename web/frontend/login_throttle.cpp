@@ -12,8 +12,8 @@ namespace {
 
 // Whole seconds from `now` until `when`, rounded up, at least 1.
 int secondsUntil(LoginThrottle::Clock::time_point when, LoginThrottle::Clock::time_point now) {
-    auto left = std::chrono::duration_cast<std::chrono::seconds>(when - now).count();
-    return static_cast<int>(std::max<long long>(1, left + 1));
+    auto left = std::chrono::ceil<std::chrono::seconds>(when - now).count();
+    return static_cast<int>(std::max<long long>(1, left));
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ public:
     enum Outcome {
         right,      // the password was right
         wrong,      // a wrong password: counts against its host and site
-        unchecked,  // no verdict (PAM could not be asked): counts against nobody
+        unchecked,  // no verdict (PAM could not be asked, or nobody waited
+                    // for it): counts against nobody
     };
 
     explicit LoginThrottle(Limits limits = Limits()) : limits_(limits) {}

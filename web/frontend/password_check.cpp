@@ -177,15 +177,16 @@ PasswordChecks::~PasswordChecks() {
 }
 
 LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std::string& login,
-                                              const std::string& password, Done done) {
+                                              const std::string& password, OnResult onResult,
+                                              StillWanted stillWanted) {
     Job displaced;
-    Outcome refused;
+    Result refused;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         LoginThrottle::Ticket ticket = nextTicket_++;
         LoginThrottle::Admission admission = throttle_.admit(peer, ticket);
         if (admission.status != 0) return admission;
-        jobs_[ticket] = Job{peer, login, password, std::move(done)};
+        jobs_[ticket] = Job{peer, login, password, std::move(onResult), std::move(stillWanted)};
         if (admission.displaced) {
             auto found = jobs_.find(*admission.displaced);
             displaced = std::move(found->second);
@@ -196,7 +197,7 @@ LoginThrottle::Refusal PasswordChecks::submit(const std::string& peer, const std
     }
     ready_.notify_one();
     // The check that made room is told outside the lock.
-    if (displaced.done) displaced.done(refused);
+    if (displaced.onResult) displaced.onResult(refused);
     return LoginThrottle::Refusal();
 }
 
@@ -212,28 +213,36 @@ void PasswordChecks::run() {
             job = std::move(found->second);
             jobs_.erase(found);
         }
-        Outcome outcome;
+        // Asked without the lock: the request's holder may take locks of its
+        // own. A check nobody waits for is dropped, and with it whatever
+        // `onResult` holds, outside the lock as well.
+        if (job.stillWanted && !job.stillWanted()) {
+            std::lock_guard<std::mutex> guard(mutex_);
+            throttle_.done(job.peer, LoginThrottle::unchecked);
+            continue;
+        }
+        Result result;
         try {
-            outcome.verdict = check_(job.login, job.password, job.peer);
+            result.verdict = check_(job.login, job.password, job.peer);
         } catch (const error& e) {
             unavailable_.note(e.text());
-            outcome.verdict.failed = true;
+            result.verdict.failed = true;
         } catch (const std::exception& e) {
             unavailable_.note(e.what());
-            outcome.verdict.failed = true;
+            result.verdict.failed = true;
         } catch (...) {
             unavailable_.note("unknown error");
-            outcome.verdict.failed = true;
+            result.verdict.failed = true;
         }
         {
             // A check PAM could not make counts against nobody.
             std::lock_guard<std::mutex> guard(mutex_);
-            throttle_.done(job.peer, outcome.verdict.failed     ? LoginThrottle::unchecked
-                                     : outcome.verdict.accepted ? LoginThrottle::right
-                                                                : LoginThrottle::wrong);
+            throttle_.done(job.peer, result.verdict.failed     ? LoginThrottle::unchecked
+                                     : result.verdict.accepted ? LoginThrottle::right
+                                                               : LoginThrottle::wrong);
         }
         try {
-            job.done(outcome);
+            job.onResult(result);
         } catch (const std::exception& e) {
             Log::Record(0, true) << "ERROR: answering a password check failed: " << e.what();
         } catch (...) {

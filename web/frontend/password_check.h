@@ -56,14 +56,17 @@ public:
                                                 const std::string& peer)>;
     // What became of a queued check: PAM's verdict, or, when the check made
     // room for a better-ranked one before its turn, that refusal (503).
-    struct Outcome {
+    struct Result {
         PasswordVerdict verdict;
         LoginThrottle::Refusal refusal;
     };
-    // Told the outcome once: for a verdict on the checking thread, after the
+    // Told the result once: for a verdict on the checking thread, after the
     // throttle has counted it; for a refusal on the thread of the post that
     // took the check's place. Either must return at once.
-    using Done = std::function<void(const Outcome&)>;
+    using OnResult = std::function<void(const Result&)>;
+    // Whether anyone still waits for the check's result: asked on the
+    // checking thread when its turn comes, before PAM is. Must return at once.
+    using StillWanted = std::function<bool()>;
 
     explicit PasswordChecks(Check check, LoginThrottle throttle = LoginThrottle());
     // Ends after the check under way; the waiting ones are dropped untold.
@@ -71,17 +74,21 @@ public:
     PasswordChecks(const PasswordChecks&) = delete;
     PasswordChecks& operator=(const PasswordChecks&) = delete;
 
-    // Queues a check; `done` is called when it has run or was refused while
-    // waiting, unless the post itself was refused (see LoginThrottle).
+    // Queues a check; `onResult` is called when it has run or was refused
+    // while waiting, unless the post itself was refused (see LoginThrottle).
+    // A check that `stillWanted` (when given) says nobody waits for is not
+    // run at its turn: PAM is not asked, it counts against nobody, and
+    // `onResult` is dropped untold.
     LoginThrottle::Refusal submit(const std::string& peer, const std::string& login, const std::string& password,
-                                  Done done);
+                                  OnResult onResult, StillWanted stillWanted = nullptr);
 
 private:
     struct Job {
         std::string peer;
         std::string login;
         std::string password;
-        Done done;
+        OnResult onResult;
+        StillWanted stillWanted;
     };
 
     void run();
