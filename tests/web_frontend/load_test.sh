@@ -131,7 +131,7 @@ if ldd "$BIN/tests/web_frontend_server" | grep -q 'lib[alt]san'; then
 else
     start_frontend 8453 "$WORK/web.pem"
     readers_frontend=$!
-    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 $readers_frontend 30 || failures=$((failures + 1))
+    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 30 --server $readers_frontend || failures=$((failures + 1))
     kill -TERM $readers_frontend
 fi
 
