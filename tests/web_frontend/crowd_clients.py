@@ -9,15 +9,23 @@ Usage:
       and then say nothing, 400 send only a ClientHello. READY_FILE is
       written once every one of them has got that far; on SIGTERM the
       program prints what became of the connections and ends.
-  crowd_clients.py probe PORT SESSION_ID SECONDS
+  crowd_clients.py probe PORT SESSION_ID SECONDS [PATH...] [--every S]
+                  [--within S] [--source ADDRESS]
       A logged-in browser's style sheet and summary page, and a new
-      visitor's login page, each fetched every 2 s for SECONDS: each must be
-      answered 200 within 2 s. Prints one line per failure and the slowest
-      answers; exits 1 when there was a failure.
+      visitor's login page, each fetched every 2 s (--every) for SECONDS,
+      each time on a new connection: each must be answered 200 within 2 s
+      (--within). PATHs pick some of the three; a SESSION_ID of "-" is a
+      visitor without a session. --source connects from that address
+      instead of 127.0.0.1. Prints one line per failure, then for each path
+      how many were answered in time, its median, 99th percentile and
+      slowest times and its failures by kind; exits 1 when there was a
+      failure.
 
 One thread drives the whole crowd over non-blocking sockets, so that 800
 connections cost little more than the server's side of their handshakes.
 """
+import argparse
+import collections
 import selectors
 import signal
 import socket
@@ -26,7 +34,6 @@ import sys
 import threading
 import time
 
-PORT = int(sys.argv[2])
 ADDRESSES = ["127.0.1.%d" % n for n in range(1, 101)]
 CROWD = 800
 DEADLINE_SECONDS = 10  # the server's header deadline: an earlier drop is a connection given up
@@ -63,7 +70,8 @@ class Connection:
 
 
 class Crowd:
-    def __init__(self, ready_file):
+    def __init__(self, port, ready_file):
+        self.port = port
         self.ready_file = ready_file
         self.context = client_context()
         self.hello = client_hello(self.context)
@@ -80,7 +88,7 @@ class Crowd:
         s.setblocking(False)
         try:
             s.bind((c.address, 0))
-            s.connect_ex(("127.0.0.1", PORT))
+            s.connect_ex(("127.0.0.1", self.port))
         except OSError:
             s.close()
             self.stats["connect_errors"] += 1
@@ -182,7 +190,7 @@ class Crowd:
 
 
 def crowd_main():
-    crowd = Crowd(sys.argv[3])
+    crowd = Crowd(int(sys.argv[2]), sys.argv[3])
 
     def stop(*_):
         crowd.stop = True
@@ -191,19 +199,45 @@ def crowd_main():
     crowd.run()
 
 
+# What a probe may fetch: its path, whether a logged-in browser sends its
+# cookie, and what the answer must hold.
+PROBES = [("/css/style.css", True, b"{"), ("/summary.html", True, b"</html>"), ("/", False, b'name="password"')]
+
+
+def failure_kind(answer, error):
+    """What a fetch that was not answered got instead, in a word."""
+    if answer.startswith(b"HTTP/1.1 "):
+        return answer[9:12].decode(errors="replace")
+    return type(error).__name__ if error else "closed unanswered"
+
+
 def probe_main():
-    session, seconds = sys.argv[3], float(sys.argv[4])
+    parser = argparse.ArgumentParser(prog="crowd_clients.py probe")
+    parser.add_argument("port", type=int)
+    parser.add_argument("session")
+    parser.add_argument("seconds", type=float)
+    parser.add_argument("paths", nargs="*")
+    parser.add_argument("--every", type=float, default=2.0)
+    parser.add_argument("--within", type=float, default=2.0)
+    parser.add_argument("--source", default=None)
+    args = parser.parse_args(sys.argv[2:])
+    probes = [p for p in PROBES if not args.paths or p[0] in args.paths]
+    if len(probes) < len(set(args.paths)):
+        parser.error("a probe fetches only " + " ".join(p for p, _, _ in PROBES))
+    source = (args.source, 0) if args.source else None
     context = client_context()
     failures = []
+    kinds = collections.defaultdict(collections.Counter)  # of the failures, by path
     times = {}
     lock = threading.Lock()
 
     def fetch(path, cookie, expect):
-        request = "GET %s HTTP/1.1\r\nHost: localhost\r\n%s\r\n" % (path, "Cookie: sessionID=%s\r\n" % session if cookie else "")
+        cookie = cookie and args.session != "-"
+        request = "GET %s HTTP/1.1\r\nHost: localhost\r\n%s\r\n" % (path, "Cookie: sessionID=%s\r\n" % args.session if cookie else "")
         begin = time.monotonic()
         answer, error = b"", None
         try:
-            with socket.create_connection(("127.0.0.1", PORT), timeout=10) as raw:
+            with socket.create_connection(("127.0.0.1", args.port), timeout=10, source_address=source) as raw:
                 with context.wrap_socket(raw) as s:
                     s.sendall(request.encode())
                     while True:
@@ -214,22 +248,26 @@ def probe_main():
         except (OSError, ssl.SSLError) as e:
             error = e
         took = time.monotonic() - begin
+        failure = kind = None
+        if not answer.startswith(b"HTTP/1.1 200") or expect not in answer:
+            failure = "%s: %r (%s) after %.2f s" % (path, answer[:60], error, took)
+            kind = failure_kind(answer, error)
+        elif took > args.within:
+            failure, kind = "%s took %.2f s" % (path, took), "late"
         with lock:
             times.setdefault(path, []).append(took)
-            if not answer.startswith(b"HTTP/1.1 200") or expect not in answer:
-                failures.append("%s: %r (%s) after %.2f s" % (path, answer[:60], error, took))
-            elif took > 2.0:
-                failures.append("%s took %.2f s" % (path, took))
+            if failure:
+                failures.append(failure)
+                kinds[path][kind] += 1
 
-    def every_two_seconds(path, cookie, expect):
-        end = time.monotonic() + seconds
+    def at_intervals(path, cookie, expect):
+        end = time.monotonic() + args.seconds
         while time.monotonic() < end:
             begin = time.monotonic()
             fetch(path, cookie, expect)
-            time.sleep(max(0.0, begin + 2 - time.monotonic()))
+            time.sleep(max(0.0, begin + args.every - time.monotonic()))
 
-    probes = [("/css/style.css", True, b"{"), ("/summary.html", True, b"</html>"), ("/", False, b'name="password"')]
-    threads = [threading.Thread(target=every_two_seconds, args=p) for p in probes]
+    threads = [threading.Thread(target=at_intervals, args=p) for p in probes]
     for t in threads:
         t.start()
     for t in threads:
@@ -238,7 +276,11 @@ def probe_main():
         print("FAIL: " + failure, file=sys.stderr)
     for path, _, _ in probes:
         t = sorted(times.get(path, [0]))
-        print("probe %s: %d fetches, median %.3f s, slowest %.3f s" % (path, len(t), t[len(t) // 2], t[-1]))
+        failed = kinds[path]
+        print("probe %s: %d of %d answered within %g s; median %.3f s, p99 %.3f s, slowest %.3f s%s"
+              % (path, len(t) - sum(failed.values()), len(t), args.within, t[len(t) // 2],
+                 t[min(len(t) - 1, len(t) * 99 // 100)], t[-1],
+                 "; failed: " + ", ".join("%s x%d" % kind for kind in sorted(failed.items())) if failed else ""))
     sys.exit(1 if failures else 0)
 
 

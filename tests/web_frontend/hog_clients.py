@@ -10,6 +10,12 @@ Usage:
       to [::1]; the /48 must be routed to lo and binding it allowed), or
       "many" (127.0.4.1-100). READY_FILE is written once 2,000 are open; at
       the end it prints how many it opened.
+  hog_clients.py hellos PORT SECONDS READY_FILE
+      Six processes of one address (127.7.7.7) keep 700 TLS connections in
+      flight each for SECONDS: each sends the same ready-made ClientHello,
+      waits for the server's first byte, resets and opens again at once.
+      READY_FILE is written once every connection has sent its ClientHello;
+      at the end it prints how many the server answered, in all and a second.
   hog_clients.py slow PORT SECONDS
       For SECONDS, one request after another over TLS: the handshake, then
       "GET /css/style.css HTTP/1.1", the rest of the header 1 s later. Each
@@ -17,12 +23,17 @@ Usage:
 """
 import collections
 import errno
+import multiprocessing
+import queue
 import resource
+import selectors
 import socket
 import ssl
 import struct
 import sys
 import time
+
+from crowd_clients import client_context, client_hello
 
 RATE = 2500
 KEPT = 4000
@@ -39,13 +50,22 @@ def sources(shape):
     raise SystemExit("unknown shape " + shape)
 
 
+def raise_descriptor_limit(needed):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft < needed:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, needed), hard))
+
+
+def ready(ready_file):
+    with open(ready_file, "w") as f:
+        f.write("ready\n")
+
+
 def hog_main():
     shape, port, seconds, ready_file = sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-    if soft < KEPT + 100:
-        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, KEPT + 100), hard))
+    raise_descriptor_limit(KEPT + 100)
     family, addresses, target = sources(shape)
-    kept, opened, errors, ready = collections.deque(), 0, 0, False
+    kept, opened, errors, is_ready = collections.deque(), 0, 0, False
     begin = time.monotonic()
     end = begin + seconds
     while True:
@@ -72,20 +92,129 @@ def hog_main():
             opened += 1
             if len(kept) > KEPT:
                 kept.popleft().close()
-        if not ready and len(kept) >= 2000:
-            ready = True
-            with open(ready_file, "w") as f:
-                f.write("ready\n")
+        if not is_ready and len(kept) >= 2000:
+            is_ready = True
+            ready(ready_file)
     for s in kept:
         s.close()
     print("hog %s: %d connections in %.1f s, %d failed to open" % (shape, opened, seconds, errors))
 
 
+HELLO_SOURCE = "127.7.7.7"
+HELLO_PROCESSES = 6
+HELLOS_IN_FLIGHT = 700  # in each process
+
+
+def hello_flood(port, seconds, hello, all_sent, results):
+    """One process's connections: each sends the ClientHello, waits for the
+    server's first byte, resets and is opened again. Its counts go to
+    results, also when it fails."""
+    stats = collections.Counter()
+    try:
+        flood_for(port, seconds, hello, all_sent, stats)
+    finally:
+        results.put(stats)
+
+
+def flood_for(port, seconds, hello, all_sent, stats):
+    raise_descriptor_limit(HELLOS_IN_FLIGHT + 100)
+    selector = selectors.DefaultSelector()
+    sent_once = set()  # slots whose ClientHello has gone out
+    unopened = list(range(HELLOS_IN_FLIGHT))  # slots to open
+
+    def open_one(slot):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setblocking(False)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, LINGER_RESET)
+        try:
+            s.bind((HELLO_SOURCE, 0))
+            if s.connect_ex(("127.0.0.1", port)) not in (0, errno.EINPROGRESS):
+                raise OSError("connect")
+        except OSError:
+            s.close()
+            stats["failed_to_open"] += 1
+            unopened.append(slot)
+            return
+        stats["opened"] += 1
+        selector.register(s, selectors.EVENT_WRITE, slot)
+
+    def again(s, slot):
+        selector.unregister(s)
+        s.close()  # a reset
+        open_one(slot)
+
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        retried, unopened[:] = unopened[:], []
+        for slot in retried:
+            open_one(slot)
+        for key, events in selector.select(timeout=0.1):
+            s, slot = key.fileobj, key.data
+            if events & selectors.EVENT_WRITE:
+                if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR):
+                    stats["failed_to_connect"] += 1
+                    again(s, slot)
+                    continue
+                try:
+                    s.send(hello)  # fits an empty socket buffer
+                except OSError:
+                    stats["failed_to_connect"] += 1
+                    again(s, slot)
+                    continue
+                selector.modify(s, selectors.EVENT_READ, slot)
+                if slot not in sent_once:
+                    sent_once.add(slot)
+                    if len(sent_once) == HELLOS_IN_FLIGHT:
+                        with all_sent.get_lock():
+                            all_sent.value += 1
+                continue
+            try:
+                answered = s.recv(1)
+            except OSError:
+                answered = b""
+            stats["answered" if answered else "dropped"] += 1
+            again(s, slot)
+    for key in list(selector.get_map().values()):
+        key.fileobj.close()
+
+
+def hellos_main():
+    port, seconds, ready_file = int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+    hello = client_hello(client_context())
+    all_sent = multiprocessing.Value("i", 0)  # processes whose every connection has sent its hello
+    results = multiprocessing.Queue()
+    processes = [multiprocessing.Process(target=hello_flood, args=(port, seconds, hello, all_sent, results))
+                 for _ in range(HELLO_PROCESSES)]
+    begin = time.monotonic()
+    for p in processes:
+        p.start()
+    while any(p.is_alive() for p in processes):
+        if all_sent.value == HELLO_PROCESSES:
+            ready(ready_file)
+            break
+        time.sleep(0.05)
+    stats = collections.Counter()
+    for _ in processes:
+        try:
+            stats.update(results.get(timeout=seconds + 60))
+        except queue.Empty:
+            break  # a process that was killed: its exit code tells
+    for p in processes:
+        p.join()
+    took = time.monotonic() - begin
+    failed = sum(p.exitcode != 0 for p in processes)
+    print("hellos: %d connections from %s in %.1f s, %d ClientHellos answered (%.0f a second), %d dropped "
+          "unanswered; %d failed to open, %d to connect"
+          % (stats["opened"], HELLO_SOURCE, took, stats["answered"], stats["answered"] / took, stats["dropped"],
+             stats["failed_to_open"], stats["failed_to_connect"]))
+    if failed:
+        print("FAIL: %d of the %d processes failed" % (failed, HELLO_PROCESSES), file=sys.stderr)
+        sys.exit(1)
+
+
 def slow_main():
     port, seconds = int(sys.argv[2]), float(sys.argv[3])
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
-    context.check_hostname = False
-    context.verify_mode = ssl.CERT_NONE
+    context = client_context()
     answered, tries, failures = 0, 0, []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -115,4 +244,4 @@ def slow_main():
 
 
 if __name__ == "__main__":
-    {"hog": hog_main, "slow": slow_main}[sys.argv[1]]()
+    {"hog": hog_main, "hellos": hellos_main, "slow": slow_main}[sys.argv[1]]()

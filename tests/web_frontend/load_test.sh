@@ -8,9 +8,17 @@
 # ClientHello does not keep a browser out (crowd_clients.py); nor does one
 # visitor opening connections without end, from one address or many
 # (hog_clients.py).
-# Last, 1,100 TLS clients that read the biggest file 1 KiB every 8 s cost
+# Then, 1,100 TLS clients that read the biggest file 1 KiB every 8 s cost
 # the front end at most 64 KiB of memory per open connection
 # (slow_readers.py).
+# Last, one address cannot keep others out over TLS: 1,100 slow readers of
+# its own that leave after 9 s and come back at once do not hold the table
+# with answers being written, so that a visitor of another address and a
+# logged-in browser are answered within 2 s every time (slow_readers.py
+# --leave-after); 4,200 ClientHellos of its own in flight, each reset at the
+# server's first byte and sent again, do not hold the loop, so that a
+# logged-in browser is answered within 1 s every time (hog_clients.py
+# hellos).
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -131,9 +139,82 @@ if ldd "$BIN/tests/web_frontend_server" | grep -q 'lib[alt]san'; then
 else
     start_frontend 8453 "$WORK/web.pem"
     readers_frontend=$!
-    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 $readers_frontend 30 || failures=$((failures + 1))
+    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 30 --server $readers_frontend || failures=$((failures + 1))
     kill -TERM $readers_frontend
 fi
+
+# The rows below each have a front end of their own, whose browser takes a
+# session from its secret; each load runs for its time from its start, and
+# its probes from its readiness (the file named) to that end.
+# tls_session PORT SECRET
+tls_session() { curl -sk -D - -o /dev/null "https://127.0.0.1:$1/?secret=$2" | cookie_of /dev/stdin; }
+# ready_within FILE SECONDS: waits until the load writes FILE.
+ready_within() {
+    local i
+    for ((i = 0; i < $2 * 20; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
+    return 1
+}
+# seconds_since BEGIN: the seconds since $EPOCHREALTIME was BEGIN.
+seconds_since() { awk -v b="$1" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }'; }
+# seconds_left BEGIN SECONDS: what remains of SECONDS since BEGIN, at least 1.
+seconds_left() { awk -v b="$1" -v n="$2" -v e="$EPOCHREALTIME" 'BEGIN { t = b + n - e; printf "%.1f", (t > 1 ? t : 1) }'; }
+
+# ---- Answers being written do not hold the table, over TLS ------------------------
+# 1,100 clients of one address (127.0.8.2) on a poor link (segments of 536
+# bytes, a 2 KiB receive buffer) fetch /js/prototype.js, read 1 KiB of it every
+# 8 s, leave after 9 s and come back at once, for 45 s (slow_readers.py): they
+# would keep the table's 1,024 places being written to. Meanwhile a visitor of
+# another address (127.0.8.9) fetching the style sheet every second on a new
+# connection, and a logged-in browser its summary page every 2 s, are answered
+# within 2 s every time.
+WEB_SECRET=writtensecret start_frontend 8454 "$WORK/web.pem"
+written_frontend=$!
+written_sid=$(tls_session 8454 writtensecret)
+[ ${#written_sid} = 32 ] || fail "no session from the secret on 8454"
+written_begin=$EPOCHREALTIME
+python3 "$SRC/tests/web_frontend/slow_readers.py" 8454 45 --source 127.0.8.2 --segment 536 --receive-buffer 2048 \
+    --leave-after 9 --ready written.ready > written.out 2>&1 &
+written=$!
+if ready_within written.ready 30; then
+    left=$(seconds_left "$written_begin" 45)
+    echo "written answers: the load was up in $(seconds_since "$written_begin") s"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 - "$left" /css/style.css --every 1 \
+        --source 127.0.8.9 > visitor.out 2>&1 &
+    visitor=$!
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 "$written_sid" "$left" /summary.html ||
+        failures=$((failures + 1))
+    wait $visitor || failures=$((failures + 1))
+    cat visitor.out
+else
+    fail "the slow readers of 127.0.8.2 did not all have an answer in 30 s"
+fi
+wait $written || fail "the slow readers of 127.0.8.2 failed"
+cat written.out
+kill -TERM $written_frontend
+
+# ---- One address's ClientHellos do not hold the loop, over TLS ----------------------
+# Six processes of one address (127.7.7.7) keep 4,200 connections in flight for
+# 30 s, each sending a ClientHello, resetting at the server's first byte and
+# coming back at once (hog_clients.py hellos): a logged-in browser's summary
+# page, fetched every 0.25 s on a new connection, is answered within 1 s every
+# time.
+WEB_SECRET=hellosecret start_frontend 8455 "$WORK/web.pem"
+hellos_frontend=$!
+hellos_sid=$(tls_session 8455 hellosecret)
+[ ${#hellos_sid} = 32 ] || fail "no session from the secret on 8455"
+hellos_begin=$EPOCHREALTIME
+python3 "$SRC/tests/web_frontend/hog_clients.py" hellos 8455 30 hellos.ready > hellos.out 2>&1 &
+hellos=$!
+if ready_within hellos.ready 20; then
+    echo "hellos: the load was up in $(seconds_since "$hellos_begin") s"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8455 "$hellos_sid" "$(seconds_left "$hellos_begin" 30)" \
+        /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+else
+    fail "the hellos of 127.7.7.7 were not all in flight in 20 s"
+fi
+wait $hellos || fail "the hellos of 127.7.7.7 failed"
+cat hellos.out
+kill -TERM $hellos_frontend
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
