@@ -183,14 +183,17 @@ struct Server::Impl {
 
     // ---- accepting
 
-    // Takes in what waits in the kernel's backlog, at once: accepting is
-    // cheap, and a connection must be in the table before it has a share of
-    // anything. Stops when the backlog is empty, or when the table and the
-    // overflow are full: the newcomer that found no room is kept unread
-    // (parked) and the listener rests until a place frees, so that the next
-    // ones wait in the backlog instead of being reset.
+    // Takes in what waits in the kernel's backlog, a good deal at a time:
+    // accepting is cheap, and a connection must be in the table before it has
+    // a share of anything; yet a cycle stays short, so that what has been
+    // accepted takes its turn soon. Stops when the backlog is empty, or when
+    // the table and the overflow are full: the newcomer that found no room
+    // is kept unread (parked) and the listener rests until a place frees, so
+    // that the next ones wait in the backlog instead of being reset.
+    static constexpr int acceptsPerCycle = 256;
+
     void acceptAll() {
-        for (std::size_t i = 0; i < SOMAXCONN && !parked; ++i) {
+        for (int i = 0; i < acceptsPerCycle && !parked; ++i) {
             sockaddr_storage peer{};
             socklen_t length = sizeof peer;
             int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -226,14 +229,9 @@ struct Server::Impl {
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits));
         if (context) {
-            tls->clearErrors();
-            c.ssl = tls->sslNew(context);
-            if (!c.ssl || tls->setFd(c.ssl, fd) != 1) {
-                tls->clearErrors();
-                table->drop(c);
-            }
             // Its ClientHello may be there already: it is heard, and its
-            // handshake takes its turn in the next cycle.
+            // handshake takes its turn in a later cycle, where its TLS state
+            // is made (a connection given up before costs none).
             table->peekFirstByte(c);
             return;
         }
@@ -274,6 +272,14 @@ struct Server::Impl {
 
     void handshake(Connection& c) {
         tls->clearErrors();
+        if (!c.ssl) {
+            c.ssl = tls->sslNew(context);
+            if (!c.ssl || tls->setFd(c.ssl, c.fd) != 1) {
+                tls->clearErrors();
+                table->moveTo(c, Phase::closing);
+                return;
+            }
+        }
         int rc = tls->accept(c.ssl);
         if (rc == 1) {
             table->moveTo(c, Phase::reading);
