@@ -60,6 +60,9 @@ TEST(Parse, RequestsFromAPlainBuffer) {
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(c.bytes.data(), c.bytes.size(), limits, request), c.result)
             << c.bytes.substr(0, 60);
+        // Any other result is a refusal, and listed as one.
+        if (c.result != http_kit::parse_complete && c.result != http_kit::parse_incomplete)
+            EXPECT_TRUE(http_kit::is_parse_refusal(c.result)) << c.result;
     }
     http_kit::Request request;
     std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nHost: x\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
@@ -128,6 +131,7 @@ TEST(Parse, FramingAsRfc9112Asks) {
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), c.result)
             << c.line << " " << c.fields;
+        EXPECT_TRUE(http_kit::is_parse_refusal(c.result)) << c.result;
     }
     // What the grammar allows is still taken.
     for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
