@@ -104,6 +104,8 @@ TEST(Parse, FramingAsRfc9112Asks) {
         {"Host: localhost\r\nTransfer-Encoding: chunked, gzip\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: identity\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: chunked, chunked\r\n\r\n0\r\n", 400},
+        // a trailer field is no header field
+        {"Transfer-Encoding: chunked\r\n\r\n0\r\nHost: localhost\r\n", 400},
         // no port above the last one
         {"Host: localhost:65536\r\n", 400},
         {"Host: localhost:99999\r\n", 400},
@@ -137,7 +139,8 @@ TEST(Parse, FramingAsRfc9112Asks) {
     for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
                                "Host: 127.0.0.1:8447\r\n", "Host: LocalHost.\r\n", "Host: \r\n",
                                "Host: localhost:65535\r\n", "Host: localhost:08447\r\n",
-                               "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n"}) {
+                               "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n",
+                               "Host: localhost\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nTransfer-Encoding: gzip\r\n"}) {
         std::string bytes = "POST /a HTTP/1.1\r\n" + std::string(fields) + "\r\n";
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), http_kit::parse_complete)
@@ -146,6 +149,17 @@ TEST(Parse, FramingAsRfc9112Asks) {
     std::string old = "GET /a HTTP/1.0\r\n\r\n";
     http_kit::Request request;
     EXPECT_EQ(http_kit::parse_request_bytes(old.data(), old.size(), limits, request), http_kit::parse_complete);
+
+    // A chunked body's trailer fields are dropped.
+    std::string trailer = "POST /a HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n"
+                          "0\r\nCookie: k=v\r\nHost: evil.example\r\n\r\n";
+    http_kit::Request trailed;
+    ASSERT_EQ(http_kit::parse_request_bytes(trailer.data(), trailer.size(), limits, trailed), http_kit::parse_complete);
+    EXPECT_EQ(trailed.body, "x");
+    EXPECT_EQ(trailed.header("Cookie"), nullptr);
+    ASSERT_NE(trailed.header("Host"), nullptr);
+    EXPECT_EQ(*trailed.header("Host"), "localhost");
+    EXPECT_EQ(trailed.headers.size(), 2u);
 
     // A whole URI as the target stands for its path and query, and its
     // authority for the Host, whatever the Host field says.

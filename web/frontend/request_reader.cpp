@@ -222,7 +222,10 @@ int framingRefusal(const Message& message) {
 RequestReader::RequestReader(const Limits& limits) {
     parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
     parser_.body_limit(limits.bodyBytes);
-    parser_.eager(true);
+    // Not eager until the header is checked: a put() that reads the header
+    // stops there, so that its framing is judged on the header alone, before
+    // any of the body (or a trailer) is read, however the bytes arrive.
+    parser_.eager(false);
 }
 
 int RequestReader::feed(std::string& pending) {
@@ -236,6 +239,8 @@ int RequestReader::feed(std::string& pending) {
         if (!framingChecked_ && parser_.is_header_done()) {
             framingChecked_ = true;
             if (int refusal = framingRefusal(parser_.get())) return refusal;
+            header_ = parser_.get().base();
+            parser_.eager(true);
         }
         if (ec == beast_http::error::need_more) break;
         if (used == 0) break;
@@ -257,7 +262,7 @@ void RequestReader::fill(Request& request) {
     // A whole URI's authority is the Host that counts, for whoever looks.
     bool hostSet = false;
     request.headers.clear();
-    for (const auto& field : message) {
+    for (const auto& field : header_) {
         if (target.wholeUri && field.name() == beast_http::field::host) {
             request.headers.emplace_back(std::string(field.name_string()), target.authority);
             hostSet = true;
