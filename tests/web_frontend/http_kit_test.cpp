@@ -61,8 +61,9 @@ TEST(Parse, RequestsFromAPlainBuffer) {
         EXPECT_EQ(http_kit::parse_request_bytes(c.bytes.data(), c.bytes.size(), limits, request), c.result)
             << c.bytes.substr(0, 60);
         // Any other result is a refusal, and listed as one.
-        if (c.result != http_kit::parse_complete && c.result != http_kit::parse_incomplete)
+        if (c.result != http_kit::parse_complete && c.result != http_kit::parse_incomplete) {
             EXPECT_TRUE(http_kit::is_parse_refusal(c.result)) << c.result;
+        }
     }
     http_kit::Request request;
     std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nHost: x\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
