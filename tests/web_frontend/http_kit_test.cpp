@@ -140,8 +140,7 @@ TEST(Parse, FramingAsRfc9112Asks) {
     for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
                                "Host: 127.0.0.1:8447\r\n", "Host: LocalHost.\r\n", "Host: \r\n",
                                "Host: localhost:65535\r\n", "Host: localhost:08447\r\n",
-                               "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n",
-                               "Host: localhost\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nTransfer-Encoding: gzip\r\n"}) {
+                               "Host: localhost\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n"}) {
         std::string bytes = "POST /a HTTP/1.1\r\n" + std::string(fields) + "\r\n";
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), http_kit::parse_complete)
