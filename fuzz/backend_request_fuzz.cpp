@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -59,11 +60,17 @@ void checkMasked(const TiXmlElement* element) {
     }
 }
 
-// The names of the elements in document order.
-void elementNames(const TiXmlElement* element, std::string& names) {
-    for (; element; element = element->NextSiblingElement()) {
-        names += element->ValueStr() + '\n';
-        elementNames(element->FirstChildElement(), names);
+// The values of the declarations and the names of the elements, in document
+// order.
+void outline(const TiXmlNode* node, std::vector<std::string>& items) {
+    for (; node; node = node->NextSibling()) {
+        if (const TiXmlDeclaration* declaration = node->ToDeclaration()) {
+            items.insert(items.end(), {"<?xml", declaration->Version(), declaration->Encoding(),
+                                       declaration->Standalone()});
+        } else if (const TiXmlElement* element = node->ToElement()) {
+            items.push_back(element->ValueStr());
+            outline(element->FirstChild(), items);
+        }
     }
 }
 
@@ -81,11 +88,12 @@ void checkLogCopy(const std::string& text) {
         return;
     }
     // The parser's print does not always read back as the same document (a
-    // declaration keeps quotes of its values unescaped); the check holds
-    // where it does.
-    std::string before, after;
-    elementNames(original.FirstChildElement(), before);
-    elementNames(masked.FirstChildElement(), after);
+    // declaration keeps quotes of its values unescaped, and what follows one
+    // there can read as elements of its own, even as ones of the same names);
+    // the check holds where it does.
+    std::vector<std::string> before, after;
+    outline(original.FirstChild(), before);
+    outline(masked.FirstChild(), after);
     if (before == after) checkMasked(masked.FirstChildElement());
 }
 

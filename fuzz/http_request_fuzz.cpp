@@ -3,11 +3,12 @@
 // read from it first: the query's and the form's variables and the Cookie
 // header. The input is the bytes as they arrive.
 //
-// Besides crashes, checks that the parse ends in one of its documented
-// results, that an accepted request keeps its body within the limit and
-// carries no line break or NUL in its method, path, query or header fields
-// (they reach log lines and response headers), and that the bytes of an
-// accepted request cut short are waited for, never refused.
+// Besides crashes, checks that the parse ends in one of its results (a
+// refusal is one of http_kit::parse_refusals), that an accepted request
+// keeps its body within the limit and carries no line break or NUL in its
+// method, path, query or header fields (they reach log lines and response
+// headers), and that the bytes of an accepted request cut short are waited
+// for, never refused.
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +25,8 @@ bool hasBreak(const std::string& text) { return text.find_first_of(std::string("
 
 int parse(const std::string& bytes, const http_kit::Limits& limits, http_kit::Request& request) {
     const int result = http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request);
-    if (result != http_kit::parse_complete && result != http_kit::parse_incomplete && result != 400 &&
-        result != 413 && result != 431)
+    if (result != http_kit::parse_complete && result != http_kit::parse_incomplete &&
+        !http_kit::is_parse_refusal(result))
         std::abort();
     return result;
 }

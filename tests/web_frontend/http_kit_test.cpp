@@ -60,6 +60,10 @@ TEST(Parse, RequestsFromAPlainBuffer) {
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(c.bytes.data(), c.bytes.size(), limits, request), c.result)
             << c.bytes.substr(0, 60);
+        // Any other result is a refusal, and listed as one.
+        if (c.result != http_kit::parse_complete && c.result != http_kit::parse_incomplete) {
+            EXPECT_TRUE(http_kit::is_parse_refusal(c.result)) << c.result;
+        }
     }
     http_kit::Request request;
     std::string text = "POST /a%20b?x=1&y HTTP/1.1\r\nHost: x\r\nCookie: k=v\r\nContent-Length: 3\r\n\r\nabc";
@@ -101,6 +105,8 @@ TEST(Parse, FramingAsRfc9112Asks) {
         {"Host: localhost\r\nTransfer-Encoding: chunked, gzip\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: identity\r\n", 501},
         {"Host: localhost\r\nTransfer-Encoding: chunked, chunked\r\n\r\n0\r\n", 400},
+        // a trailer field is no header field
+        {"Transfer-Encoding: chunked\r\n\r\n0\r\nHost: localhost\r\n", 400},
         // no port above the last one
         {"Host: localhost:65536\r\n", 400},
         {"Host: localhost:99999\r\n", 400},
@@ -128,6 +134,7 @@ TEST(Parse, FramingAsRfc9112Asks) {
         http_kit::Request request;
         EXPECT_EQ(http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request), c.result)
             << c.line << " " << c.fields;
+        EXPECT_TRUE(http_kit::is_parse_refusal(c.result)) << c.result;
     }
     // What the grammar allows is still taken.
     for (const char* fields : {"Host: localhost:\r\n", "Host: [::1]:8447\r\n", "Host: [::1]\r\n",
@@ -142,6 +149,17 @@ TEST(Parse, FramingAsRfc9112Asks) {
     std::string old = "GET /a HTTP/1.0\r\n\r\n";
     http_kit::Request request;
     EXPECT_EQ(http_kit::parse_request_bytes(old.data(), old.size(), limits, request), http_kit::parse_complete);
+
+    // A chunked body's trailer fields are dropped.
+    std::string trailer = "POST /a HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n"
+                          "0\r\nCookie: k=v\r\nHost: evil.example\r\n\r\n";
+    http_kit::Request trailed;
+    ASSERT_EQ(http_kit::parse_request_bytes(trailer.data(), trailer.size(), limits, trailed), http_kit::parse_complete);
+    EXPECT_EQ(trailed.body, "x");
+    EXPECT_EQ(trailed.header("Cookie"), nullptr);
+    ASSERT_NE(trailed.header("Host"), nullptr);
+    EXPECT_EQ(*trailed.header("Host"), "localhost");
+    EXPECT_EQ(trailed.headers.size(), 2u);
 
     // A whole URI as the target stands for its path and query, and its
     // authority for the Host, whatever the Host field says.

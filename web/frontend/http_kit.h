@@ -187,8 +187,22 @@ struct Limits {
 enum ParseResult {
     parse_complete = 0,    // `request` holds the whole request
     parse_incomplete = 1,  // the bytes end before the request does
-    // otherwise the refusal's HTTP status: 400, 413 (body) or 431 (header)
+    // otherwise a refusal (parse_refusals), by the HTTP status it is answered with:
+    parse_bad_request = 400,       // not a request we can read, or framed as we don't take it
+    parse_body_too_large = 413,    // the body is over Limits::bodyBytes
+    parse_header_too_large = 431,  // the request line and header are over Limits::headerBytes
+    parse_unknown_coding = 501,    // a transfer coding other than chunked
 };
+
+// Every refusal the parse returns.
+constexpr ParseResult parse_refusals[] = {parse_bad_request, parse_body_too_large, parse_header_too_large,
+                                          parse_unknown_coding};
+
+constexpr bool is_parse_refusal(int result) {
+    for (ParseResult refusal : parse_refusals)
+        if (result == refusal) return true;
+    return false;
+}
 
 // Parses the request at the start of `bytes` under `limits` (header and body
 // sizes). Fills method, path, query, headers and body of `request`.

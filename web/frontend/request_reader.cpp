@@ -192,14 +192,14 @@ template <class Message>
 int framingRefusal(const Message& message) {
     Target target;
     if (!readTarget(std::string(message.target()), message.method() == beast_http::verb::connect, target))
-        return 400;
+        return parse_bad_request;
     int hosts = 0;
     int chunked = 0;
     for (const auto& field : message) {
         if (field.name() == beast_http::field::host) {
-            if (++hosts > 1 || !validHost(std::string(field.value()))) return 400;
+            if (++hosts > 1 || !validHost(std::string(field.value()))) return parse_bad_request;
         } else if (field.name() == beast_http::field::transfer_encoding) {
-            if (message.version() < 11) return 400;
+            if (message.version() < 11) return parse_bad_request;
             std::string list(field.value());
             for (std::size_t start = 0; start <= list.size();) {
                 std::size_t end = std::min(list.find(',', start), list.size());
@@ -208,13 +208,13 @@ int framingRefusal(const Message& message) {
                 coding.erase(coding.find_last_not_of(" \t") + 1);
                 start = end + 1;
                 if (coding.empty()) continue;  // a list may hold empty elements
-                if (strcasecmp(coding.c_str(), "chunked") != 0) return 501;
+                if (strcasecmp(coding.c_str(), "chunked") != 0) return parse_unknown_coding;
                 ++chunked;
             }
         }
     }
-    if (hosts == 0 && message.version() >= 11) return 400;
-    return chunked > 1 ? 400 : 0;
+    if (hosts == 0 && message.version() >= 11) return parse_bad_request;
+    return chunked > 1 ? parse_bad_request : 0;
 }
 
 }  // namespace
@@ -222,7 +222,10 @@ int framingRefusal(const Message& message) {
 RequestReader::RequestReader(const Limits& limits) {
     parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
     parser_.body_limit(limits.bodyBytes);
-    parser_.eager(true);
+    // Not eager until the header is checked: a put() that reads the header
+    // stops there, so that its framing is judged on the header alone, before
+    // any of the body (or a trailer) is read, however the bytes arrive.
+    parser_.eager(false);
 }
 
 int RequestReader::feed(std::string& pending) {
@@ -230,12 +233,14 @@ int RequestReader::feed(std::string& pending) {
         boost::beast::error_code ec;
         std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
         pending.erase(0, used);
-        if (ec == beast_http::error::header_limit) return 431;
-        if (ec == beast_http::error::body_limit) return 413;
-        if (ec && ec != beast_http::error::need_more) return 400;
+        if (ec == beast_http::error::header_limit) return parse_header_too_large;
+        if (ec == beast_http::error::body_limit) return parse_body_too_large;
+        if (ec && ec != beast_http::error::need_more) return parse_bad_request;
         if (!framingChecked_ && parser_.is_header_done()) {
             framingChecked_ = true;
             if (int refusal = framingRefusal(parser_.get())) return refusal;
+            header_ = parser_.get().base();
+            parser_.eager(true);
         }
         if (ec == beast_http::error::need_more) break;
         if (used == 0) break;
@@ -257,7 +262,7 @@ void RequestReader::fill(Request& request) {
     // A whole URI's authority is the Host that counts, for whoever looks.
     bool hostSet = false;
     request.headers.clear();
-    for (const auto& field : message) {
+    for (const auto& field : header_) {
         if (target.wholeUri && field.name() == beast_http::field::host) {
             request.headers.emplace_back(std::string(field.name_string()), target.authority);
             hostSet = true;

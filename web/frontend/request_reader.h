@@ -31,6 +31,9 @@ public:
 private:
     boost::beast::http::request_parser<boost::beast::http::string_body> parser_;
     bool framingChecked_ = false;
+    // The header as it came. The parser adds a chunked body's trailer fields
+    // to the message's; we drop them (RFC 9112, 7.1.2).
+    boost::beast::http::request_header<> header_;
 };
 
 // The host part of a Host value, lower case, without port or final dot.
