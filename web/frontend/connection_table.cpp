@@ -70,9 +70,8 @@ bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
     // The sites in the set have something to give up: the first one bigger
     // than the newcomer's own gives it.
     for (SiteShare* site : reusableSites_) {
-        if (site != ownSite && site->places <= ownPlaces) break;
         if (site == ownSite) continue;
-        victim = victimOf(*site);
+        if (site->places > ownPlaces) victim = victimOf(*site);
         break;
     }
     // Among sites as large as its own, the newcomer gives up one of its own.

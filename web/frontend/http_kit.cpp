@@ -159,16 +159,7 @@ struct Server::Impl {
                                "): " + tls_library::errorQueueText(*tls));
     }
 
-    // Whoever handles the request being handled learns that nobody waits
-    // for its answer any more.
-    static void forsake(Connection& c) {
-        if (!c.forsaken) return;
-        c.forsaken->store(true);
-        c.forsaken.reset();
-    }
-
     void release(Connection& c) {
-        forsake(c);
         if (c.ssl) {
             tls->sslFree(c.ssl);
             c.ssl = nullptr;
