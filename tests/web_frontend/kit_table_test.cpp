@@ -133,6 +133,74 @@ TEST_P(KitShares, AnswersBeingWrittenToOneAddressDoNotShutOutAnother) {
     }
 }
 
+// A request read whole that waits for its site's turn, given up for a
+// newcomer, is told that the server is busy: its client must not be left
+// with a closed connection and no word about the request it sent.
+TEST_P(KitShares, ARequestWaitingItsTurnThatIsGivenUpIsToldTheServerIsBusy) {
+    const std::size_t bound = http_kit::ConnectionTable::handlingPerSite;
+    limits.connections = bound + 2;  // the handled, the one waiting its turn, a probe
+    limits.drainSeconds = 60;        // the probe keeps its place while it drains
+    start();
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> parked;
+    server->handle("/parked", [](http_kit::Request& r) { answer_text(r, "parked"); });
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    server->set_gate([&](http_kit::Request& r) {
+        if (r.path == "/parked")
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                parked.push_back(d);
+            };
+        return false;
+    });
+    serve_in_background();
+    auto parkedNow = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return parked.size();
+    };
+    std::vector<Talk> handled;
+    for (std::size_t i = 0; i < bound; ++i) {
+        handled.push_back(talk_to(server->port(), client, "127.0.0.2"));
+        say(handled.back(), "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    for (int i = 0; i < 30000 && parkedNow() < bound; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(parkedNow(), bound);
+    Talk waiting = talk_to(server->port(), client, "127.0.0.2");
+    say(waiting, "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
+    // The probe's answer comes from the cycle that read the request sent
+    // before it, or from a later one: that request waits its turn by now.
+    Talk probe = talk_to(server->port(), client, "127.0.0.3");
+    say(probe, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string probed;
+    char buffer[4096];
+    for (;;) {
+        long n = probe.ssl ? SSL_read(probe.ssl, buffer, sizeof buffer) : read(probe.fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        probed.append(buffer, static_cast<std::size_t>(n));
+    }
+    ASSERT_EQ(body_of(probed), "quick");
+    EXPECT_EQ(parkedNow(), bound) << "a site had more requests handled than its bound";
+
+    // The table is full: the newcomer of 127.0.0.4 takes the place of the
+    // request waiting its turn.
+    Talk newcomer = talk_to(server->port(), client, "127.0.0.4");
+    say(newcomer, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(body_of(hear_all(newcomer)), "quick");
+    std::string told = hear_all(waiting);
+    EXPECT_EQ(told.substr(0, 12), "HTTP/1.1 503") << "the request given up was told: '" << told << "'";
+    EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told;
+
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (auto& d : parked) {
+            answer_text(d.request(), "parked");
+            d.answer();
+        }
+    }
+    for (auto& t : handled) EXPECT_EQ(body_of(hear_all(t)), "parked");
+    hear_all(probe);
+}
+
 // How a connection holds its place before a newcomer comes, over TLS.
 enum class Holding {
     silent,     // connected, not a byte sent

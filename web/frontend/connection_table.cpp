@@ -37,8 +37,8 @@ bool isLoopback(const sockaddr_storage& address) {
     return false;
 }
 
-ConnectionTable::ConnectionTable(std::size_t places, Release release)
-    : places_(places), release_(std::move(release)) {}
+ConnectionTable::ConnectionTable(std::size_t places, Release release, TellBusy tellBusy)
+    : places_(places), release_(std::move(release)), tellBusy_(std::move(tellBusy)) {}
 
 ConnectionTable::~ConnectionTable() {
     for (auto& c : connections_) release_(c);
@@ -78,6 +78,8 @@ bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {
     if (!victim && ownSite && ownSite->reusable) victim = victimOf(*ownSite);
     if (!victim) return false;
     refusal_log().note(victim->peer, refusal_given_up);
+    // Its client sent a whole request: it hears why there is no answer.
+    if (victim->phase == Phase::queued && tellBusy_) tellBusy_(*victim);
     drop(*victim);
     return true;
 }

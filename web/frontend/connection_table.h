@@ -126,7 +126,8 @@ bool isLoopback(const sockaddr_storage& address);
 //     gives up one instead. A site has at most handlingPerSite requests
 //     being handled at once; the rest wait their turn (Phase::queued) where
 //     they may be given up, so that being handled is no way to hold the
-//     table, nor the gate pool's queue.
+//     table, nor the gate pool's queue. A request given up there has been
+//     read whole: it is told 503 before its connection closes.
 //   - A newcomer never takes a place from a site holding as many places as
 //     its own site or fewer, save from its own site.
 //   - With nothing to give up, the newcomer goes to the overflow and is
@@ -156,8 +157,11 @@ public:
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;
+    // Tells a request read whole that waits its turn, given up for a
+    // newcomer, that the server is busy, in one try, before it closes.
+    using TellBusy = std::function<void(Connection&)>;
 
-    ConnectionTable(std::size_t places, Release release);
+    ConnectionTable(std::size_t places, Release release, TellBusy tellBusy = nullptr);
     ~ConnectionTable();
     ConnectionTable(const ConnectionTable&) = delete;
     ConnectionTable& operator=(const ConnectionTable&) = delete;
@@ -224,6 +228,7 @@ private:
 
     std::size_t places_;
     Release release_;
+    TellBusy tellBusy_;
     std::list<Connection> connections_;
     std::unordered_map<std::uint64_t, std::list<Connection>::iterator> byId_;
     std::uint64_t nextId_ = 1;

@@ -168,6 +168,22 @@ struct Server::Impl {
         c.fd = -1;
     }
 
+    // A request given up while it waited its turn: 503 in one write that
+    // does not wait (a short answer into an empty send buffer); the table
+    // closes the connection.
+    void tellBusy(Connection& c) {
+        std::string busy = cannedResponse(503);
+        addStandardFields(busy, true);
+        if (c.ssl) {
+            tls->clearErrors();
+            if (tls->write(c.ssl, busy.data(), static_cast<int>(busy.size())) == static_cast<int>(busy.size()))
+                tls->shutdown(c.ssl);
+            tls->clearErrors();
+        } else {
+            ::send(c.fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    }
+
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
     static constexpr std::chrono::milliseconds listenerRest{100};
@@ -797,7 +813,8 @@ void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& re
 Server::Server(int port, const std::string& certificateFile, Limits limits) : impl_(new Impl) {
     impl_->limits = limits;
     Impl* impl = impl_.get();
-    impl->table.reset(new ConnectionTable(limits.connections, [impl](Connection& c) { impl->release(c); }));
+    impl->table.reset(new ConnectionTable(
+        limits.connections, [impl](Connection& c) { impl->release(c); }, [impl](Connection& c) { impl->tellBusy(c); }));
     impl->table->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
     impl_->openListener(port);
