@@ -20,11 +20,14 @@ refused try is posted again after a second, so that the time root needed
 to get in is measured whatever the server does. No guessing host (an IPv4
 address or an IPv6 /64) may get more than 10 password checks: a check is a
 failed-login page the server answered, and every other answer must be a 429
-or a 503 (counted as refused), or a 408 when the clients were too slow to
-send their post in time (counted). Those pages come after PAM's delay (a median
-of at least 1 s). Meanwhile the logged-in browser (from 127.0.0.1: the
-session given, then the one each root login made) fetches its progress feed
-and the style sheet every half second, each answered within 2 s.
+or a 503 (counted as refused). When the clients were too slow to send their
+post within the server's header deadline (10 s from accepting; a thousand
+TLS clients on a busy machine), it is a 408, or, when not a byte of the post
+had arrived, a close without an answer: both counted as too slow. The
+failed-login pages come after PAM's delay (a median of at least 1 s).
+Meanwhile the logged-in browser (from 127.0.0.1: the session given, then the
+one each root login made) fetches its progress feed and the style sheet
+every half second, each answered within 2 s.
 
 With "tls" every client speaks TLS (a wizard reached from another network
 logs in only over TLS). The guessers run in a child process on one event
@@ -72,6 +75,9 @@ else:
     sys.exit("unknown row " + ROW)
 
 HOST_MOST = 10
+# The server's header deadline: a connection that has not sent a byte of its
+# request by then is closed without an answer.
+HEADER_SECONDS = 10
 failures = []
 lock = threading.Lock()
 
@@ -138,10 +144,11 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
             kind = "503" if answer.startswith(b"HTTP/1.1 503") else "429"
             counts[kind][address] = counts[kind].get(address, 0) + 1
             await asyncio.sleep(REFUSED_PAUSE)
-        elif answer.startswith(b"HTTP/1.1 408"):
+        elif answer.startswith(b"HTTP/1.1 408") or (answer == b"" and loop.time() - start >= HEADER_SECONDS):
             # This process was too slow to send its post in time (a thousand
-            # TLS handshakes on a busy machine): counted, not a fault.
-            counts["408"][address] = counts["408"].get(address, 0) + 1
+            # TLS handshakes on a busy machine): counted, not a fault. Sooner,
+            # a close without an answer would be one.
+            counts["slow"][address] = counts["slow"].get(address, 0) + 1
             await asyncio.sleep(REFUSED_PAUSE)
         elif b'class="msg-error"' in answer:
             if loop.time() < stop_at:
@@ -155,7 +162,7 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
 async def all_guessers(started, results):
     loop = asyncio.get_running_loop()
     stop_at = loop.time() + LOAD_SECONDS
-    counts, odd, waits = {"checks": {}, "429": {}, "503": {}, "408": {}}, [], []
+    counts, odd, waits = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], []
     tasks = []
     # The clients start spread over the first second, as a crowd would.
     clients = [(address, n) for address, count in GUESSERS for n in range(count)]
@@ -296,12 +303,12 @@ if wrong_wait < 1.0:
     fail("wrong passwords were answered after %.2f s (median): PAM's delay was not served" % wrong_wait)
 probe_times.sort()
 print("%s: root logged in after %s; password checks: %d in all, at most %d per host, at most %d per site (%s), "
-      "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408): %d; %d browser requests, "
-      "p50 %.3f s, slowest %.3f s"
+      "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408, or closed unanswered): %d; "
+      "%d browser requests, p50 %.3f s, slowest %.3f s"
       % (ROW, ", ".join("%.2f s with %d refused (at %d s)" % (took, refused, at)
                         for at, took, refused in sorted(root_tries)),
          sum(checks.values()), most, site_most[1], site_most[0], wrong_wait, sum(counts["429"].values()),
-         sum(counts["503"].values()), sum(counts["408"].values()), len(probe_times),
+         sum(counts["503"].values()), sum(counts["slow"].values()), len(probe_times),
          probe_times[len(probe_times) // 2] if probe_times else 0,
          probe_times[-1] if probe_times else 0))
 sys.exit(1 if failures else 0)
