@@ -55,6 +55,23 @@ TEST(Parse, RequestsFromAPlainBuffer) {
         {"POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 101\r\n\r\n", 413},
         {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n" + std::string(101, 'a') + "\r\n0\r\n\r\n",
          413},
+        // A chunked body's framing (its chunk lines and trailer) is no
+        // bigger than a header may be, ended or not: a client must not have
+        // it buffered without end.
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;e=" + std::string(2000, 'a'), 431},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;e=" + std::string(2000, 'a') + "\r\nx\r\n",
+         431},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nT: " + std::string(2000, 'a'), 431},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nT: " + std::string(2000, 'a') +
+             "\r\n\r\n",
+         431},
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n" +
+             [] { std::string t; for (int i = 0; i < 200; ++i) t += "T: aaaaaaa\r\n"; return t; }(),
+         431},
+        // Within the bound they are taken.
+        {"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;e=" + std::string(500, 'a') + "\r\nx\r\n"
+         "0\r\nT: " + std::string(500, 'a') + "\r\n\r\n",
+         http_kit::parse_complete},
     };
     for (const auto& c : cases) {
         http_kit::Request request;

@@ -190,7 +190,8 @@ enum ParseResult {
     // otherwise a refusal (parse_refusals), by the HTTP status it is answered with:
     parse_bad_request = 400,       // not a request we can read, or framed as we don't take it
     parse_body_too_large = 413,    // the body is over Limits::bodyBytes
-    parse_header_too_large = 431,  // the request line and header are over Limits::headerBytes
+    parse_header_too_large = 431,  // the request line and header, or a chunked body's framing (chunk lines and
+                                   // trailer), are over Limits::headerBytes
     parse_unknown_coding = 501,    // a transfer coding other than chunked
 };
 

@@ -219,7 +219,7 @@ int framingRefusal(const Message& message) {
 
 }  // namespace
 
-RequestReader::RequestReader(const Limits& limits) {
+RequestReader::RequestReader(const Limits& limits) : headerLimit_(limits.headerBytes) {
     parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
     parser_.body_limit(limits.bodyBytes);
     // Not eager until the header is checked: a put() that reads the header
@@ -233,6 +233,7 @@ int RequestReader::feed(std::string& pending) {
         boost::beast::error_code ec;
         std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
         pending.erase(0, used);
+        if (framingChecked_) afterHeader_ += used;
         if (ec == beast_http::error::header_limit) return parse_header_too_large;
         if (ec == beast_http::error::body_limit) return parse_body_too_large;
         if (ec && ec != beast_http::error::need_more) return parse_bad_request;
@@ -241,6 +242,14 @@ int RequestReader::feed(std::string& pending) {
             if (int refusal = framingRefusal(parser_.get())) return refusal;
             header_ = parser_.get().base();
             parser_.eager(true);
+        }
+        // A chunk's line and the trailer are held until they end: their
+        // framing, with what waits unended, is no bigger than a header may
+        // be. Counted whole, it only grows as bytes come, so the answer is
+        // the same however they arrive.
+        if (framingChecked_ && parser_.chunked()) {
+            std::size_t held = parser_.is_done() ? 0 : pending.size();
+            if (afterHeader_ + held - parser_.get().body().size() > headerLimit_) return parse_header_too_large;
         }
         if (ec == beast_http::error::need_more) break;
         if (used == 0) break;

@@ -31,6 +31,10 @@ public:
 private:
     boost::beast::http::request_parser<boost::beast::http::string_body> parser_;
     bool framingChecked_ = false;
+    std::size_t headerLimit_;
+    // Bytes the parser took after the header: a chunked body's framing
+    // (chunk lines, trailer) is what of them is not body.
+    std::size_t afterHeader_ = 0;
     // The header as it came. The parser adds a chunked body's trailer fields
     // to the message's; we drop them (RFC 9112, 7.1.2).
     boost::beast::http::request_header<> header_;
