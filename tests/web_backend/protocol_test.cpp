@@ -194,7 +194,9 @@ TEST(BackendProtocolReaders, PreferencesKeepSecretsAndLockedSources) {
         } else {
             EXPECT_NE(reply.find("status=\"bad_values\""), std::string::npos) << c.what;
         }
-        if (!c.replyHas.empty()) EXPECT_NE(reply.find(c.replyHas), std::string::npos) << c.what << ": " << reply;
+        if (!c.replyHas.empty()) {
+            EXPECT_NE(reply.find(c.replyHas), std::string::npos) << c.what << ": " << reply;
+        }
         EXPECT_EQ(reply.find("typed"), std::string::npos) << c.what;
     }
 
@@ -241,7 +243,9 @@ TEST(BackendProtocolData, Base64LikeCoreutils) {
         ::pclose(pipe);
         if (!plain.empty() && plain.back() != '\n') plain += '\n';
         EXPECT_EQ(plain, theirs) << length << " bytes";
-        if (length == 57) EXPECT_EQ(ours.substr(ours.size() - 2), "\r\n");
+        if (length == 57) {
+            EXPECT_EQ(ours.substr(ours.size() - 2), "\r\n");
+        }
         if (length == 58) {
             ASSERT_EQ(ours.size(), 82u);
             EXPECT_EQ(ours.substr(76, 2), "\r\n");
