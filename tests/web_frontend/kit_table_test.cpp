@@ -52,6 +52,41 @@ struct Hog {
     }
 };
 
+// Requests for /parked are handed off by the gate and kept, unanswered,
+// until the test answers them: they hold their places being handled.
+struct ParkingGate {
+    std::mutex mutex;
+    std::vector<http_kit::Deferred> parked;
+
+    explicit ParkingGate(http_kit::Server& server) {
+        server.handle("/parked", [](http_kit::Request& r) { answer_text(r, "parked"); });
+        server.set_gate([this](http_kit::Request& r) {
+            if (r.path == "/parked")
+                r.handOff = [this](http_kit::Deferred d) {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    parked.push_back(d);
+                };
+            return false;
+        });
+    }
+    std::size_t count() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return parked.size();
+    }
+    // Waits up to 30 s for `n` requests to be parked; their number.
+    std::size_t waitFor(std::size_t n) {
+        for (int i = 0; i < 30000 && count() < n; ++i) std::this_thread::sleep_for(1ms);
+        return count();
+    }
+    void answerAll() {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (auto& d : parked) {
+            answer_text(d.request(), "parked");
+            d.answer();
+        }
+    }
+};
+
 struct KitShares : KitOnEitherTransport {};
 
 INSTANTIATE_TEST_SUITE_P(, KitShares, ::testing::Values(false, true),
@@ -141,30 +176,15 @@ TEST_P(KitShares, ARequestWaitingItsTurnThatIsGivenUpIsToldTheServerIsBusy) {
     limits.connections = bound + 2;  // the handled, the one waiting its turn, a probe
     limits.drainSeconds = 60;        // the probe keeps its place while it drains
     start();
-    std::mutex mutex;
-    std::vector<http_kit::Deferred> parked;
-    server->handle("/parked", [](http_kit::Request& r) { answer_text(r, "parked"); });
+    ParkingGate gate(*server);
     server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
-    server->set_gate([&](http_kit::Request& r) {
-        if (r.path == "/parked")
-            r.handOff = [&](http_kit::Deferred d) {
-                std::lock_guard<std::mutex> guard(mutex);
-                parked.push_back(d);
-            };
-        return false;
-    });
     serve_in_background();
-    auto parkedNow = [&] {
-        std::lock_guard<std::mutex> guard(mutex);
-        return parked.size();
-    };
     std::vector<Talk> handled;
     for (std::size_t i = 0; i < bound; ++i) {
         handled.push_back(talk_to(server->port(), client, "127.0.0.2"));
         say(handled.back(), "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
     }
-    for (int i = 0; i < 30000 && parkedNow() < bound; ++i) std::this_thread::sleep_for(1ms);
-    ASSERT_EQ(parkedNow(), bound);
+    ASSERT_EQ(gate.waitFor(bound), bound);
     Talk waiting = talk_to(server->port(), client, "127.0.0.2");
     say(waiting, "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
     // The probe's answer comes from the cycle that read the request sent
@@ -179,7 +199,7 @@ TEST_P(KitShares, ARequestWaitingItsTurnThatIsGivenUpIsToldTheServerIsBusy) {
         probed.append(buffer, static_cast<std::size_t>(n));
     }
     ASSERT_EQ(body_of(probed), "quick");
-    EXPECT_EQ(parkedNow(), bound) << "a site had more requests handled than its bound";
+    EXPECT_EQ(gate.count(), bound) << "a site had more requests handled than its bound";
 
     // The table is full: the newcomer of 127.0.0.4 takes the place of the
     // request waiting its turn.
@@ -190,13 +210,7 @@ TEST_P(KitShares, ARequestWaitingItsTurnThatIsGivenUpIsToldTheServerIsBusy) {
     EXPECT_EQ(told.substr(0, 12), "HTTP/1.1 503") << "the request given up was told: '" << told << "'";
     EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told;
 
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        for (auto& d : parked) {
-            answer_text(d.request(), "parked");
-            d.answer();
-        }
-    }
+    gate.answerAll();
     for (auto& t : handled) EXPECT_EQ(body_of(hear_all(t)), "parked");
     hear_all(probe);
 }
@@ -347,17 +361,7 @@ TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     limits.connections = 2;
     limits.drainSeconds = 60;  // the refused keep their overflow places while the test runs
     start();
-    std::mutex mutex;
-    std::vector<http_kit::Deferred> parked;
-    server->handle("/parked", [](http_kit::Request& r) { answer_text(r, "parked"); });
-    server->set_gate([&](http_kit::Request& r) {
-        if (r.path == "/parked")
-            r.handOff = [&](http_kit::Deferred d) {
-                std::lock_guard<std::mutex> guard(mutex);
-                parked.push_back(d);
-            };
-        return false;
-    });
+    ParkingGate gate(*server);
     serve_in_background();
     // Two requests being handled hold the table; nothing may be given up.
     std::vector<int> holders;
@@ -365,13 +369,7 @@ TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
         holders.push_back(connect_to(server->port(), "127.0.0.2"));
         send_all(holders.back(), "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
     }
-    for (int i = 0; i < 30000; ++i) {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            if (parked.size() == 2) break;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
+    gate.waitFor(2);
     // The overflow's places: told 503, and they stay while they drain.
     std::vector<int> refused;
     for (std::size_t i = 0; i < http_kit::ConnectionTable::overflowConnections; ++i) {
@@ -387,13 +385,7 @@ TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
         send_all(waiting.back(), "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
     }
     // Let the places go.
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        for (auto& d : parked) {
-            answer_text(d.request(), "parked");
-            d.answer();
-        }
-    }
+    gate.answerAll();
     for (int fd : holders) EXPECT_EQ(body_of(read_all(fd)), "parked");
     for (std::size_t i = 0; i < waiting.size(); ++i)
         EXPECT_EQ(read_all(waiting[i]).substr(0, 15), "HTTP/1.1 200 OK") << "newcomer " << i;
