@@ -261,7 +261,6 @@ void ConnectionTable::leave(Connection& c) {
         --refusing_;
         return;
     }
-    markUnreusable(c);
     c.place.site = nullptr;
     --open_;
     setPlaces(*site, site->places - 1);

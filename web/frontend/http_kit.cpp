@@ -17,16 +17,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <optional>
-#include <unordered_map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace http_kit {
 
@@ -172,8 +172,7 @@ struct Server::Impl {
     // does not wait (a short answer into an empty send buffer); the table
     // closes the connection.
     void tellBusy(Connection& c) {
-        std::string busy = cannedResponse(503);
-        addStandardFields(busy, true);
+        const std::string busy = cannedAnswer(503);
         if (c.ssl) {
             tls->clearErrors();
             if (tls->write(c.ssl, busy.data(), static_cast<int>(busy.size())) == static_cast<int>(busy.size()))
@@ -304,10 +303,16 @@ struct Server::Impl {
         }
     }
 
+    // A canned answer with the fields every answer carries, kept from caches.
+    static std::string cannedAnswer(int status) {
+        std::string answer = cannedResponse(status);
+        addStandardFields(answer, true);
+        return answer;
+    }
+
     void respondCanned(Connection& c, int status) {
         refusal_log().note(c.peer, status);
-        c.output = cannedResponse(status);
-        addStandardFields(c.output, true);
+        c.output = cannedAnswer(status);
         c.sent = 0;
         table->moveTo(c, Phase::writing);
         c.deadline = after(limits.progressSeconds);
