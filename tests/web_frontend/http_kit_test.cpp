@@ -94,6 +94,47 @@ TEST(Parse, RequestsFromAPlainBuffer) {
     EXPECT_EQ(request.body, "abc");
 }
 
+// A request's body is bounded by what its head says of it (the front end
+// lets a browser that is not logged in post a login form at most): a length
+// over the bound is refused from the header, before any of the body, and a
+// chunked body is read no further than the bound.
+TEST(Parse, ABodyIsBoundedByWhatItsHeadSays) {
+    http_kit::Limits limits;
+    limits.bodyBytes = 1000;
+    http_kit::Request seen;
+    const http_kit::BodyBound bound = [&](const http_kit::Request& head) {
+        seen = head;
+        const std::string* who = head.header("X-Who");
+        return who && *who == "trusted" ? std::size_t(5000) : std::size_t(10);
+    };
+    const std::string post = "POST /p?q=1 HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"a length within the bound", post + "Content-Length: 10\r\n\r\n0123456789", http_kit::parse_complete},
+        {"a length over it, with no body sent yet", post + "Content-Length: 11\r\n\r\n", 413},
+        {"a chunked body over it", post + "Transfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n5\r\n", 413},
+        {"a chunked body within it", post + "Transfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n4\r\n6789\r\n0\r\n\r\n",
+         http_kit::parse_complete},
+        {"a trusted head, within the server's limit", post + "X-Who: trusted\r\nContent-Length: 1000\r\n\r\n" +
+                                                          std::string(1000, 'a'),
+         http_kit::parse_complete},
+        {"a trusted head, over the server's limit", post + "X-Who: trusted\r\nContent-Length: 1001\r\n\r\n", 413},
+    };
+    for (const auto& c : cases) {
+        http_kit::Request request;
+        EXPECT_EQ(http_kit::parse_request_bytes(c.bytes.data(), c.bytes.size(), limits, request, bound), c.result)
+            << c.what;
+        // The bound saw the head as a handler would, without the body.
+        EXPECT_EQ(seen.method, "POST") << c.what;
+        EXPECT_EQ(seen.path, "/p") << c.what;
+        EXPECT_EQ(seen.queryString, "q=1") << c.what;
+        EXPECT_TRUE(seen.body.empty()) << c.what;
+    }
+}
+
 // Framing the parser leaves to the kit: one Host, and a valid one; no
 // transfer coding but chunked, and none at all in HTTP/1.0; a target that is
 // a path or a whole http(s) URI.

@@ -18,7 +18,10 @@
 # --leave-after); 4,200 ClientHellos of its own in flight, each reset at the
 # server's first byte and sent again, do not hold the loop, so that a
 # logged-in browser is answered within 1 s every time (hog_clients.py
-# hellos).
+# hellos); four of its clients posting bodies of 1 MiB of "&" without a
+# session do not hold the gate, so that a logged-in browser is answered within
+# 1 s every time and root's right password from another address logs in within
+# 2 s (form_posters.py).
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -215,6 +218,32 @@ fi
 wait $hellos || fail "the hellos of 127.7.7.7 failed"
 cat hellos.out
 kill -TERM $hellos_frontend
+
+# ---- One address's form posts do not hold the gate, over TLS ------------------------
+# Four clients of one address (127.7.7.7) post, again and again for 30 s, a body
+# of 1 MiB made only of "&" without a session (form_posters.py flood): a logged-in
+# browser's summary page from 127.0.0.1, fetched every 0.25 s on a new connection,
+# is answered within 1 s every time, and then root's right password from a third
+# address (127.7.7.9) logs in within 2 s.
+WEB_SECRET=formsecret start_frontend 8456 "$WORK/web.pem"
+form_frontend=$!
+form_sid=$(tls_session 8456 formsecret)
+[ ${#form_sid} = 32 ] || fail "no session from the secret on 8456"
+form_begin=$EPOCHREALTIME
+python3 "$SRC/tests/web_frontend/form_posters.py" flood 8456 30 form.ready > form.out 2>&1 &
+form=$!
+if ready_within form.ready 20; then
+    echo "form posts: the load was up in $(seconds_since "$form_begin") s"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8456 "$form_sid" \
+        "$(awk -v l="$(seconds_left "$form_begin" 30)" 'BEGIN { t = l - 4; printf "%.1f", (t > 1 ? t : 1) }')" \
+        /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+    python3 "$SRC/tests/web_frontend/form_posters.py" login 8456 'the right one' || failures=$((failures + 1))
+else
+    fail "the form posts of 127.7.7.7 were not all sent in 20 s"
+fi
+wait $form || fail "the form posts of 127.7.7.7 failed"
+cat form.out
+kill -TERM $form_frontend
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

@@ -106,6 +106,39 @@ TEST(Sessions, ExpiryAndMalformedCookies) {
         EXPECT_EQ(table.checkSession(&bad, found), web::session_malformed) << bad;
 }
 
+// The server bounds a request's body on its loop thread by whether its
+// cookie names the browser logged in: that answer follows the table as it
+// logs in, renews, times out and hands the login to another browser.
+TEST(Sessions, TheLoggedInBrowserIsKnownWithoutTheTable) {
+    SessionTable table;
+    WebSession* first = nullptr;
+    table.create_session(first);
+    const std::string before = cookie(*first);
+    auto loggedIn = [&](const std::string& header) { return table.names_logged_in(web::read_cookie_header(&header)); };
+    EXPECT_FALSE(loggedIn(before));
+    table.activate_session(first);
+    const std::string firstCookie = "a=1; " + cookie(*first);
+    EXPECT_TRUE(loggedIn(firstCookie));
+    EXPECT_FALSE(loggedIn(before));  // the identifier from before the login is of no use
+    for (std::string other : {std::string(""), std::string("junk"), std::string("sessionID=x")})
+        EXPECT_FALSE(loggedIn(other)) << other;
+
+    WebSession* second = nullptr;
+    table.create_session(second);
+    table.activate_session(second);
+    EXPECT_FALSE(loggedIn(firstCookie));
+    const std::string secondCookie = cookie(*second);
+    EXPECT_TRUE(loggedIn(secondCookie));
+
+    table.set_clock_offset(std::chrono::seconds(3000));
+    WebSession* found = nullptr;
+    ASSERT_EQ(table.checkSession(&secondCookie, found), web::session_active);  // renewed
+    table.set_clock_offset(std::chrono::seconds(3000 + 3599));
+    EXPECT_TRUE(loggedIn(secondCookie));
+    table.set_clock_offset(std::chrono::seconds(3000 + 3601));
+    EXPECT_FALSE(loggedIn(secondCookie));
+}
+
 TEST(Sessions, TheTableKeepsThirtyTwoAndNeverDropsTheActiveOne) {
     SessionTable table;
     WebSession* active = nullptr;
@@ -169,6 +202,82 @@ TEST(FormVariables, DecodedAndCutToTheBuffer) {
         EXPECT_EQ(http_kit::get_var(c.text, c.name, value, c.buffer), c.found) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
     }
+}
+
+// Shapes a walk that searched on from each piece to the end of the text
+// paid for with the square of their length (a body of 4 MiB of "&" would
+// take minutes a lookup); read in one pass they take milliseconds. Each is
+// read both ways a page reads a field: a lookup in the raw text, and the
+// request's fields decoded once.
+TEST(FormVariables, EveryShapeIsReadInOnePass) {
+    const std::size_t n = 4u << 20;
+    struct Case {
+        const char* shape;
+        std::string text;
+        const char* name;
+        bool found;
+        std::string value;
+        std::size_t fields;
+    };
+    const Case cases[] = {
+        {"ampersands", std::string(n, '&'), "x", false, "", 0},
+        {"ampersands, then the field", std::string(n, '&') + "x=1", "x", true, "1", 1},
+        {"names without values", [&] {
+             std::string t;
+             while (t.size() < n) t += "k&";
+             return t + "k=v";
+         }(), "k", true, "v", 1},
+        {"equals signs", std::string(n, '='), "", true, std::string(n - 1, '='), 1},
+        {"per cent signs", std::string(n, '%'), "x", false, "", 0},
+        {"per cent signs in a value", "x=" + std::string(n, '%'), "x", true, std::string(n, '%'), 1},
+        {"one long value", "a=1&v=" + std::string(n, 'x') + "&z=2", "v", true, std::string(n, 'x'), 3},
+        {"many fields, the wanted one last", [&] {
+             std::string t;
+             while (t.size() < n) t += "a=&";
+             return t + "z=%7A";
+         }(), "z", true, "z", 0},
+    };
+    for (const auto& c : cases) {
+        std::string value = "left over";
+        EXPECT_EQ(http_kit::get_var(c.text, c.name, value, static_cast<std::size_t>(-1)), c.found) << c.shape;
+        EXPECT_EQ(value, c.value) << c.shape;
+
+        http_kit::Request request;
+        request.body = c.text;
+        value = "left over";
+        EXPECT_EQ(request.form().get(c.name, value, static_cast<std::size_t>(-1)), c.found) << c.shape;
+        EXPECT_EQ(value, c.value) << c.shape;
+        if (c.fields) {
+            EXPECT_EQ(request.form().size(), c.fields) << c.shape;
+        }
+        // Cut to a field's buffer as a page reads it.
+        EXPECT_TRUE(request.form().get(c.name, value, 20) == c.found) << c.shape;
+        EXPECT_EQ(value, c.value.substr(0, 19)) << c.shape;
+    }
+}
+
+// The fields of a query string and of a body are decoded once and kept
+// with the request: they are the same however often they are asked for.
+TEST(FormVariables, AQueryAndABodyAreReadApart) {
+    http_kit::Request request;
+    request.queryString = "locale=de_DE&secret=s%20t";
+    request.body = "login=root&password=+pw+&login=other";
+    const struct {
+        const http_kit::FormFields& fields;
+        const char* name;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {request.query(), "locale", true, "de_DE"}, {request.query(), "secret", true, "s t"},
+        {request.query(), "login", false, ""},      {request.form(), "login", true, "root"},
+        {request.form(), "password", true, " pw "}, {request.form(), "locale", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string value;
+        EXPECT_EQ(c.fields.get(c.name, value, 1024), c.found) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+    EXPECT_EQ(&request.form(), &request.form());
 }
 
 TEST(ProgressFeed, JsonStringsStayJson) {

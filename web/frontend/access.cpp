@@ -60,18 +60,28 @@ Messages::messages_rep* catalog_for(const std::string& locale) {
 
 std::string form_var(const http_kit::Request& request, const char* name, std::size_t buffer) {
     std::string value;
-    http_kit::get_var(request.body, name, value, buffer);
+    request.form().get(name, value, buffer);
     return value;
+}
+
+// The secret a request offers in its address ("?secret="), or nothing.
+std::string offered_secret(const http_kit::Request& request) {
+    std::string posted;
+    request.query().get("secret", posted, 256);
+    return posted;
+}
+
+// Everything of a request the access check reads, decoded before the access
+// mutex is taken: under it the fields and cookies are only looked up.
+CookieHeader read_before_lock(const http_kit::Request& request) {
+    request.query();
+    request.form();
+    return read_cookie_header(request.header("Cookie"));
 }
 
 // What the password check found: the posted password is the process user's.
 const char* const passwordAccepted = "password accepted";
 
-bool secret_offered(const http_kit::Request& request) {
-    std::string posted;
-    return request.hasQuery && !secret().empty() && http_kit::get_var(request.queryString, "secret", posted, 256) &&
-           !posted.empty();
-}
 
 // The login the form posts, when it is one PAM is to check: the process
 // user's, over TLS or from this machine. A language change with an empty
@@ -90,7 +100,7 @@ bool password_login_posted(const http_kit::Request& request) {
 void apply_query_locale(http_kit::Request& request) {
     if (!request.hasQuery) return;
     std::string locale;
-    http_kit::get_var(request.queryString, "locale", locale, 20);
+    request.query().get("locale", locale, 20);
     if (!locale.empty()) request_set_locale(locale);
 }
 
@@ -98,9 +108,8 @@ void apply_query_locale(http_kit::Request& request) {
 // where the wizard stands.
 bool try_secret_login(WebSession*& session, http_kit::Request& request, std::unique_lock<std::mutex>& lock) {
     if (!request.hasQuery || secret().empty()) return false;
-    std::string posted;
-    if (!http_kit::get_var(request.queryString, "secret", posted, 256) || posted.empty()) return false;
-    if (!constant_time_equal(posted, secret())) return false;
+    std::string posted = offered_secret(request);
+    if (posted.empty() || !constant_time_equal(posted, secret())) return false;
     secret().clear();
     sessions().activate_session(session);
     Log::Record(2, true) << "DEBUG: web login with the one-time secret";
@@ -162,7 +171,7 @@ void login_step(http_kit::Request& request, WebSession*& session, std::unique_lo
 // Whether the form token posted with the request is the session's.
 bool token_posted_for(const http_kit::Request& request, const WebSession* session) {
     std::string posted;
-    if (!http_kit::get_var(request.body, "csrf_token", posted, 40)) {
+    if (!request.form().get("csrf_token", posted, 40)) {
         Log::Record(3, true) << "shttpd_get_var(csrf_token, ...) failed";
         return false;
     }
@@ -175,10 +184,13 @@ bool token_posted_for(const http_kit::Request& request, const WebSession* sessio
 
 // check_access under the access mutex, with the request's session left in
 // `session`; `lock` is given up before any exchange with the back end.
-bool check_access_locked(http_kit::Request& request, std::unique_lock<std::mutex>& lock, WebSession*& session) {
+// `cookies` and the request's fields were read before the lock was taken
+// (read_before_lock).
+bool check_access_locked(http_kit::Request& request, const CookieHeader& cookies, std::unique_lock<std::mutex>& lock,
+                         WebSession*& session) {
     session = nullptr;
     if (request.method == "POST" && (request.flags & http_kit::moreData)) return false;
-    int code = sessions().checkSession(request.header("Cookie"), session);
+    int code = sessions().checkSession(cookies, session);
     switch (code) {
     case session_active:
         if (request.method == "POST" && !token_posted_for(request, session)) {
@@ -259,12 +271,13 @@ void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Res
         return;
     }
     request.notBefore = std::chrono::steady_clock::now() + verdict.delay;
+    const CookieHeader cookies = read_before_lock(request);
     bool answered;
     {
         std::unique_lock<std::mutex> lock(access_mutex());
         WebSession* session = nullptr;
         // Logged in meanwhile (another tab): the worker serves the page.
-        answered = !check_access_locked(request, lock, session);
+        answered = !check_access_locked(request, cookies, lock, session);
     }
     if (answered)
         pending.answer();
@@ -335,18 +348,21 @@ void redirect_with_session_cookie(http_kit::Request& request, const WebSession& 
 }
 
 bool check_access(http_kit::Request& request) {
+    const CookieHeader cookies = read_before_lock(request);
     std::unique_lock<std::mutex> lock(access_mutex());
     WebSession* session = nullptr;
-    const bool granted = check_access_locked(request, lock, session);
+    const bool granted = check_access_locked(request, cookies, lock, session);
     current() = session;
     return granted;
 }
 
 bool answer_before_login(http_kit::Request& request) {
+    const CookieHeader cookies = read_before_lock(request);
+    const bool secretOffered = request.hasQuery && !offered_secret(request).empty();
     {
         std::lock_guard<std::mutex> guard(access_mutex());
-        SessionTable::Standing standing = sessions().standing(request.header("Cookie"));
-        if (standing != SessionTable::standing_other || secret_offered(request)) return false;
+        SessionTable::Standing standing = sessions().standing(cookies);
+        if (standing != SessionTable::standing_other || (secretOffered && !secret().empty())) return false;
     }
     if (password_login_posted(request)) {
         request.handOff = check_posted_password;
@@ -355,7 +371,12 @@ bool answer_before_login(http_kit::Request& request) {
     std::unique_lock<std::mutex> lock(access_mutex());
     WebSession* session = nullptr;
     // Logged in meanwhile (another tab): the worker serves the page.
-    return !check_access_locked(request, lock, session);
+    return !check_access_locked(request, cookies, lock, session);
+}
+
+std::size_t body_bound(const http_kit::Request& head) {
+    if (sessions().names_logged_in(read_cookie_header(head.header("Cookie")))) return static_cast<std::size_t>(-1);
+    return loginBodyBytes;
 }
 
 }  // namespace web

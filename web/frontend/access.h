@@ -34,6 +34,15 @@ bool check_access(http_kit::Request& request);
 // earlier front end's session go on to the worker.
 bool answer_before_login(http_kit::Request& request);
 
+// What a browser that is not logged in may post: a login form at most.
+constexpr std::size_t loginBodyBytes = 16 * 1024;
+
+// The server's bound of a request's body (http_kit::BodyBound): a browser
+// logged in posts up to the server's limit, any other loginBodyBytes. Asked
+// on the server's loop thread: it reads no more than the Cookie header and
+// takes no lock a page holds.
+std::size_t body_bound(const http_kit::Request& head);
+
 // The form token of the current session, for the pages' "csrf_token".
 std::string get_csrf_token();
 

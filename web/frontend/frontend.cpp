@@ -71,7 +71,7 @@ void page_product_icon(http_kit::Request& request, bool enabled) {
     // The icon makes the back end download: only for a logged-in browser.
     if (!check_access(request)) return;
     std::string product;
-    if (!request.hasQuery || !http_kit::get_var(request.queryString, "prod_id", product, 1024) || product.empty()) {
+    if (!request.hasQuery || !request.query().get("prod_id", product, 1024) || product.empty()) {
         send_default_icon(request, enabled);
         return;
     }
@@ -245,6 +245,7 @@ int run_web_server(int port, const std::string& certificate, volatile char* stop
     }
     register_web_pages(*server);
     server->set_gate(answer_before_login);
+    server->set_body_bound(body_bound);
     while (!stop || !*stop) server->poll(1000);
     server.reset();
     return 0;

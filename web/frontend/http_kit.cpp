@@ -46,6 +46,7 @@ struct Server::Impl {
     std::map<std::string, Handler> handlers;
     std::map<std::string, Handler> quickHandlers;
     Gate gate;
+    BodyBound bodyBound;
     std::unique_ptr<ConnectionTable> table;
 
     std::mutex doneMutex;
@@ -233,7 +234,7 @@ struct Server::Impl {
         }
         Connection& c = table->add(fd, peer, overflow, context ? Phase::handshake : Phase::reading);
         c.deadline = after(limits.headerSeconds);
-        c.reader.reset(new RequestReader(limits));
+        c.reader.reset(new RequestReader(limits, &bodyBound));
         if (context) {
             // Its ClientHello may be there already: it is heard, and its
             // handshake takes its turn in a later cycle, where its TLS state
@@ -839,6 +840,8 @@ void Server::handle_quick(const std::string& path, Handler handler) {
 }
 
 void Server::set_gate(Gate gate) { impl_->gate = std::move(gate); }
+
+void Server::set_body_bound(BodyBound bound) { impl_->bodyBound = std::move(bound); }
 
 void Server::poll(int milliseconds) { impl_->cycle(milliseconds); }
 

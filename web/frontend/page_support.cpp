@@ -37,13 +37,13 @@ TiXmlElement* Exchange::find(const char* name) const {
 
 std::string form_field(const http_kit::Request& request, const std::string& name, std::size_t buffer) {
     std::string value;
-    http_kit::get_var(request.body, name, value, buffer);
+    request.form().get(name, value, buffer);
     return value;
 }
 
 std::string form_field_whole(const http_kit::Request& request, const std::string& name, std::size_t buffer) {
     std::string value;
-    http_kit::get_var(request.body, name, value, static_cast<std::size_t>(-1));
+    request.form().get(name, value, static_cast<std::size_t>(-1));
     if (value.size() > buffer - 1)
         throw error(2, 1, 1, 1) << "The value of the field '" << name << "' is too long (" << value.size()
                                 << " characters; at most " << buffer - 1 << " are taken).";

@@ -94,14 +94,14 @@ void form_preferences(http_kit::Request& request, std::string& answer) {
     int sourceType = current.sourceType;
     std::string mirror = current.mirror.value, sourcePath = current.sourcePath.value;
     if (!current.locked) {
-        if (http_kit::get_var(request.body, "srctype", posted, 1024))
+        if (request.form().get("srctype", posted, 1024))
             sourceType = posted == "mirror" ? 1 : posted == "local" ? 2 : 0;
-        if (http_kit::get_var(request.body, "mirror_url", posted, static_cast<std::size_t>(-1)))
+        if (request.form().get("mirror_url", posted, static_cast<std::size_t>(-1)))
             mirror = trim_copy(form_field_whole(request, "mirror_url", 1024));
-        if (http_kit::get_var(request.body, "source_path", posted, static_cast<std::size_t>(-1)))
+        if (request.form().get("source_path", posted, static_cast<std::size_t>(-1)))
             sourcePath = trim_copy(form_field_whole(request, "source_path", 1024));
-    } else if (http_kit::get_var(request.body, "srctype", posted, 1024) ||
-               http_kit::get_var(request.body, "mirror_url", posted, 1024)) {
+    } else if (request.form().get("srctype", posted, 1024) ||
+               request.form().get("mirror_url", posted, 1024)) {
         Log::Record(1, true) << "Warning: the source settings are locked; the posted source is not taken";
     }
     std::string locale = form_field(request, "login_locale", 1024);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -14,93 +13,11 @@ namespace http_kit {
 
 namespace beast_http = boost::beast::http;
 
-// ---------------------------------------------------------------- Request
-
-const std::string* Request::header(const std::string& name) const {
-    for (const auto& h : headers)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return &h.second;
-    return nullptr;
-}
-
-std::size_t Request::write(const char* data, std::size_t length) {
-    std::size_t n = std::min(length, space());
-    output_.append(data, n);
-    return n;
-}
-
-std::size_t Request::printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::size_t written = 0;
-    if (needed > 0) {
-        std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<std::size_t>(needed));
-        written = write(text);
-    }
-    va_end(args);
-    return written;
-}
-
-// ---------------------------------------------------------------- variables
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string url_decode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool get_var(const std::string& text, const std::string& name, std::string& value, std::size_t bufferSize) {
-    value.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('&', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t eq = text.find('=', start);
-        if (eq != std::string::npos && eq < end && url_decode(text.substr(start, eq - start)) == name) {
-            value = url_decode(text.substr(eq + 1, end - eq - 1));
-            if (bufferSize == 0)
-                value.clear();
-            else if (value.size() > bufferSize - 1)
-                value.resize(bufferSize - 1);
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------- parsing
 
 namespace {
 
-bool isHex(char c) { return hexValue(c) >= 0; }
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // A port: digits naming one of the 65,535 ports there are, or nothing (a
 // URI may end its authority with an empty port, which means the default one).
@@ -219,7 +136,8 @@ int framingRefusal(const Message& message) {
 
 }  // namespace
 
-RequestReader::RequestReader(const Limits& limits) : headerLimit_(limits.headerBytes) {
+RequestReader::RequestReader(const Limits& limits, const BodyBound* bound)
+    : headerLimit_(limits.headerBytes), bodyLimit_(limits.bodyBytes), bound_(bound) {
     parser_.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
     parser_.body_limit(limits.bodyBytes);
     // Not eager until the header is checked: a put() that reads the header
@@ -228,11 +146,34 @@ RequestReader::RequestReader(const Limits& limits) : headerLimit_(limits.headerB
     parser_.eager(false);
 }
 
+// The body's bound for this request (BodyBound), once its header is read:
+// a Content-Length over it is refused from the header; a chunked body is
+// read no further than it.
+int RequestReader::boundBody() {
+    if (!bound_ || !*bound_) return 0;
+    Request head;
+    fillHead(head);
+    std::size_t bound = std::min((*bound_)(head), bodyLimit_);
+    auto length = parser_.content_length();
+    if (length && *length > bound) return parse_body_too_large;
+    parser_.body_limit(bound);
+    return 0;
+}
+
 int RequestReader::feed(std::string& pending) {
-    while (!pending.empty() && !parser_.is_done()) {
+    // What the parser takes is counted off the front, and cut away once at
+    // the end: every byte is moved once, however many pieces it came in.
+    std::size_t offset = 0;
+    int result = feedFrom(pending, offset);
+    pending.erase(0, offset);
+    return result;
+}
+
+int RequestReader::feedFrom(const std::string& pending, std::size_t& offset) {
+    while (offset < pending.size() && !parser_.is_done()) {
         boost::beast::error_code ec;
-        std::size_t used = parser_.put(boost::asio::buffer(pending.data(), pending.size()), ec);
-        pending.erase(0, used);
+        std::size_t used = parser_.put(boost::asio::buffer(pending.data() + offset, pending.size() - offset), ec);
+        offset += used;
         if (framingChecked_) afterHeader_ += used;
         if (ec == beast_http::error::header_limit) return parse_header_too_large;
         if (ec == beast_http::error::body_limit) return parse_body_too_large;
@@ -241,6 +182,7 @@ int RequestReader::feed(std::string& pending) {
             framingChecked_ = true;
             if (int refusal = framingRefusal(parser_.get())) return refusal;
             header_ = parser_.get().base();
+            if (int refusal = boundBody()) return refusal;
             parser_.eager(true);
         }
         // A chunk's line and the trailer are held until they end: their
@@ -248,7 +190,7 @@ int RequestReader::feed(std::string& pending) {
         // be. Counted whole, it only grows as bytes come, so the answer is
         // the same however they arrive.
         if (framingChecked_ && parser_.chunked()) {
-            std::size_t held = parser_.is_done() ? 0 : pending.size();
+            std::size_t held = parser_.is_done() ? 0 : pending.size() - offset;
             if (afterHeader_ + held - parser_.get().body().size() > headerLimit_) return parse_header_too_large;
         }
         if (ec == beast_http::error::need_more) break;
@@ -257,8 +199,8 @@ int RequestReader::feed(std::string& pending) {
     return parser_.is_done() ? parse_complete : parse_incomplete;
 }
 
-void RequestReader::fill(Request& request) {
-    auto& message = parser_.get();
+void RequestReader::fillHead(Request& request) const {
+    const auto& message = parser_.get();
     request.method = std::string(message.method_string());
     std::string text(message.target());
     Target target;
@@ -280,11 +222,16 @@ void RequestReader::fill(Request& request) {
         }
     }
     if (target.wholeUri && !hostSet) request.headers.emplace_back("Host", target.authority);
-    request.body = std::move(message.body());
 }
 
-int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request) {
-    RequestReader reader(limits);
+void RequestReader::fill(Request& request) {
+    fillHead(request);
+    request.body = std::move(parser_.get().body());
+}
+
+int parse_request_bytes(const char* bytes, std::size_t size, const Limits& limits, Request& request,
+                        const BodyBound& bound) {
+    RequestReader reader(limits, &bound);
     std::string pending(bytes, size);
     int result = reader.feed(pending);
     if (result == parse_complete) reader.fill(request);

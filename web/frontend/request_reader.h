@@ -5,7 +5,7 @@
 // over the bytes a connection has sent so far, with the framing checks it
 // leaves to us, and the Host values that name this machine.
 
-#include "web/frontend/http_kit.h"
+#include "web/frontend/request.h"
 
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -17,7 +17,8 @@ namespace http_kit {
 // One request's parser over the bytes a connection has sent so far.
 class RequestReader {
 public:
-    explicit RequestReader(const Limits& limits);
+    // `bound`, when not null, must outlive the reader (BodyBound).
+    explicit RequestReader(const Limits& limits, const BodyBound* bound = nullptr);
 
     // Feeds what is pending (consumed bytes are taken off); a ParseResult.
     int feed(std::string& pending);
@@ -29,9 +30,16 @@ public:
     void fill(Request& request);
 
 private:
+    int feedFrom(const std::string& pending, std::size_t& offset);
+    int boundBody();
+    // Method, path, query and header fields, without the body.
+    void fillHead(Request& request) const;
+
     boost::beast::http::request_parser<boost::beast::http::string_body> parser_;
     bool framingChecked_ = false;
     std::size_t headerLimit_;
+    std::size_t bodyLimit_;
+    const BodyBound* bound_;
     // Bytes the parser took after the header: a chunked body's framing
     // (chunk lines, trailer) is what of them is not body.
     std::size_t afterHeader_ = 0;

@@ -30,6 +30,36 @@ bool parse_cookie_header(const std::string& header, std::map<std::string, std::s
     }
 }
 
+const std::string* CookieHeader::sessionId() const {
+    if (!wellFormed) return nullptr;
+    auto id = cookies.find("sessionID");
+    return id == cookies.end() ? nullptr : &id->second;
+}
+
+CookieHeader read_cookie_header(const std::string* header) {
+    CookieHeader read;
+    read.present = header && !header->empty();
+    read.wellFormed = read.present && parse_cookie_header(*header, read.cookies);
+    if (!read.wellFormed) read.cookies.clear();
+    return read;
+}
+
+void SessionTable::publish_logged_in() {
+    const WebSession* active = nullptr;
+    for (const auto& entry : table_)
+        if (entry.second.active) active = &entry.second;
+    std::lock_guard<std::mutex> guard(publishedMutex_);
+    loggedInId_ = active ? id_of(*active) : std::string();
+    loggedInExpiry_ = active ? active->expiry : std::chrono::system_clock::time_point();
+}
+
+bool SessionTable::names_logged_in(const CookieHeader& cookies) const {
+    const std::string* id = cookies.sessionId();
+    if (!id) return false;
+    std::lock_guard<std::mutex> guard(publishedMutex_);
+    return !loggedInId_.empty() && constant_time_equal(loggedInId_, *id) && now() < loggedInExpiry_;
+}
+
 std::string SessionTable::new_id() { return random_token(16); }
 
 std::string SessionTable::new_token() { return random_token(16); }
@@ -52,12 +82,13 @@ WebSession* SessionTable::find(const std::string& id) {
 
 bool SessionTable::touch_session(WebSession& session) {
     auto t = now();
-    if (t < session.expiry) {
+    const bool live = t < session.expiry;
+    if (live)
         session.expiry = t + std::chrono::seconds(lifetimeSeconds);
-        return true;
-    }
-    session.active = false;
-    return false;
+    else
+        session.active = false;
+    publish_logged_in();
+    return live;
 }
 
 void SessionTable::evict_oldest_session() {
@@ -93,6 +124,7 @@ void SessionTable::activate_session(WebSession*& session) {
     record.expiry = now() + std::chrono::seconds(lifetimeSeconds);
     record.csrf_token = new_token();
     session = &(table_[id] = std::move(record));
+    publish_logged_in();
 }
 
 int SessionTable::add_session_with_id(WebSession*& session, const std::string& id) {
@@ -107,37 +139,33 @@ int SessionTable::add_session_with_id(WebSession*& session, const std::string& i
     return session_restored;
 }
 
-SessionTable::Standing SessionTable::standing(const std::string* cookieHeader) const {
-    std::map<std::string, std::string> cookies;
-    if (!cookieHeader || cookieHeader->empty() || !parse_cookie_header(*cookieHeader, cookies)) return standing_other;
-    auto id = cookies.find("sessionID");
-    if (id == cookies.end()) return standing_other;
+SessionTable::Standing SessionTable::standing(const CookieHeader& cookies) const {
+    const std::string* id = cookies.sessionId();
+    if (!id) return standing_other;
     const WebSession* found = nullptr;
     for (const auto& entry : table_)
-        if (constant_time_equal(entry.first, id->second)) found = &entry.second;
+        if (constant_time_equal(entry.first, *id)) found = &entry.second;
     if (found) return found->active && now() < found->expiry ? standing_logged_in : standing_other;
     std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
-    if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, id->second)) return standing_restorable;
+    if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, *id)) return standing_restorable;
     return standing_other;
 }
 
-int SessionTable::checkSession(const std::string* cookieHeader, WebSession*& session) {
+int SessionTable::checkSession(const CookieHeader& cookies, WebSession*& session) {
     session = nullptr;
-    if (!cookieHeader || cookieHeader->empty()) {
+    if (!cookies.present) {
         int rc = create_session(session);
         return rc == 0 ? session_login : rc;
     }
-    std::map<std::string, std::string> cookies;
-    if (!parse_cookie_header(*cookieHeader, cookies)) return session_malformed;
-    auto id = cookies.find("sessionID");
-    if (id == cookies.end()) return session_malformed;
-    WebSession* entry = find(id->second);
+    const std::string* id = cookies.sessionId();
+    if (!id) return session_malformed;
+    WebSession* entry = find(*id);
     if (!entry) {
         std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
         // The identifier of the earlier front end's session admits one browser
         // once: it is replaced at once by a fresh identifier.
-        if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, id->second)) {
-            int rc = add_session_with_id(session, id->second);
+        if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, *id)) {
+            int rc = add_session_with_id(session, *id);
             if (rc == session_restored) restoreUsed_ = true;
             return rc;
         }
@@ -145,7 +173,7 @@ int SessionTable::checkSession(const std::string* cookieHeader, WebSession*& ses
     }
     session = entry;
     std::string keep = id_of(*entry);
-    entry->cookies = cookies;
+    entry->cookies = cookies.cookies;
     entry->cookies["sessionID"] = keep;
     if (entry->active && touch_session(*entry)) return session_active;
     return session_login;

@@ -6,10 +6,9 @@
 // (active). Identifiers and form tokens come from the OS random source and
 // are compared in constant time.
 
-#include "web/frontend/http_kit.h"
-
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace web {
@@ -31,6 +30,17 @@ enum SessionResult {
     session_restored = 6,      // the identifier of "QM_WEB_UI_SESSION_ID", now active
 };
 
+// A request's Cookie header, read whole before the session table is looked
+// at, so that the table's lock is held for the lookup alone.
+struct CookieHeader {
+    bool present = false;     // a header that is not empty
+    bool wellFormed = false;  // parse_cookie_header took it
+    std::map<std::string, std::string> cookies;
+    // The "sessionID" cookie of a well-formed header, or nullptr.
+    const std::string* sessionId() const;
+};
+CookieHeader read_cookie_header(const std::string* header);
+
 class SessionTable {
 public:
     static constexpr std::size_t limit = 32;
@@ -43,10 +53,19 @@ public:
         standing_restorable,  // the identifier of the earlier front end's session, unused yet
         standing_other,       // no session, or one that has to log in
     };
-    Standing standing(const std::string* cookieHeader) const;
+    Standing standing(const CookieHeader& cookies) const;
+    Standing standing(const std::string* cookieHeader) const { return standing(read_cookie_header(cookieHeader)); }
 
     // Finds or makes the session of a request's Cookie header (null: none).
-    int checkSession(const std::string* cookieHeader, WebSession*& session);
+    int checkSession(const CookieHeader& cookies, WebSession*& session);
+    int checkSession(const std::string* cookieHeader, WebSession*& session) {
+        return checkSession(read_cookie_header(cookieHeader), session);
+    }
+
+    // Whether the cookies name the session logged in, within its lifetime.
+    // Unlike the rest of the table, safe to ask from any thread at any time
+    // (the server asks it on its loop thread, to bound a request's body).
+    bool names_logged_in(const CookieHeader& cookies) const;
 
     // A new inactive session; 0, or 5 when the table is full.
     int create_session(WebSession*& session);
@@ -70,6 +89,8 @@ public:
 private:
     std::chrono::system_clock::time_point now() const { return std::chrono::system_clock::now() + offset_; }
     bool touch_session(WebSession& session);
+    // Makes what names_logged_in reads match the table.
+    void publish_logged_in();
     void evict_oldest_session();
     WebSession* find(const std::string& id);
     int add_session_with_id(WebSession*& session, const std::string& id);
@@ -79,6 +100,10 @@ private:
     std::map<std::string, WebSession> table_;
     std::chrono::seconds offset_{0};
     bool restoreUsed_ = false;
+
+    mutable std::mutex publishedMutex_;
+    std::string loggedInId_;  // empty: nobody is logged in
+    std::chrono::system_clock::time_point loggedInExpiry_;
 };
 
 // Parses a Cookie header: false when it is malformed (a name not ended by
