@@ -47,11 +47,21 @@ private:
 error cacheError(const char* key) { return error(1, 1, 1, 3) << Messages::get(key); }
 
 // Surrounding white space off, then every "(none)" (rpm's word for a missing
-// epoch or time) out, again after each removal.
+// epoch or time) out, also one that a removal forms ("((none)none)").
+// One pass: each character is copied once, and a copy that ends in "(none)"
+// drops it. "(none)" cannot overlap itself, so this leaves what removing
+// occurrences one by one would leave, in time linear in the line.
 void cleanLine(std::string& line) {
+    static const char kNone[] = "(none)";
+    constexpr std::size_t kNoneSize = sizeof kNone - 1;
     line = trim_copy(line);
-    for (std::string::size_type pos = line.find("(none)"); pos != std::string::npos; pos = line.find("(none)"))
-        line.erase(pos, 6);
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < line.size(); ++in) {
+        line[out++] = line[in];
+        if (line[in] == ')' && out >= kNoneSize && line.compare(out - kNoneSize, kNoneSize, kNone) == 0)
+            out -= kNoneSize;
+    }
+    line.resize(out);
 }
 
 // Sizes and times are 64-bit (package files above 2 GiB and dates past 2038

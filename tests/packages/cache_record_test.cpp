@@ -125,6 +125,35 @@ TEST(CacheRecordRead, LongLinesStayWhole) {
     EXPECT_EQ(longTarget, link->linkText());
 }
 
+// rpm's "(none)" leaves a line in one pass over it: a server's record may
+// repeat it millions of times, or nest it so that each removal forms the next
+// one. Both shapes here would take many minutes if each removal searched the
+// line again from its start.
+TEST(CacheRecordRead, NoneMarksLeaveLongLinesInOnePass) {
+    const std::size_t n = 1u << 22;
+    std::string repeated;
+    for (std::size_t i = 0; i < n; ++i) repeated += "(none)";
+    const std::string nested = std::string(n, '(') + [n] {
+        std::string tail;
+        for (std::size_t i = 0; i < n; ++i) tail += "none)";
+        return tail;
+    }();
+    const struct {
+        const char* shape;
+        std::string name;
+        const char* left;
+    } cases[] = {
+        {"repeated", "a" + repeated + "b", "ab"},
+        {"nested", "a" + nested + "b", "ab"},
+        {"nested with one opening too many", "a(" + nested + "b", "a(b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::unique_ptr<Package> p(readRecord("N:" + c.name + "\nV:1\nX:\n"));
+        EXPECT_STREQ(c.left, p->name());
+    }
+}
+
 TEST(CacheRecordRead, UnknownTagWarnsAndGoesOn) {
     test_support::LogCapture log;
     std::unique_ptr<Package> p(readRecord("N:foo\nV:1\nQ:x\nR:bar\nX:\n"));
