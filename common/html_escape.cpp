@@ -70,7 +70,8 @@ std::string script_literal_escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     char buf[8];
-    for (char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (ch) {
             case '\\': out += "\\\\"; continue;
@@ -84,22 +85,17 @@ std::string script_literal_escape(const std::string& text) {
             case '&': out += "\\x26"; continue;
             default: break;
         }
-        if (c < 0x20 || c == 0x7F) {
+        // U+2028 and U+2029 end a line in older script engines: a literal must
+        // not hold them raw.
+        if (c == 0xE2 && i + 2 < text.size() && text[i + 1] == '\x80' &&
+            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (c < 0x20 || c == 0x7F) {
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
         } else {
             out += ch;
-        }
-    }
-    // U+2028 and U+2029 end a line in older script engines: a literal must
-    // not hold them raw.
-    std::string::size_type at = 0;
-    while ((at = out.find("\xE2\x80", at)) != std::string::npos) {
-        if (at + 2 < out.size() && (out[at + 2] == '\xA8' || out[at + 2] == '\xA9')) {
-            out.replace(at, 3, out[at + 2] == '\xA8' ? "\\u2028" : "\\u2029");
-            at += 6;
-        } else {
-            at += 2;
         }
     }
     return out;

@@ -81,6 +81,22 @@ TEST(HtmlEscapeTest, ScriptLiteral) {
     EXPECT_EQ(script_literal_escape(std::string("a\0b", 3)), "a\\x00b");
 }
 
+// A catalog text full of line separators is escaped in one pass: with each
+// one replaced where it stood, this many would take many minutes.
+TEST(HtmlEscapeTest, ScriptLiteralOfManyLineSeparatorsInOnePass) {
+    const std::size_t n = 1u << 22;
+    std::string in, expected;
+    in.reserve(n * 7);
+    expected.reserve(n * 13);
+    for (std::size_t i = 0; i < n; ++i) {
+        in += i % 2 ? "\xe2\x80\xa9" : "\xe2\x80\xa8";
+        in += "\xe2\x80";  // the start of one, cut short by the next
+        expected += i % 2 ? "\\u2029" : "\\u2028";
+        expected += "\xe2\x80";
+    }
+    EXPECT_TRUE(script_literal_escape(in) == expected);
+}
+
 // Whatever the input, the escaped forms hold none of the characters that
 // would end the place they are written in.
 TEST(HtmlEscapeTest, NoByteEndsItsPlace) {
