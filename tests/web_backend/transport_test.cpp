@@ -57,6 +57,59 @@ TEST(WebUiFrame, CompletenessOfReceivedBuffers) {
     EXPECT_EQ(webui_frame::encode("\xc3\xa4"), "2\n\xc3\xa4");
 }
 
+// The blanks before the count are bytes of the frame: with the payload they
+// stay within the cap. The count's digits are bounded too, leading zeros
+// included.
+TEST(WebUiFrame, LeadingBlanksAndCountDigitsAreBounded) {
+    const std::size_t cap = 16;
+    const struct {
+        std::string buffer;
+        webui_frame::State state;
+        const char* why;
+    } cases[] = {
+        {std::string(16, ' '), webui_frame::State::Incomplete, ""},
+        {std::string(17, ' '), webui_frame::State::Invalid, "more than 16 blank bytes precede the byte count"},
+        {std::string(12, '\n') + "4\nabcd", webui_frame::State::Complete, ""},
+        {std::string(13, '\n') + "4\nabcd", webui_frame::State::Invalid,
+         "the leading blanks and the announced length exceed 16 bytes"},
+        {"16\n" + std::string(16, 'a'), webui_frame::State::Complete, ""},
+        {std::string(20, '0') + "3\nabc", webui_frame::State::Invalid, "the byte count is longer than 20 digits"},
+        {std::string(19, '0') + "3\nabc", webui_frame::State::Complete, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        std::string why;
+        EXPECT_EQ(static_cast<int>(webui_frame::check(c.buffer, cap, &why)), static_cast<int>(c.state));
+        EXPECT_EQ(why, c.why);
+    }
+}
+
+// A frame read as it trickles in, one byte a read: every byte is looked at
+// once. Blanks up to the 4 MiB cap were skipped again after every read, which
+// this many reads would have taken hours to get through.
+TEST(WebUiFrame, ReaderLooksAtEachByteOnce) {
+    const std::string frame = std::string(webui_frame::kMaxRequestBytes - 5, ' ') + "5\nhello";
+    webui_frame::Reader reader(webui_frame::kMaxRequestBytes);
+    webui_frame::State state = webui_frame::State::Incomplete;
+    std::size_t fed = 0;
+    for (; fed < frame.size() && state == webui_frame::State::Incomplete; ++fed)
+        state = reader.add(&frame[fed], 1);
+    EXPECT_EQ(fed, frame.size());
+    ASSERT_EQ(static_cast<int>(state), static_cast<int>(webui_frame::State::Complete));
+    EXPECT_EQ(reader.payload(), "hello");
+
+    // Its blanks and payload fill the cap exactly: one blank more is over it,
+    // found as the count's digit arrives.
+    const std::string over = " " + frame;
+    reader.clear();
+    std::string why;
+    for (fed = 0; fed < over.size(); ++fed)
+        if (reader.add(&over[fed], 1, &why) == webui_frame::State::Invalid) break;
+    EXPECT_EQ(fed, webui_frame::kMaxRequestBytes - 4);
+    EXPECT_EQ(why, "the leading blanks and the announced length exceed " +
+                       std::to_string(webui_frame::kMaxRequestBytes) + " bytes");
+}
+
 // A connection to the socket at `path`; -1 when it cannot be made.
 int connectTo(const std::string& path, bool nonBlocking = false) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);

@@ -97,30 +97,56 @@ void connectBefore(int fd, const struct sockaddr_un& address, std::chrono::stead
 
 std::string encode(const std::string& payload) { return std::to_string(payload.size()) + "\n" + payload; }
 
-State check(const std::string& buffer, std::size_t cap, std::string* why) {
-    std::size_t at = 0;
-    while (at < buffer.size() && std::isspace(static_cast<unsigned char>(buffer[at]))) ++at;
-    const std::size_t digitsStart = at;
-    unsigned long long count = 0;
-    while (at < buffer.size() && buffer[at] >= '0' && buffer[at] <= '9') {
-        count = count * 10 + static_cast<unsigned>(buffer[at] - '0');
-        if (count > cap) {
-            if (why) *why = "the announced length exceeds " + std::to_string(cap) + " bytes";
-            return State::Invalid;
-        }
-        ++at;
-    }
-    if (at == buffer.size()) return State::Incomplete;  // the count may go on
-    if (at == digitsStart) {
-        if (why) *why = "the frame does not begin with a byte count";
+State Reader::invalid(const std::string& text, std::string* why) {
+    invalid_ = text;
+    if (why) *why = invalid_;
+    return State::Invalid;
+}
+
+void Reader::clear() { *this = Reader(cap_); }
+
+State Reader::add(const char* data, std::size_t size, std::string* why) {
+    if (!invalid_.empty()) {
+        if (why) *why = invalid_;
         return State::Invalid;
     }
-    ++at;  // the character after the count, a newline
-    const unsigned long long have = buffer.size() - at;
-    if (have < count) return State::Incomplete;
-    if (have == count) return State::Complete;
-    if (why) *why = "the frame carries more bytes than it announced";
-    return State::Invalid;
+    buffer_.append(data, size);
+    if (payloadStart_ == 0) {
+        // Blanks before the count are bytes of the frame like any other.
+        while (!pastBlanks_ && scanned_ < buffer_.size()) {
+            if (!std::isspace(static_cast<unsigned char>(buffer_[scanned_]))) {
+                pastBlanks_ = true;
+                digitsStart_ = scanned_;
+                break;
+            }
+            if (++scanned_ > cap_)
+                return invalid("more than " + std::to_string(cap_) + " blank bytes precede the byte count", why);
+        }
+        if (!pastBlanks_) return State::Incomplete;
+        for (; scanned_ < buffer_.size(); ++scanned_) {
+            const char c = buffer_[scanned_];
+            if (c < '0' || c > '9') break;
+            if (scanned_ - digitsStart_ >= kMaxCountDigits)
+                return invalid("the byte count is longer than " + std::to_string(kMaxCountDigits) + " digits", why);
+            count_ = count_ * 10 + static_cast<unsigned>(c - '0');
+            if (count_ + digitsStart_ > cap_)
+                return invalid("the leading blanks and the announced length exceed " + std::to_string(cap_) +
+                                   " bytes",
+                               why);
+        }
+        if (scanned_ == buffer_.size()) return State::Incomplete;  // the count may go on
+        if (scanned_ == digitsStart_) return invalid("the frame does not begin with a byte count", why);
+        payloadStart_ = scanned_ + 1;  // past the character after the count, a newline
+    }
+    const unsigned long long have = buffer_.size() - payloadStart_;
+    if (have < count_) return State::Incomplete;
+    if (have == count_) return State::Complete;
+    return invalid("the frame carries more bytes than it announced", why);
+}
+
+State check(const std::string& buffer, std::size_t cap, std::string* why) {
+    Reader reader(cap);
+    return reader.add(buffer.data(), buffer.size(), why);
 }
 
 std::string payload(const std::string& buffer) {
@@ -165,7 +191,8 @@ std::string exchange(const std::string& path, const std::string& request, int an
         written += static_cast<std::size_t>(n);
     }
 
-    std::string buffer;
+    Reader answer(kMaxAnswerBytes);
+    State state = State::Incomplete;
     char piece[65536];
     for (;;) {
         if (!waitFor(socket.get(), POLLIN, deadline))
@@ -176,15 +203,15 @@ std::string exchange(const std::string& path, const std::string& request, int an
             fail("ERROR reading from socket: ", errno);
         }
         if (n == 0) break;
-        buffer.append(piece, static_cast<std::size_t>(n));
         std::string why;
-        if (check(buffer, kMaxAnswerBytes, &why) == State::Invalid) failText("Backend answer refused: " + why);
+        state = answer.add(piece, static_cast<std::size_t>(n), &why);
+        if (state == State::Invalid) failText("Backend answer refused: " + why);
     }
-    if (buffer.empty()) failText("Backend closed the connection without an answer");
-    if (check(buffer, kMaxAnswerBytes) != State::Complete) failText("Backend answer is incomplete");
+    if (answer.buffer().empty()) failText("Backend closed the connection without an answer");
+    if (state != State::Complete) failText("Backend answer is incomplete");
     const int fd = socket.release();
     if (::close(fd) != 0) fail("Can't close connection: ", errno);
-    return payload(buffer);
+    return answer.payload();
 }
 
 }  // namespace webui_frame

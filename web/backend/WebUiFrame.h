@@ -40,10 +40,44 @@ std::string encode(const std::string& payload);
 enum class State {
     Incomplete,  // more bytes are to come
     Complete,    // the buffer holds exactly one frame
-    Invalid,     // no count, a count over the cap, or bytes beyond the count
+    Invalid,     // no count, blanks and count over the cap, or bytes beyond the count
 };
 
-// Looks at a received buffer. `why` tells what is wrong for Invalid.
+// A frame as its bytes arrive, looked at once each: the blanks before the
+// count are skipped once and count against the cap like the payload, the
+// count's digits are read once (at most kMaxCountDigits of them).
+class Reader {
+public:
+    explicit Reader(std::size_t cap) : cap_(cap) {}
+
+    // Appends the bytes and tells where the frame stands; `why` tells what is
+    // wrong for Invalid. Once Invalid, the frame stays so.
+    State add(const char* data, std::size_t size, std::string* why = nullptr);
+    // The bytes received so far.
+    const std::string& buffer() const { return buffer_; }
+    // The payload of a complete frame (the bytes after the count's line).
+    std::string payload() const { return buffer_.substr(payloadStart_); }
+    // Ready for the next frame.
+    void clear();
+
+private:
+    State invalid(const std::string& text, std::string* why);
+
+    std::size_t cap_;
+    std::string buffer_;
+    std::size_t scanned_ = 0;        // bytes before this are read
+    std::size_t digitsStart_ = 0;    // where the count begins, once the blanks are past
+    bool pastBlanks_ = false;
+    unsigned long long count_ = 0;
+    std::size_t payloadStart_ = 0;   // 0 until the count's line has ended
+    std::string invalid_;            // why, once Invalid
+};
+
+// A count longer than this is refused: the caps need no more digits, and
+// leading zeros must not run on.
+constexpr std::size_t kMaxCountDigits = 20;
+
+// Looks at a whole received buffer at once (see Reader).
 State check(const std::string& buffer, std::size_t cap, std::string* why = nullptr);
 
 // The payload of a complete frame (the bytes after the count's line).

@@ -36,7 +36,7 @@ public:
     ~tcp() override;
 
     void waitRequest() override;
-    std::string getPayload() override { return webui_frame::payload(buffer_); }
+    std::string getPayload() override { return request_.payload(); }
     void sendAnswer(const std::string& xml) override;
     std::string request(const std::string& xml) override { return webui_frame::exchange(path_, xml); }
 
@@ -51,7 +51,7 @@ private:
     int listenSocket_ = -1;
     int clientSocket_ = -1;
     pid_t owner_ = 0;  // the process that made the socket file, the only one to remove it
-    std::string buffer_;
+    webui_frame::Reader request_{webui_frame::kMaxRequestBytes};
 };
 
 namespace {
@@ -186,7 +186,7 @@ void WebUiTransport::tcp::listen() {
 void WebUiTransport::tcp::dropClient() {
     if (clientSocket_ >= 0) ::close(clientSocket_);
     clientSocket_ = -1;
-    buffer_.clear();
+    request_.clear();
 }
 
 // Only a peer of our own user may hand us commands.
@@ -257,9 +257,8 @@ void WebUiTransport::tcp::waitRequest() {
                 continue;
             }
             idleEnd = Clock::now() + std::chrono::seconds(idleSeconds_);
-            buffer_.append(piece, static_cast<std::size_t>(n));
             std::string why;
-            switch (webui_frame::check(buffer_, webui_frame::kMaxRequestBytes, &why)) {
+            switch (request_.add(piece, static_cast<std::size_t>(n), &why)) {
             case webui_frame::State::Complete: return;
             case webui_frame::State::Incomplete: continue;
             case webui_frame::State::Invalid:
