@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -43,11 +44,14 @@ class NestingScan {
 public:
     explicit NestingScan(const char* text) : text_(text), p_(text) {}
 
-    // The offset of the element start that opens level kMaxNesting + 1, or
-    // -1 when the text stays within the limit.
-    long tooDeepAt() {
+    // The offset of the first thing over a limit: the element start that
+    // opens level kMaxNesting + 1, or the attribute number kMaxAttributes + 1
+    // of an element; -1 when the text stays within the limits. `why` says
+    // which limit.
+    long refusedAt(std::string& why) {
         document();
-        return tooDeep_;
+        why = why_;
+        return refusedAt_;
     }
 
 private:
@@ -174,14 +178,13 @@ private:
         const int outer = depth_;
         for (;;) {
             // At a '<' that starts an element.
-            if (++depth_ > kMaxNesting) {
-                tooDeep_ = static_cast<long>(p_ - text_);
-                return false;
-            }
+            if (++depth_ > kMaxNesting)
+                return refuse("Elements are nested deeper than " + std::to_string(kMaxNesting) + " levels");
             ++p_;
             skipSpace();
             if (!name()) return false;
             bool content = false;
+            int attributes = 0;
             while (!content) {
                 skipSpace();
                 if (!*p_) return false;
@@ -194,6 +197,8 @@ private:
                 if (*p_ == '>') {
                     ++p_;
                     content = true;
+                } else if (++attributes > kMaxAttributes) {
+                    return refuse("An element has more than " + std::to_string(kMaxAttributes) + " attributes");
                 } else if (!attribute()) {
                     return false;
                 }
@@ -229,10 +234,18 @@ private:
         }
     }
 
+    // Stops the scan at the current place.
+    bool refuse(const std::string& why) {
+        refusedAt_ = static_cast<long>(p_ - text_);
+        why_ = why;
+        return false;
+    }
+
     const char* text_;
     const char* p_;
     int depth_ = 0;
-    long tooDeep_ = -1;
+    long refusedAt_ = -1;
+    std::string why_;
 };
 
 // Row and column (from 1) of a byte offset, columns counted in characters.
@@ -267,6 +280,12 @@ void normalizeLineEnds(std::string& text) {
     text.resize(out);
 }
 
+parse_err tooLarge() {
+    return parse_err(TiXmlBase::TIXML_ERROR, "The document is larger than " + std::to_string(kMaxDocumentBytes) +
+                                                 " bytes",
+                     0, 0);
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -277,6 +296,7 @@ struct FileCloser {
 void parsePadded(TiXmlDocument& document, std::string& text) {
     document.Clear();
     document.ClearError();
+    if (text.size() > kMaxDocumentBytes) throw tooLarge();
 
     auto checkUtf8 = [&text](const std::string& checked) {
         const std::size_t fault = utf8_fault(checked);
@@ -292,11 +312,9 @@ void parsePadded(TiXmlDocument& document, std::string& text) {
     checkUtf8(text);
 
     text.append(kPadding, '\0');
-    const long deep = NestingScan(text.c_str()).tooDeepAt();
-    if (deep >= 0)
-        throw refusal(TiXmlBase::TIXML_ERROR,
-                      "Elements are nested deeper than " + std::to_string(kMaxNesting) + " levels", text,
-                      static_cast<std::size_t>(deep));
+    std::string why;
+    const long refused = NestingScan(text.c_str()).refusedAt(why);
+    if (refused >= 0) throw refusal(TiXmlBase::TIXML_ERROR, why, text, static_cast<std::size_t>(refused));
 
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     // TinyXML keeps locations from 0 internally; ErrorRow() and ErrorCol()
@@ -324,11 +342,18 @@ Document::Document(const std::string& path) : TiXmlDocument(path) {
     // large catalog on the way to the parser.
     std::string text;
     struct stat st;
-    if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (static_cast<std::uint64_t>(st.st_size) > kMaxDocumentBytes) throw tooLarge();
         text.reserve(static_cast<std::size_t>(st.st_size) + kPadding);
+    }
+    // A file that grows while it is read, or is no regular file, is held to
+    // the bound as it comes.
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (n > kMaxDocumentBytes - text.size()) throw tooLarge();
+        text.append(buffer, n);
+    }
     if (std::ferror(file.get())) throw parse_err(TIXML_ERROR_OPENING_FILE, std::strerror(errno), 0, 0);
     normalizeLineEnds(text);
     parsePadded(*this, text);

@@ -13,6 +13,7 @@
 // The layer admits only well-formed UTF-8 without NUL bytes, nested at most
 // kMaxNesting elements deep.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -46,17 +47,28 @@ struct parse_err : err {
 // dozen levels; the parser's stack lasts for some ten thousand.
 constexpr int kMaxNesting = 256;
 
+// The most attributes one element may have. Real elements have a handful;
+// the parser checks each new attribute against all earlier ones of its
+// element, so their number must stay small.
+constexpr int kMaxAttributes = 256;
+
+// The largest text a document may have: far above the largest catalogs and
+// repository lists, and the parsed tree takes several times as much memory.
+constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
+
 // Parses `text` into `document` (emptied first), as UTF-8. Throws parse_err
-// when the text is not well-formed UTF-8, holds a NUL byte or nests elements
-// deeper than kMaxNesting (TinyXML never sees such a text), or when TinyXML
-// cannot parse it.
+// when the text is longer than kMaxDocumentBytes, is not well-formed UTF-8,
+// holds a NUL byte, nests elements deeper than kMaxNesting or gives an
+// element more than kMaxAttributes attributes (TinyXML never sees such a
+// text), or when TinyXML cannot parse it.
 void parseText(TiXmlDocument& document, const std::string& text);
 
 class Document : public TiXmlDocument {
 public:
     // Loads and parses the file; throws err (-1) when it is missing or a
-    // directory, parse_err when it cannot be read or parsed (see parseText;
-    // line ends are read as TinyXML's own file loading reads them).
+    // directory, parse_err when it cannot be read, is larger than
+    // kMaxDocumentBytes (found before it is read) or cannot be parsed (see
+    // parseText; line ends are read as TinyXML's own file loading reads them).
     explicit Document(const std::string& path);
     ~Document() override;
 

@@ -1,8 +1,8 @@
 // Status server requests: any peer can send one, and it is parsed before the
 // cookie is checked. Besides crashes, checks that the guarded parse never
-// hands TinyXML a text it nests deeper than the limit (the nesting scan must
-// never count less than TinyXML builds). Run inside tests/sandbox.sh: an
-// answer attaches the shared status area.
+// hands TinyXML a text it nests deeper, or gives an element more attributes,
+// than the limits (the scan must never count less than TinyXML builds). Run
+// inside tests/sandbox.sh: an answer attaches the shared status area.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,18 +16,25 @@
 
 namespace {
 
-// The deepest element nesting of the document, walked without recursion.
-int depthOf(const TiXmlNode* root) {
+// The deepest element nesting of the document and the most attributes of
+// one of its elements, walked without recursion.
+std::pair<int, int> depthAndAttributesOf(const TiXmlNode* root) {
     int deepest = 0;
+    int most = 0;
     std::vector<std::pair<const TiXmlNode*, int>> open{{root, 0}};
     while (!open.empty()) {
         const auto [node, depth] = open.back();
         open.pop_back();
         if (depth > deepest) deepest = depth;
+        if (const TiXmlElement* element = node->ToElement()) {
+            int attributes = 0;
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++attributes;
+            if (attributes > most) most = attributes;
+        }
         for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
             if (child->Type() == TiXmlNode::TINYXML_ELEMENT) open.emplace_back(child, depth + 1);
     }
-    return deepest;
+    return {deepest, most};
 }
 
 }  // namespace
@@ -42,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const tinybind::err&) {
         }
         // Even a document TinyXML gave up on keeps what it built.
-        if (depthOf(&document) > tinybind::kMaxNesting) std::abort();
+        const auto [depth, attributes] = depthAndAttributesOf(&document);
+        if (depth > tinybind::kMaxNesting || attributes > tinybind::kMaxAttributes) std::abort();
     }
     answerStatusRequest(request);
     return 0;

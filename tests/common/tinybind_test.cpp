@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,18 @@ std::string repeated(const std::string& piece, int times) {
     return text;
 }
 
+// `count` attributes of distinct names, each eight bytes long while the
+// names have three digits (" a000=''").
+std::string attributes(int count) {
+    std::string text;
+    char name[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, " a%03d=''", i);
+        text += name;
+    }
+    return text;
+}
+
 // Texts TinyXML must never see, refused with the place of the fault; the
 // same checks hold for a file (Document) and a text (parseText).
 TEST_F(TinybindTest, HostileTextsAreRefusedBeforeTheParser) {
@@ -196,6 +209,12 @@ TEST_F(TinybindTest, HostileTextsAreRefusedBeforeTheParser) {
         // swallows an end tag on the way: the element stays open.
         {"end tags swallowed by references", repeated("<a>&#x</a>x1;", 257), TiXmlBase::TIXML_ERROR,
          "Elements are nested deeper than 256 levels", 1, 3329},
+        // The parser checks each attribute against all earlier ones of its
+        // element: a million of them would take it hours.
+        {"257 attributes", "<r" + attributes(257) + "/>", TiXmlBase::TIXML_ERROR,
+         "An element has more than 256 attributes", 1, 2052},
+        {"a million attributes", "<r>\n <e" + attributes(1000000) + "/></r>", TiXmlBase::TIXML_ERROR,
+         "An element has more than 256 attributes", 2, 2053},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +248,8 @@ TEST_F(TinybindTest, NestingUpToTheLimitAndMarkupInsideOtherNodesParse) {
              repeated("<!-- <a><a> --><![CDATA[<a><a>]]><e v='<a>' w=\"<b>\"/><?pi <a> ?><!DOCTYPE <a>>", 300) +
              "</r>"},
         {"multi-byte text", "<r>\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80</r>"},
+        {"256 attributes, each element its own", "<r" + attributes(256) + ">" + repeated("<a" + attributes(256) + "/>", 8) +
+                                                     "</r>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +257,24 @@ TEST_F(TinybindTest, NestingUpToTheLimitAndMarkupInsideOtherNodesParse) {
         EXPECT_NO_THROW(tinybind::parseText(document, c.text));
         EXPECT_NE(document.RootElement(), nullptr);
     }
+}
+
+// A document over the size bound is refused before it is read or parsed;
+// what is not a regular file is held to the bound as it is read.
+TEST_F(TinybindTest, DocumentsLargerThanTheBoundAreRefused) {
+    const std::string why = "The document is larger than " + std::to_string(tinybind::kMaxDocumentBytes) + " bytes";
+    const std::string sparse = dir + "/large.xml";
+    { std::ofstream(sparse) << "<r/>"; }
+    fs::resize_file(sparse, tinybind::kMaxDocumentBytes + 1);
+    for (const std::string& path : {sparse, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const tinybind::err e = caught([&] { tinybind::Document d(path); });
+        EXPECT_EQ(e.code, TiXmlBase::TIXML_ERROR);
+        EXPECT_EQ(e.text, why);
+    }
+    TiXmlDocument document;
+    const tinybind::err e = caught([&] { tinybind::parseText(document, std::string(tinybind::kMaxDocumentBytes + 1, ' ')); });
+    EXPECT_EQ(e.text, why);
 }
 
 TEST_F(TinybindTest, FirstChild) {
