@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/error.h"
@@ -38,7 +40,24 @@ PrivateTempDir::~PrivateTempDir() {
 
 std::string PrivateTempDir::file(const std::string& name) const { return path_ + "/" + name; }
 
-void zcatInto(const std::string& compressed, const std::string& target) {
-    // "--": a path that begins with '-' is still a file name to zcat.
-    exec_checked("zcat -- " + shell_quote(compressed) + " > " + shell_quote(target), false, true);
+void zcatInto(const std::string& compressed, const std::string& target, std::uint64_t maxBytes) {
+    // The shell's file size limit (in blocks of 512 bytes) ends zcat once its
+    // output grows past the bound, instead of after the whole bomb; what it
+    // wrote by then tells the bound's refusal from any other failure.
+    const std::uint64_t blocks = maxBytes / 512 + 1;
+    auto refuseOversize = [&] {
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+            throw error(1, 1, 1, 2) << "The file " << compressed << " unpacks to more than " << maxBytes << " bytes";
+    };
+    try {
+        // "--": a path that begins with '-' is still a file name to zcat.
+        exec_checked("ulimit -f " + std::to_string(blocks) + " && zcat -- " + shell_quote(compressed) + " > " +
+                         shell_quote(target),
+                     false, true);
+    } catch (const error&) {
+        refuseOversize();
+        throw;
+    }
+    refuseOversize();
 }

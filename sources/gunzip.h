@@ -8,6 +8,7 @@
 // would then overwrite as root, or read by others while we parse it; a fresh
 // 0700 directory per use avoids both.
 
+#include <cstdint>
 #include <string>
 
 // A new directory (mode 0700) below /tmp, removed with its contents when the
@@ -29,8 +30,16 @@ private:
     std::string path_;
 };
 
+// The most bytes a downloaded file may unpack to: far above the largest
+// headers files and repository lists, while a small download that unpacks
+// without end is stopped.
+constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t(1) << 30;
+
 // Runs zcat on `compressed` with its output in `target`; both paths reach
-// the shell quoted. Throws the command runner's `error` when zcat fails.
-void zcatInto(const std::string& compressed, const std::string& target);
+// the shell quoted. zcat is stopped soon after its output passes `maxBytes`;
+// an output over it throws `error` (class 1) saying so. Throws the command
+// runner's `error` when zcat fails otherwise.
+void zcatInto(const std::string& compressed, const std::string& target,
+              std::uint64_t maxBytes = kMaxUnpackedBytes);
 
 #endif
