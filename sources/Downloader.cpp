@@ -147,12 +147,26 @@ int CurlDownloader::progress(void* clientData, curl_off_t totalToDownload, curl_
     return take_pending_termination() ? 1 : 0;
 }
 
+std::size_t CurlDownloader::write(char* data, std::size_t size, std::size_t count, void* self) {
+    CurlDownloader* d = static_cast<CurlDownloader*>(self);
+    const std::size_t bytes = size * count;
+    if (bytes > d->limits.maxBytes - d->written_) {
+        d->tooLarge_ = true;
+        return 0;
+    }
+    const std::size_t done = std::fwrite(data, 1, bytes, d->stream_);
+    d->written_ += done;
+    return done;
+}
+
 int CurlDownloader::setupOptions(FILE* stream, const std::string& url) {
     CURLcode rc;
 #define MORDIVAL_SETOPT(option, value) \
     if ((rc = curl_->easy_setopt(handle, option, value)) != CURLE_OK) return rc
+    stream_ = stream;
     MORDIVAL_SETOPT(CURLOPT_URL, url.c_str());
-    MORDIVAL_SETOPT(CURLOPT_WRITEDATA, stream);
+    MORDIVAL_SETOPT(CURLOPT_WRITEFUNCTION, &CurlDownloader::write);
+    MORDIVAL_SETOPT(CURLOPT_WRITEDATA, static_cast<void*>(this));
     MORDIVAL_SETOPT(CURLOPT_ERRORBUFFER, errorText_);
     MORDIVAL_SETOPT(CURLOPT_NOPROGRESS, 0L);
     MORDIVAL_SETOPT(CURLOPT_XFERINFODATA, static_cast<void*>(this));
@@ -206,6 +220,10 @@ void CurlDownloader::download() {
             return;
         }
         state = Failed;
+        // More of the same server would bring the same size.
+        if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
+            throw error(1, 1, 1, 2) << msgf("err_pkg_dwnld", shownUrl,
+                                            "the file is larger than " + std::to_string(limits.maxBytes) + " bytes");
         if (result == CURLE_WRITE_ERROR) throw error(4, 1, 1, 2) << Messages::get("err_no_space2");
         if (isHttp) {
             responseCodeUnreadable = curl_->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK;
@@ -216,6 +234,7 @@ void CurlDownloader::download() {
                              << ", retry...";
         sleep_seconds(static_cast<int>(retryPause));
         restartOutput(out);
+        written_ = 0;
         curl_->easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
         --retries;
     }

@@ -23,16 +23,23 @@
 
 #include "common/curl_library.h"
 
+// The largest file a download may bring: far above the largest package, while
+// a server that sends without end cannot fill the disk.
+constexpr std::uint64_t kMaxDownloadBytes = std::uint64_t(4) << 30;
+
 // Limits of one transfer. A stalled server or a dead link must not hang a run:
 // a connection that is not up within connectTimeout seconds fails, and so does
 // a transfer whose speed stays below lowSpeedLimit bytes per second for
 // lowSpeedTime seconds (a server that accepts and never answers included).
 // A transfer that someone waits for in person may also be given a total time.
+// A transfer of more than maxBytes fails at once, without a retry: announced
+// by the server, before any byte is written; otherwise as the bytes pass it.
 struct TransferLimits {
     long connectTimeout = 120;  // seconds
     long lowSpeedLimit = 1;     // bytes per second
     long lowSpeedTime = 60;     // seconds
     long totalTime = 0;         // seconds for the whole transfer; 0: no limit
+    std::uint64_t maxBytes = kMaxDownloadBytes;
 };
 
 class Downloader {
@@ -112,6 +119,10 @@ public:
     // The first libcurl result that is not 0, or 0 when every option was taken.
     int setupOptions(FILE* stream, const std::string& url);
 
+    // libcurl's write function: the bytes into the file while the transfer
+    // stays within limits.maxBytes, 0 (a write error) past it.
+    static std::size_t write(char* data, std::size_t size, std::size_t count, void* self);
+
     // The libcurl progress function: forwards the counts to progressCallback
     // and asks libcurl to abort when a termination request is pending.
     static int progress(void* clientData, curl_off_t totalToDownload, curl_off_t downloaded,
@@ -125,6 +136,9 @@ private:
     const CurlFunctions* curl_ = nullptr;
     std::string credentials_;
     std::string proxyCredentials_;
+    FILE* stream_ = nullptr;
+    std::uint64_t written_ = 0;  // by the current try
+    bool tooLarge_ = false;
 };
 
 #endif

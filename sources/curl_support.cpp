@@ -2,6 +2,9 @@
 
 #include <sys/socket.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace curl_support {
 
 namespace {
@@ -24,6 +27,13 @@ CURLcode setSafetyOptions(const CurlFunctions& curl, CURL* handle, const Transfe
     if ((rc = curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)) != CURLE_OK) return rc;
     if ((rc = curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimit)) != CURLE_OK) return rc;
     if ((rc = curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime)) != CURLE_OK) return rc;
+    // A size the server announces beyond the bound ends the transfer before
+    // its body.
+    constexpr curl_off_t kLargest = std::numeric_limits<curl_off_t>::max();
+    const curl_off_t maxBytes = limits.maxBytes > static_cast<std::uint64_t>(kLargest)
+                                    ? kLargest
+                                    : static_cast<curl_off_t>(limits.maxBytes);
+    if ((rc = curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, maxBytes)) != CURLE_OK) return rc;
     return curl.easy_setopt(handle, CURLOPT_TIMEOUT, limits.totalTime);
 }
 

@@ -11,8 +11,8 @@ namespace curl_support {
 
 // The options that keep a transfer safe: sockets close-on-exec (the commands
 // we run must not inherit a connection), TLS peer and host verification on,
-// no signals (transfers run in more than one thread), the connect time-out
-// and the low-speed limit. The first result that is not CURLE_OK, or CURLE_OK.
+// no signals (transfers run in more than one thread), the connect time-out,
+// the low-speed limit and the bound on an announced size. The first result that is not CURLE_OK, or CURLE_OK.
 CURLcode setSafetyOptions(const CurlFunctions& curl, CURL* handle, const TransferLimits& limits);
 
 // libcurl's own text for a failure when its error buffer stayed empty.

@@ -266,6 +266,40 @@ TEST_F(DownloaderTest, AFullDiskEndsTheTransferWithoutRetry) {
     EXPECT_EQ(http_.count("/bytes/200000"), 1);
 }
 
+// A file over the bound fails once and for all, whether its size is
+// announced or only shows as its bytes arrive.
+TEST_F(DownloaderTest, AFileOverTheSizeBoundIsRefusedWithoutRetry) {
+    setRetryCount(3);
+    const struct {
+        const char* path;
+        bool ok;
+    } cases[] = {
+        {"bytes/1000", true},
+        {"unsized/1000", true},
+        {"bytes/1001", false},
+        {"unsized/1001", false},
+        {"unsized/3000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto d = downloader(c.path);
+        d->limits.maxBytes = 1000;
+        const Outcome o = run([&] { d->download(); });
+        EXPECT_EQ(http_.count(std::string("/") + c.path), 1);
+        if (c.ok) {
+            EXPECT_TRUE(o.ok) << o.text;
+            EXPECT_EQ(output().size(), 1000u);
+            continue;
+        }
+        EXPECT_FALSE(o.ok);
+        EXPECT_FALSE(o.http);
+        EXPECT_EQ(o.text, msgf("err_pkg_dwnld", http_.url() + c.path, "the file is larger than 1000 bytes") + "\n");
+        EXPECT_EQ((std::vector<int>{o.cls, o.repeat, o.sysState, o.support}), (std::vector<int>{1, 1, 1, 2}));
+        EXPECT_LE(output().size(), 1000u);
+    }
+    EXPECT_EQ(countOf(logged(), retryTail), 0) << logged();
+}
+
 TEST_F(DownloaderTest, SetUpFailuresComeBeforeAnyTransfer) {
     // No base URL.
     std::unique_ptr<CurlDownloader> none(new CurlDownloader(dir + "/x", "small.txt"));
