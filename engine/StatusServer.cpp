@@ -64,8 +64,14 @@ bool sameSecret(const std::string& a, const std::string& b) {
 }
 
 std::string answerRequest(const std::string& request, bool remotePeer) {
-    // The request is parsed before the cookie is checked: any peer can send
-    // it, so it goes through the guarded parse like every outside text.
+    // The request is parsed before the cookie is checked: the cookie is an
+    // attribute of the request's root, which a peer may write with either
+    // quote and with character references, and only the parse reads it as
+    // the peer meant it. Any peer can send a request, so it goes through the
+    // guarded parse like every outside text: at most kStatusRequestLimit
+    // bytes, and an element with more than tinybind::kMaxAttributes
+    // attributes is refused by the scan before the parser sees it, so a
+    // request costs time linear in its length.
     TiXmlDocument doc;
     try {
         tinybind::parseText(doc, request);
