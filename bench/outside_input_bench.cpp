@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,13 @@ std::string attributes(std::size_t count) {
     return text;
 }
 
+// A record read from a stream, as the package tools' output and the
+// unpacked headers file are read (a file: glibc's memory streams read long
+// lines in time that grows faster than their length).
 void readRecord(const std::string& record) {
-    FILE* in = fmemopen(const_cast<char*>(record.data()), record.size(), "r");
+    FILE* in = std::tmpfile();
+    std::fwrite(record.data(), 1, record.size(), in);
+    std::rewind(in);
     int lines = 0;
     std::unique_ptr<Package> p(Package::createFromCache(in, lines));
     std::fclose(in);
@@ -90,6 +96,11 @@ struct Reader {
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
+    // Every buffer (up to 32 MiB) from the heap and kept there, at n as at
+    // 8n: with malloc's moving threshold, buffers of one size would reuse
+    // their memory and those of the other pay for fresh pages on every run.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     PrivateTempDir temp("outside-input-bench");
 
     // The headers file: a small gzip download whose one record repeats
@@ -138,7 +149,7 @@ int main(int argc, char** argv) {
         const std::string large = r.input(8 * n);
         const double t1 = timed([&] { r.read(small); });
         const double t8 = timed([&] { r.read(large); });
-        std::printf("%-46s %10zu %10.4f %10.4f %6.1f\n", r.name, n, t1, t8, t8 / t1);
+        std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
     }
     return 0;
 }
