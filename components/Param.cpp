@@ -26,6 +26,7 @@ void Param::setTexts(const std::string& name_, const std::string& description_, 
 void Param::setDefault(const std::string& text) {
     defaultValue = text;
     hasDefault = true;
+    ParamManager::valuesChanged();
 }
 
 void Param::setDetection(TiXmlElement*, bool) {}
@@ -84,6 +85,7 @@ bool Param::setValue(const std::string& text) {
     assign(text);
     valueSet = true;
     lastInputValid = true;
+    ParamManager::valuesChanged();
     return true;
 }
 

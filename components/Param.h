@@ -106,6 +106,18 @@ public:
     std::string errorMessage;
     bool valueSet;
     std::int32_t behaviour;  // a Behaviour
+
+    // The default as last expanded, kept by the settings manager while
+    // nothing it was made of changed (see ParamManager::expandDefault).
+    struct expanded_t {
+        bool kept = false;
+        std::string text;
+        const std::string* locale = nullptr;  // the catalog locale it was made for
+        std::uint64_t values = 0;             // the settings' state it was made of
+        std::uint64_t names = 0;              // for a text with names no setting had
+        bool unknownNames = false;
+    };
+    mutable expanded_t expanded;
 };
 
 typedef std::shared_ptr<Param> ParamPtr;

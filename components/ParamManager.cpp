@@ -6,11 +6,11 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Log.h"
 #include "common/Messages.h"
-#include "common/Regexp.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -22,25 +22,57 @@ namespace {
 
 std::atomic<ParamManager*> currentManager{nullptr};
 
-// The settings whose defaults are being expanded on this thread, innermost
-// last. A reference to one of them inside that expansion would start it
-// again, without end (a default naming its own setting, or two naming each
-// other): such a reference stays as written.
-thread_local std::vector<const Param*> defaultsInExpansion;
+// One default being expanded on this thread.
+struct Expansion {
+    const Param* param;
+    // A reference in it, or in a default it expanded, was left as written
+    // because its setting is being expanded further out: the text depends on
+    // where the expansion started, so it is not kept.
+    bool blocked;
+    // It met a name that no setting had (yet).
+    bool unknownNames;
+};
+
+// The defaults being expanded on this thread, innermost last, and the same
+// settings as a set. A reference to one of them inside that expansion would
+// start it again, without end (a default naming its own setting, or two
+// naming each other): such a reference stays as written.
+thread_local std::vector<Expansion> expansions;
+thread_local std::unordered_set<const Param*> expanding;
 
 class DefaultExpansion {
 public:
-    explicit DefaultExpansion(const Param& param) { defaultsInExpansion.push_back(&param); }
-    ~DefaultExpansion() { defaultsInExpansion.pop_back(); }
+    explicit DefaultExpansion(const Param& param) : param_(param) {
+        expansions.push_back(Expansion{&param, false, false});
+        expanding.insert(&param);
+    }
+    ~DefaultExpansion() {
+        const Expansion done = expansions.back();
+        expansions.pop_back();
+        expanding.erase(&param_);
+        // What the inner default's text depends on, the outer one's does too.
+        if (!expansions.empty()) {
+            expansions.back().blocked |= done.blocked;
+            expansions.back().unknownNames |= done.unknownNames;
+        }
+    }
     DefaultExpansion(const DefaultExpansion&) = delete;
     DefaultExpansion& operator=(const DefaultExpansion&) = delete;
+
+    const Expansion& state() const { return expansions.back(); }
+
+private:
+    const Param& param_;
 };
 
-bool inExpansion(const Param* param) {
-    for (const Param* p : defaultsInExpansion)
-        if (p == param) return true;
-    return false;
-}
+// Changes that void the kept expansions: values and defaults (and which
+// manager is current), and settings that appear under a name some kept
+// expansion looked up in vain.
+std::atomic<std::uint64_t> valuesStamp{1};
+std::atomic<std::uint64_t> namesStamp{1};
+// Guards Param::expanded of every setting: the web wizard reads values from
+// more than one thread.
+std::mutex expandedMutex;
 
 // Bad content of a build description: class 1 (repository), with support.
 error descriptionError(const std::string& text) { return error(1, 1, 1, 3) << text; }
@@ -112,8 +144,11 @@ const std::map<std::string, SettingFactory>& settingFactories() {
 
 // Setting ids: ASCII letters, digits, '_' and '-', the whole text.
 bool validSettingId(const std::string& id) {
-    if (id.find_first_of(std::string("\n\0", 2)) != std::string::npos) return false;
-    return Regexp("^[a-zA-Z0-9_-]+$").match(id.c_str());
+    if (id.empty()) return false;
+    for (const char c : id)
+        if (!(('a' <= c && c <= 'z') || ('A' <= c && c <= 'Z') || ('0' <= c && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
 }
 
 const QmComponent* ownerOf(const checked_pointer<QmComponent>& component) { return &*component; }
@@ -124,7 +159,10 @@ const QmComponent* ownerOf(const checked_pointer<QmComponent>& component) { retu
 
 ParamManager::ParamManager() : ParamManager(get_home_dir()) {}
 
-ParamManager::ParamManager(const std::string& homeDir) : homeDir_(homeDir) { currentManager.store(this); }
+ParamManager::ParamManager(const std::string& homeDir) : homeDir_(homeDir) {
+    currentManager.store(this);
+    valuesChanged();
+}
 
 ParamManager::~ParamManager() {
     try {
@@ -139,6 +177,7 @@ ParamManager::~ParamManager() {
     removeExportedFiles();
     ParamManager* self = this;
     currentManager.compare_exchange_strong(self, nullptr);
+    valuesChanged();
 }
 
 ParamManager* ParamManager::current() { return currentManager.load(); }
@@ -161,8 +200,17 @@ void ParamManager::prepare(ComponentManager&) {}
 
 void ParamManager::loadSettings(checked_pointer<QmComponent> component, TiXmlElement* settings) {
     if (settings == nullptr) throw internalError("ParamManager", __LINE__);
+    const std::size_t first = params.size();
     for (TiXmlElement* child = settings->FirstChildElement(); child; child = child->NextSiblingElement())
         create(component, child, ParamPtr(), std::string());
+    for (std::size_t i = first; i < params.size(); ++i) checkDefaults(*params[i]);
+}
+
+void ParamManager::checkDefaults(const Param& param) const {
+    if (param.hasDefault) param.getDefault();
+    if (const SubParams* sub = dynamic_cast<const SubParams*>(&param))
+        for (const auto& branch : sub->branches)
+            for (const ParamPtr& child : branch.second) checkDefaults(*child);
 }
 
 // What the XML reader refuses in a description (a missing attribute, a
@@ -184,6 +232,15 @@ void ParamManager::create(checked_pointer<QmComponent> component, TiXmlElement* 
     if (!parent) {
         Log::Record(3, true) << "ParamManager::create: push back " << param->id;
         params.push_back(param);
+        if (byId_.emplace(param->id, param.get()).second) {
+            std::lock_guard<std::mutex> lock(unknownNamesMutex_);
+            if (unknownNames_.count(param->id) != 0) {
+                // Expansions that met this name unknown read differently now.
+                // Those made anew note again what they miss.
+                unknownNames_.clear();
+                ++namesStamp;
+            }
+        }
     } else if (SubParams* branches = dynamic_cast<SubParams*>(parent.get())) {
         branches->addToBranch(key, param);
     } else {
@@ -356,19 +413,36 @@ int ParamManager::countCompleteComponents() const {
 
 // ---- Variables ----
 
+void ParamManager::valuesChanged() { ++valuesStamp; }
+
 void ParamManager::expandParamReferences(std::string& text) const {
-    expandVariables(text);
-    expandReferences(text, [this](const std::string& name, std::string& value) {
-        for (const ParamPtr& param : params) {
-            if (param->id != name) continue;
-            // The first setting of that id answers, also when it is one whose
-            // default is being expanded: then the reference stays as written.
-            if (inExpansion(param.get())) return false;
-            value = param->getValue();
-            return true;
+    std::string expanded;
+    expandInto(text, expanded, std::string::npos);
+    text.swap(expanded);
+}
+
+bool ParamManager::expandInto(const std::string& text, std::string& out, std::string::size_type limit) const {
+    std::string withVariables = text;
+    expandVariables(withVariables);
+    return appendExpanded(withVariables, out, [this](const std::string& name, std::string& value) {
+        const auto found = byId_.find(name);
+        if (found == byId_.end()) {
+            {
+                std::lock_guard<std::mutex> lock(unknownNamesMutex_);
+                unknownNames_.insert(name);
+            }
+            if (!expansions.empty()) expansions.back().unknownNames = true;
+            return false;
         }
-        return false;
-    });
+        // The first setting of that id answers, also when it is one whose
+        // default is being expanded: then the reference stays as written.
+        if (expanding.count(found->second) != 0) {
+            expansions.back().blocked = true;
+            return false;
+        }
+        value = found->second->getValue();
+        return true;
+    }, limit);
 }
 
 std::string ParamManager::expandText(const std::string& text) {
@@ -378,6 +452,39 @@ std::string ParamManager::expandText(const std::string& text) {
 }
 
 std::string ParamManager::expandDefault(const Param& param) {
-    DefaultExpansion guard(param);
-    return expandText(param.defaultValue);
+    ParamManager* manager = current();
+    return manager ? manager->expandedDefault(param) : param.defaultValue;
+}
+
+std::string ParamManager::expandedDefault(const Param& param) const {
+    const std::string* const locale = &Messages::localeName();
+    const std::uint64_t values = valuesStamp.load();
+    const std::uint64_t names = namesStamp.load();
+    {
+        std::lock_guard<std::mutex> lock(expandedMutex);
+        const Param::expanded_t& kept = param.expanded;
+        if (kept.kept && kept.locale == locale && kept.values == values &&
+            (!kept.unknownNames || kept.names == names)) {
+            if (kept.unknownNames && !expansions.empty()) expansions.back().unknownNames = true;
+            return kept.text;
+        }
+    }
+    if (expansions.size() >= expansionDepthLimit)
+        throw descriptionError("The default value of setting '" + param.id + "' refers to settings nested more than " +
+                               std::to_string(expansionDepthLimit) + " deep.");
+    DefaultExpansion expansion(param);
+    std::string text;
+    if (!expandInto(param.defaultValue, text, expandedDefaultLimit))
+        throw descriptionError("The default value of setting '" + param.id + "' expands to more than " +
+                               std::to_string(expandedDefaultLimit) + " bytes.");
+    if (!expansion.state().blocked) {
+        std::lock_guard<std::mutex> lock(expandedMutex);
+        param.expanded.kept = true;
+        param.expanded.text = text;
+        param.expanded.locale = locale;
+        param.expanded.values = values;
+        param.expanded.names = names;
+        param.expanded.unknownNames = expansion.state().unknownNames;
+    }
+    return text;
 }

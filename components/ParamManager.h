@@ -23,8 +23,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/Build.h"
@@ -89,15 +92,29 @@ public:
     // ---- Variables. ----
 
     // Built-in variables, then references to top-level settings (their value,
-    // else default, else ""). A reference met again while its own default is
-    // being expanded stays as it is.
+    // else default, else ""); the first setting of an id answers. A
+    // reference met again while its own default is being expanded stays as
+    // it is.
     void expandParamReferences(std::string& text) const;
     // Expansion through the current manager; the text unchanged without one.
     static std::string expandText(const std::string& text);
     // The default of `param` expanded through the current manager. Inside
     // it, a reference to a setting whose default is being expanded (the
     // setting itself, or one that led to it) stays as written.
+    //
+    // What a default expands to is kept and handed out again until a value,
+    // a default, the catalog locale or the current manager changes, or a
+    // setting appears with a name the text referred to in vain; a default
+    // that met a reference left as written is expanded anew each time (it
+    // reads differently from inside other defaults). An expansion longer
+    // than expandedDefaultLimit bytes, or defaults referring to each other
+    // more than expansionDepthLimit deep, are an `error` of class 1 naming
+    // the setting, as other bad content of a build description is.
     static std::string expandDefault(const Param& param);
+    static constexpr std::string::size_type expandedDefaultLimit = 64 * 1024;
+    static constexpr std::size_t expansionDepthLimit = 256;
+    // A setting's value or default changed: kept expansions are void.
+    static void valuesChanged();
 
     // ---- Values. ----
 
@@ -139,11 +156,22 @@ private:
     };
 
     void acceptParam(Visitor& visitor, const ParamPtr& param, const ParamPtr& start, bool& reporting);
+    // Expands `text` into `out`; false when `out` would grow beyond `limit`.
+    bool expandInto(const std::string& text, std::string& out, std::string::size_type limit) const;
+    std::string expandedDefault(const Param& param) const;
+    // Expands the default of `param` and of every setting below it, so that
+    // a default that expands beyond the bounds refuses the description now.
+    void checkDefaults(const Param& param) const;
     void removeExportedFiles();
 
     std::string homeDir_;
     std::map<std::weak_ptr<Build>, std::string, std::owner_less<std::weak_ptr<Build>>> parametersFiles_;
     std::vector<written_t> written_;  // every export of the run, newest identity per path
+    std::unordered_map<std::string, const Param*> byId_;  // the first top-level setting of each id
+    // Names that expansions looked up without finding a setting; a setting
+    // that takes one of them voids the kept expansions that met one.
+    mutable std::set<std::string> unknownNames_;
+    mutable std::mutex unknownNamesMutex_;
 };
 
 // The walk's callbacks; each does nothing unless overridden.

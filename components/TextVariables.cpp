@@ -39,35 +39,50 @@ void refreshBuiltinVariables() {
     rebuildLocked(localeName);
 }
 
-void expandReferences(std::string& text, const VariableLookup& lookup) {
-    std::string::size_type position = 0;
+bool appendExpanded(const std::string& text, std::string& out, const VariableLookup& lookup,
+                    std::string::size_type limit) {
+    // What lies before `done` is in `out` already; the reference search goes
+    // on from `from`.
+    std::string::size_type done = 0;
+    std::string::size_type from = 0;
     for (;;) {
-        const std::string::size_type open = text.find('[', position);
-        if (open == std::string::npos) return;
+        const std::string::size_type open = text.find('[', from);
+        if (open == std::string::npos) break;
         const std::string::size_type close = text.find(']', open + 1);
-        if (close == std::string::npos) return;
-
-        const std::string name = text.substr(open + 1, close - open - 1);
+        if (close == std::string::npos) break;
         std::string value;
-        bool known = false;
-        if (namesInProgress.insert(name).second) {
-            try {
-                known = lookup(name, value);
-            } catch (...) {
-                namesInProgress.erase(name);
-                throw;
-            }
-            namesInProgress.erase(name);
-        }
-        if (!known) {
-            position = close;
+        if (!lookup(text.substr(open + 1, close - open - 1), value)) {
+            from = close;
             continue;
         }
-        text.replace(open, close - open + 1, value);
-        // Go on right after what was inserted, so it is not scanned again;
-        // an empty value leaves the scan where the reference stood.
-        position = open + value.size();
+        if (out.size() + (open - done) + value.size() > limit) return false;
+        out.append(text, done, open - done);
+        out += value;
+        // Inserted text is never scanned again: the search goes on after the
+        // reference, also when the value is empty.
+        done = from = close + 1;
     }
+    if (out.size() + (text.size() - done) > limit) return false;
+    out.append(text, done, std::string::npos);
+    return true;
+}
+
+void expandReferences(std::string& text, const VariableLookup& lookup) {
+    std::string expanded;
+    expanded.reserve(text.size());
+    appendExpanded(text, expanded, [&lookup](const std::string& name, std::string& value) {
+        if (!namesInProgress.insert(name).second) return false;
+        bool known = false;
+        try {
+            known = lookup(name, value);
+        } catch (...) {
+            namesInProgress.erase(name);
+            throw;
+        }
+        namesInProgress.erase(name);
+        return known;
+    });
+    text.swap(expanded);
 }
 
 void expandVariables(std::string& text) {

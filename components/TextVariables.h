@@ -31,4 +31,11 @@ typedef std::function<bool(const std::string& name, std::string& value)> Variabl
 // recursing forever.
 void expandReferences(std::string& text, const VariableLookup& lookup);
 
+// The same scan in one pass over `text`, appending what it becomes to `out`,
+// without the guard against nested lookups of a name (a caller that nests
+// guards itself). False, with `out` cut short, as soon as `out` would grow
+// beyond `limit` bytes.
+bool appendExpanded(const std::string& text, std::string& out, const VariableLookup& lookup,
+                    std::string::size_type limit = std::string::npos);
+
 #endif

@@ -334,6 +334,143 @@ TEST_F(ParamDescriptionTest, DefaultsExpandReferencesToTopLevelSettings) {
     EXPECT_EQ(manager.params[8]->getValue(), "[nested]");
 }
 
+// Settings s0 ... s<n-1>, each default "[next][next]" but the last one's.
+std::string doublingChain(int n, const std::string& last) {
+    std::string xml = "<settings>";
+    for (int i = 0; i + 1 < n; ++i) {
+        const std::string next = "[s" + std::to_string(i + 1) + "]";
+        xml += setting("s" + std::to_string(i), "string", "default-value=\"" + next + next + "\"");
+    }
+    return xml + setting("s" + std::to_string(n - 1), "string", "default-value=\"" + last + "\"") + "</settings>";
+}
+
+TEST_F(ParamDescriptionTest, EachDefaultIsExpandedOnce) {
+    // 64 levels that each refer to the next one twice: expanded level by
+    // level again and again this is 2^63 expansions, once each it is 64.
+    ParamManager manager(home);
+    loadXml(manager, component("prod"), doublingChain(64, ""));
+    ASSERT_EQ(manager.params.size(), 64u);
+    EXPECT_EQ(manager.params[0]->getValue(), "");
+
+    // What was kept follows the values: the last setting's value is read
+    // anew, and 2^62 copies of it are refused as soon as they pass the bound.
+    ASSERT_TRUE(manager.params[63]->setValue("ab"));
+    EXPECT_EQ(manager.params[60]->getValue(), "abababababababab");
+    try {
+        manager.params[0]->getValue();
+        ADD_FAILURE() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ(e.cls, 1);
+        ASSERT_FALSE(e.messages.empty());
+        EXPECT_EQ(e.messages.front(), "The default value of setting 's47' expands to more than 65536 bytes.");
+    }
+    ASSERT_TRUE(manager.params[63]->setValue(""));
+    EXPECT_EQ(manager.params[0]->getValue(), "");
+    ASSERT_TRUE(manager.params[0]->setValue("own"));
+    EXPECT_EQ(manager.params[0]->getValue(), "own");
+}
+
+TEST_F(ParamDescriptionTest, ExpandedDefaultsAreBounded) {
+    {
+        // Below the bound: 2^15 copies of the last default.
+        ParamManager manager(home);
+        loadXml(manager, component("prod"), doublingChain(16, "x"));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(manager.params[i]->getValue(), std::string(std::size_t(1) << (15 - i), 'x')) << i;
+    }
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        // s46 would be 2^17 bytes; from under 4 KB of description the whole
+        // chain would be 2^63.
+        {"doubling chain", doublingChain(64, "x"),
+         "The default value of setting 's46' expands to more than 65536 bytes."},
+        {"long default",
+         "<settings>" + setting("long", "string", "default-value=\"" + std::string(65537, 'y') + "\"") +
+             "</settings>",
+         "The default value of setting 'long' expands to more than 65536 bytes."},
+        {"nested setting",
+         "<settings>" + setting("big", "string", "default-value=\"" + std::string(40000, 'z') + "\"") +
+             setting("outer", "boolean", "",
+                     setting("inner", "string", "default-value=\"[big][big]\"")) +
+             "</settings>",
+         "The default value of setting 'inner' expands to more than 65536 bytes."},
+    };
+    for (const Case& c : cases) {
+        ParamManager manager(home);
+        const error e = loadError(manager, c.xml);
+        EXPECT_EQ(e.cls, 1) << c.what << ": " << e.text();
+        EXPECT_EQ(e.support, 3) << c.what;
+        ASSERT_FALSE(e.messages.empty()) << c.what;
+        EXPECT_EQ(e.messages.front(), c.message) << c.what;
+    }
+}
+
+TEST_F(ParamDescriptionTest, DefaultsReferToSettingsAtMost256Deep) {
+    // Each default refers to the next setting: every level is one more
+    // nested expansion on the stack.
+    auto chain = [](int n) {
+        std::string xml = "<settings>";
+        for (int i = 0; i + 1 < n; ++i)
+            xml += setting("d" + std::to_string(i), "string", "default-value=\"[d" + std::to_string(i + 1) + "]-\"");
+        return xml + setting("d" + std::to_string(n - 1), "string", "default-value=\"end\"") + "</settings>";
+    };
+    {
+        ParamManager manager(home);
+        loadXml(manager, component("prod"), chain(256));
+        std::string expected = "end";
+        for (int i = 0; i < 255; ++i) expected += "-";
+        EXPECT_EQ(manager.params[0]->getValue(), expected);
+    }
+    ParamManager manager(home);
+    const error e = loadError(manager, chain(100000));
+    EXPECT_EQ(e.cls, 1) << e.text();
+    ASSERT_FALSE(e.messages.empty());
+    EXPECT_EQ(e.messages.front(), "The default value of setting 'd256' refers to settings nested more than 256 deep.");
+}
+
+TEST_F(ParamDescriptionTest, ALongDefaultWithManyReferences) {
+    // 5000 settings and a default of 400000 references to them: each
+    // reference found by its name, the text built in one pass.
+    std::string xml = "<settings>";
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 400000; ++i) {
+        text += "[e" + std::to_string(i % 5000) + "]";
+        if (i % 5000 == 7) expected += "7";
+        if (i % 100 == 99) {
+            text += "|";
+            expected += "|";
+        }
+    }
+    xml += setting("text", "string", "default-value=\"" + text + "\"");
+    for (int i = 0; i < 5000; ++i)
+        xml += setting("e" + std::to_string(i), "string", std::string("default-value=\"") + (i == 7 ? "7" : "") + "\"");
+    ParamManager manager(home);
+    loadXml(manager, component("prod"), xml + "</settings>");
+    EXPECT_EQ(manager.params[0]->getValue(), expected);
+}
+
+TEST_F(ParamDescriptionTest, DefaultsInACycleReadAsFromWhereTheyAreAsked) {
+    // Inside a cycle a default's expansion depends on where it started: the
+    // reference that would close the cycle stays as written. Asked in any
+    // order, each answers the same.
+    ParamManager manager(home);
+    loadXml(manager, component("prod"),
+            "<settings>" + setting("a", "string", "default-value=\"[b]a\"") +
+                setting("b", "string", "default-value=\"[c]b\"") + setting("c", "string", "default-value=\"[b]c\"") +
+                setting("d", "string", "default-value=\"[c][c]\"") + setting("e", "string", "default-value=\"e\"") +
+                setting("f", "string", "default-value=\"[e][g]\"") + setting("g", "string", "default-value=\"[f]\"") +
+                "</settings>");
+    const std::vector<std::string> expected = {"[b]cba", "[b]cb", "[c]bc", "[c]bc[c]bc", "e", "e[f]", "e[g]"};
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4, 5, 6}, std::vector<int>{6, 5, 4, 3, 2, 1, 0},
+                                          std::vector<int>{2, 3, 1, 0, 4, 6, 5}})
+        for (int i : order) EXPECT_EQ(manager.params[i]->getValue(), expected[i]) << manager.params[i]->id;
+}
+
 TEST_F(ParamDescriptionTest, TheNewestManagerIsCurrentUntilItGoes) {
     {
         ParamManager first(home);
