@@ -1,29 +1,60 @@
 #include "extensions/PropertyText.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "common/Log.h"
 #include "common/shell_quote.h"
 #include "packages/Package.h"
 
 std::string evaluateForShell(const Package& package, const std::string& command) {
-    std::string text = command;
+    const std::map<std::string, std::string>& properties = package.properties();
+    // A name longer than every property's, or holding a '[' when no
+    // property's does, is looked up no further.
+    std::string::size_type longest = 0;
+    bool bracketNames = false;
+    for (const auto& property : properties) {
+        longest = std::max(longest, property.first.size());
+        if (property.first.find('[') != std::string::npos) bracketNames = true;
+    }
+
+    std::string text;
+    std::string undefined;
+    // What lies before `done` is in `text`; the search for '[' goes on from
+    // `from`. Every '[' before a ']' closes with that ']', and without a
+    // property named with a '[' only the last of them can open a reference.
+    std::string::size_type done = 0;
     std::string::size_type from = 0;
+    std::string::size_type close = std::string::npos;
+    std::string::size_type last = std::string::npos;  // the last '[' before `close`
     for (;;) {
-        const std::string::size_type open = text.find('[', from);
+        const std::string::size_type open = command.find('[', from);
         if (open == std::string::npos) break;
-        const std::string::size_type close = text.find(']', open + 1);
-        if (close == std::string::npos) break;
-        const std::string name = text.substr(open + 1, close - open - 1);
-        const auto it = package.properties().find(name);
-        if (it == package.properties().end()) {
-            Log::Record(3, true) << "debug: evaluateForShell: undefined property " << name << " in command "
-                                 << command;
+        if (close == std::string::npos || close < open) {
+            close = command.find(']', open + 1);
+            if (close == std::string::npos) break;
+            last = command.rfind('[', close);
+        }
+        if (open < last && !bracketNames) {
+            from = last;
+            continue;
+        }
+        const std::string::size_type length = close - open - 1;
+        auto it = properties.end();
+        if (length <= longest) it = properties.find(command.substr(open + 1, length));
+        if (it == properties.end()) {
+            if (open == last) undefined += (undefined.empty() ? "" : ", ") + command.substr(open + 1, length);
             from = open + 1;
             continue;
         }
-        const std::string word = shell_quote(it->second);
-        text.replace(open, close - open + 1, word);
+        text.append(command, done, open - done);
         // A value is never read as a reference itself.
-        from = open + word.size();
+        text += shell_quote(it->second);
+        done = from = close + 1;
     }
+    text.append(command, done, std::string::npos);
+    if (!undefined.empty())
+        Log::Record(3, true) << "debug: evaluateForShell: undefined property " << undefined << " in command " << command;
     return text;
 }

@@ -313,31 +313,50 @@ bool Package::requiresPackage(const Package* other) const {
 }
 
 std::string Package::evaluateString(std::string expression) const {
+    const std::map<std::string, std::string>& all = properties();
+    std::string out;
+    std::string undefined;
+    // What lies before `done` is in `out`; the search for '[' goes on from
+    // `from`. After a substitution the search starts again on the last
+    // character of the text so far: a '[' there (the end of a value, or the
+    // text before an empty value) opens a reference with what follows.
+    std::string::size_type done = 0;
     std::string::size_type from = 0;
+    bool reopened = false;
     for (;;) {
-        const std::string::size_type open = expression.find('[', from);
-        if (open == std::string::npos) break;
-        const std::string::size_type close = expression.find(']', open + 1);
+        std::string::size_type open = std::string::npos;
+        if (!reopened) {
+            open = expression.find('[', from);
+            if (open == std::string::npos) break;
+        }
+        const std::string::size_type nameStart = reopened ? done : open + 1;
+        const std::string::size_type close = expression.find(']', nameStart);
         if (close == std::string::npos) break;
-        const std::string property = expression.substr(open + 1, close - open - 1);
-        const std::map<std::string, std::string>& all = properties();
-        auto it = all.find(property);
+        const std::string property = expression.substr(nameStart, close - nameStart);
+        const auto it = all.find(property);
         if (it == all.end()) {
-            Log::Record(3, true) << "debug: Package::evaluateString: undefined property " << property
-                                 << " in expression " << expression;
-            from = close;
+            undefined += (undefined.empty() ? "" : ", ") + property;
+            from = close + 1;
+            reopened = false;
             continue;
         }
-        const std::string value = it->second;
-        expression.replace(open, close - open + 1, value);
-        if (!value.empty())
-            from = open + value.size() - 1;
-        else if (open > 0)
-            from = open - 1;
+        if (reopened)
+            out.pop_back();
         else
-            break;
+            out.append(expression, done, open - done);
+        out += it->second;
+        done = from = close + 1;
+        // An empty value at the very start ends the substitution.
+        if (out.empty()) break;
+        reopened = out.back() == '[';
     }
-    return expression;
+    out.append(expression, done, std::string::npos);
+    // One line for the whole expression: a line for each reference would
+    // repeat the expression as often as it has references.
+    if (!undefined.empty())
+        Log::Record(3, true) << "debug: Package::evaluateString: undefined property " << undefined << " in expression "
+                             << out;
+    return out;
 }
 
 void Package::parseRequires() {

@@ -11,15 +11,23 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/error.h"
 #include "common/termination.h"
 #include "common/tinybind.h"
 #include "extensions/Action.h"
+#include "extensions/PropertyText.h"
 #include "packages/Package.h"
 #include "tests/extensions/extension_log_support.h"
 
 namespace {
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
 
 class ExtActionsTest : public ExtensionLogTest {
 protected:
@@ -189,6 +197,35 @@ TEST_F(ExtActionsTest, PropertyValuesAreLiteralWordsOfTheCommand) {
     EXPECT_EQ("--code|" + hostile + "|--undefined|[NOPE]|plain|" + dir + "\n", readFile(args));
     EXPECT_FALSE(exists(dir + "/pwned"));
     EXPECT_FALSE(exists(dir + "/pwned2"));
+}
+
+TEST_F(ExtActionsTest, PropertyReferencesOfACommand) {
+    package.setProperty("QUOTE", "it's");
+    package.setProperty("REF", "[EXT_CODE]");
+    package.setProperty("EMPTY", "");
+    package.setProperty("OPEN", "x[");
+    struct Case {
+        std::string command;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"--x [EXT_CODE]", "--x 'backup'"},
+        {"[NOPE] [EXT_CODE]", "[NOPE] 'backup'"},
+        {"[QUOTE]", "'it'\\''s'"},
+        {"[REF]", "'[EXT_CODE]'"},  // a value is never read as a reference
+        {"[EMPTY][EXT_CODE]", "'''backup'"},
+        {"[OPEN]EXT_CODE]", "'x['EXT_CODE]"},
+        {"[[EXT_CODE]", "['backup'"},  // the last '[' before the ']' opens it
+        {"[[NOPE]EXT_CODE]", "[[NOPE]EXT_CODE]"},
+        {"a]b[EXT_CODE]c[", "a]b'backup'c["},
+        {"[EXT_CODE", "[EXT_CODE"},
+        {"", ""},
+        // Long texts, each in one pass: many references, and many '[' before
+        // one ']'.
+        {repeated("[EXT_CODE] [NOPE]", 100000), repeated("'backup' [NOPE]", 100000)},
+        {std::string(200000, '[') + "EXT_CODE]", std::string(199999, '[') + "'backup'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(evaluateForShell(package, c.command), c.result) << c.command.substr(0, 40);
 }
 
 TEST_F(ExtActionsTest, AProgramThatRunsTooLongIsStopped) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -219,24 +220,58 @@ TEST_F(PackageTest, EvaluateString) {
     p.setProperty("a", "x");
     p.setProperty("e", "");
     p.setProperty("n", "[a]");
+    p.setProperty("o", "y[");
     struct Case {
-        const char* expression;
-        const char* result;
-    } cases[] = {
+        std::string expression;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
         {"[a][b]", "x[b]"},
         {"pre-[a]-post", "pre-x-post"},
         {"pre-[e]-post", "pre--post"},
         {"[e][a]", "[a]"},  // an empty value at the very start ends the substitution
+        {"[e]", ""},
         {"z[e][a]", "zx"},
         {"[n]", "[a]"},  // the search goes on after the inserted value
+        {"[n][a]", "[a]x"},
+        {"[a][e]", "x"},
         {"no reference", "no reference"},
         {"[a", "[a"},
         {"a]", "a]"},
+        {"[[a]", "[[a]"},  // the name runs from the first '[' to the first ']'
+        {"[[e]a]", "[[e]a]"},
+        // The last character of the text so far is searched again: a value
+        // that ends with '[' opens a reference with what follows it.
+        {"[o]a]", "yx"},
+        {"[o]e]", "y"},
+        {"[o][a]", "y[[a]"},
+        {"[o]b]", "y[b]"},
+        {"[o][e]a]", "y[[e]a]"},
     };
     for (const Case& c : cases) EXPECT_EQ(p.evaluateString(c.expression), c.result) << c.expression;
     EXPECT_NE(logged().find("debug: Package::evaluateString: undefined property b in expression x[b]"),
               std::string::npos)
         << logged();
+}
+
+// Many references in one long expression, each in one pass (a substitution
+// in place would move the rest of the text each time), and the undefined
+// ones logged once for the expression.
+TEST_F(PackageTest, EvaluateALongString) {
+    Package p("p", "1");
+    p.setProperty("a", "x");
+    p.setProperty("e", "");
+    std::string expression;
+    std::string result;
+    for (int i = 0; i < 200000; ++i) {
+        expression += "[a]-[e][b]";
+        result += "x-[b]";
+    }
+    EXPECT_EQ(p.evaluateString(expression), result);
+    const std::string log = logged();
+    const std::string::size_type line = log.find("debug: Package::evaluateString: undefined property b, b, b");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(log.find("debug: Package::evaluateString", line + 1), std::string::npos);
 }
 
 TEST_F(PackageTest, ReadInfoOfTheBaseClasses) {
