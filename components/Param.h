@@ -112,6 +112,7 @@ public:
     struct expanded_t {
         bool kept = false;
         std::string text;
+        const void* manager = nullptr;        // the settings manager that expanded it
         const std::string* locale = nullptr;  // the catalog locale it was made for
         std::uint64_t values = 0;             // the settings' state it was made of
         std::uint64_t names = 0;              // for a text with names no setting had

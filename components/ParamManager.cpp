@@ -207,7 +207,7 @@ void ParamManager::loadSettings(checked_pointer<QmComponent> component, TiXmlEle
 }
 
 void ParamManager::checkDefaults(const Param& param) const {
-    if (param.hasDefault) param.getDefault();
+    if (param.hasDefault) expandedDefault(param);
     if (const SubParams* sub = dynamic_cast<const SubParams*>(&param))
         for (const auto& branch : sub->branches)
             for (const ParamPtr& child : branch.second) checkDefaults(*child);
@@ -463,7 +463,7 @@ std::string ParamManager::expandedDefault(const Param& param) const {
     {
         std::lock_guard<std::mutex> lock(expandedMutex);
         const Param::expanded_t& kept = param.expanded;
-        if (kept.kept && kept.locale == locale && kept.values == values &&
+        if (kept.kept && kept.manager == this && kept.locale == locale && kept.values == values &&
             (!kept.unknownNames || kept.names == names)) {
             if (kept.unknownNames && !expansions.empty()) expansions.back().unknownNames = true;
             return kept.text;
@@ -481,6 +481,7 @@ std::string ParamManager::expandedDefault(const Param& param) const {
         std::lock_guard<std::mutex> lock(expandedMutex);
         param.expanded.kept = true;
         param.expanded.text = text;
+        param.expanded.manager = this;
         param.expanded.locale = locale;
         param.expanded.values = values;
         param.expanded.names = names;
