@@ -8,6 +8,7 @@
 //   chain       n settings, each default "[next][next]", the last one empty:
 //               every level refers to the next one twice (2^n expansions
 //               when nothing is kept)
+//   components  the same chain, each level in a component of its own
 //   references  n settings, one default holding n references to the last one
 //               (empty) and a '|' after every 64th, so that what it expands to
 //               stays below the bound of an expanded text
@@ -63,6 +64,19 @@ std::size_t chain(std::size_t n, const std::string& home) {
     for (std::size_t i = 1; i < n; ++i)
         xml += setting("s" + std::to_string(i), "[s" + std::to_string(i - 1) + "][s" + std::to_string(i - 1) + "]");
     return lastValue(xml + "</settings>", home);
+}
+
+// The same chain with each level in a component of its own, each loaded
+// (and its defaults checked) in turn.
+std::size_t components(std::size_t n, const std::string& home) {
+    ParamManager manager(home);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string previous = i == 0 ? "" : "[s" + std::to_string(i - 1) + "]";
+        TiXmlDocument document;
+        document.Parse(("<settings>" + setting("s" + std::to_string(i), previous + previous) + "</settings>").c_str());
+        manager.loadSettings(nullptr, document.RootElement());
+    }
+    return manager.params.back()->getValue().size();
 }
 
 std::size_t references(std::size_t n, const std::string& home) {
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
         Reader reader;
     } readers[] = {
         {"chain", chain},
+        {"components", components},
         {"references", references},
         {"evaluate", evaluate},
         {"shell", shell},

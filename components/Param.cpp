@@ -26,7 +26,7 @@ void Param::setTexts(const std::string& name_, const std::string& description_, 
 void Param::setDefault(const std::string& text) {
     defaultValue = text;
     hasDefault = true;
-    ParamManager::valuesChanged();
+    ParamManager::defaultChanged(*this);
 }
 
 void Param::setDetection(TiXmlElement*, bool) {}

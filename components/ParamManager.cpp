@@ -415,6 +415,15 @@ int ParamManager::countCompleteComponents() const {
 
 void ParamManager::valuesChanged() { ++valuesStamp; }
 
+void ParamManager::defaultChanged(const Param& param) {
+    // A kept expansion that holds this default's expansion was made
+    // together with this setting's own, which was kept as well (a text that
+    // depends on where its expansion started is not kept, nor is any text
+    // that holds it).
+    std::lock_guard<std::mutex> lock(expandedMutex);
+    if (param.expanded.kept) valuesChanged();
+}
+
 void ParamManager::expandParamReferences(std::string& text) const {
     std::string expanded;
     expandInto(text, expanded, std::string::npos);

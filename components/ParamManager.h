@@ -113,8 +113,12 @@ public:
     static std::string expandDefault(const Param& param);
     static constexpr std::string::size_type expandedDefaultLimit = 64 * 1024;
     static constexpr std::size_t expansionDepthLimit = 256;
-    // A setting's value or default changed: kept expansions are void.
+    // A setting's value changed: kept expansions are void.
     static void valuesChanged();
+    // The default of `param` changed: kept expansions are void if it was
+    // ever expanded (a setting being filled was not: loading a component
+    // keeps what other components' defaults expanded to).
+    static void defaultChanged(const Param& param);
 
     // ---- Values. ----
 

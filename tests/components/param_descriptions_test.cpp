@@ -368,6 +368,17 @@ TEST_F(ParamDescriptionTest, EachDefaultIsExpandedOnce) {
     EXPECT_EQ(manager.params[0]->getValue(), "");
     ASSERT_TRUE(manager.params[0]->setValue("own"));
     EXPECT_EQ(manager.params[0]->getValue(), "own");
+
+    // And the defaults: a changed one is read anew, also through others, and
+    // settings of a component loaded later see the values as they are.
+    EXPECT_EQ(manager.params[61]->getValue(), "");
+    manager.params[62]->setDefault("[s63]c");
+    EXPECT_EQ(manager.params[61]->getValue(), "cc");
+    loadXml(manager, component("other"), "<settings>" + setting("later", "string", "default-value=\"[s61]!\"") +
+                                             "</settings>");
+    EXPECT_EQ(manager.params[64]->getValue(), "cc!");
+    ASSERT_TRUE(manager.params[63]->setValue("d"));
+    EXPECT_EQ(manager.params[64]->getValue(), "dcdc!");
 }
 
 TEST_F(ParamDescriptionTest, ExpandedDefaultsAreBounded) {
