@@ -6,7 +6,7 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd growth install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -28,7 +28,7 @@ else
     fi
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
-        web_latency_bench web_frontend_server
+        web_latency_bench web_frontend_server outside_input_bench expansion_bench
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -57,7 +57,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -83,7 +83,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -141,6 +141,30 @@ installer=$build/zorvandel_installer
 
 for r in $rows; do
     case $r in
+    growth)
+        # Readers of what others write, fed n and 8n bytes (or items) in the
+        # shapes that cost them most: each prints t(8n) / t(n), which is
+        # about 8 for a reader linear in its input and 64 for a quadratic
+        # one. The peer is the input's own size; the row gives the median
+        # ratio of the runs for each reader.
+        : >growth.r
+        for ((i = 0; i < runs; i++)); do
+            for program in outside_input_bench expansion_bench; do
+                # outside_input_bench: "LABEL n t(n) t(8n) RATIO"; expansion_bench:
+                # "READER n=… … ratio RATIO".
+                "$build/$program" | awk '$NF ~ /^[0-9.]+$/ && $1 != "reader" {
+                    if ($(NF - 1) == "ratio") { print "expanded references, " $1 "\t" $NF; next }
+                    if (NF < 5) next
+                    label = $1; for (f = 2; f <= NF - 4; f++) label = label " " $f
+                    print label "\t" $NF }' >>growth.r
+            done
+        done
+        cut -f1 growth.r | awk '!seen[$0]++' | while IFS= read -r label; do
+            m=$(awk -F'\t' -v l="$label" '$1 == l { print $2 }' growth.r | median)
+            awk -v l="$label" -v m="$m" -v n="$runs" \
+                'BEGIN { printf "%-58s t(8n)/t(n) %6.1f  (linear about 8; median of %d)\n", l, m, n }'
+        done
+        ;;
     installed)
         n=$(dpkg-query -W | wc -l)
         row "installed-package read, $n packages" "<= 1.3x" -- \
