@@ -1,8 +1,7 @@
 #include "common/Log.h"
 
-#include <ext/stdio_filebuf.h>
-
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -10,9 +9,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <streambuf>
 
 std::ostream* Log::stream = nullptr;
 std::ostringstream Log::pendingStream;
@@ -32,6 +33,75 @@ namespace {
 
 std::string logFileName;
 
+// Other processes append to the same file: the front end the installer forks,
+// the status server, front ends started one after another. The file is opened
+// for appending, and text reaches it in whole lines, each batch in one
+// write(), which the system appends whole. So the text of the file sink is
+// held until its line ends (or, when a record leaves its line open, until a
+// later record ends it); what is held is never longer than this, so that a
+// child's output without line feeds cannot grow it without end.
+const std::size_t heldLineLimit = 64 * 1024;
+
+// Bytes of the file sink's text after its last line feed: the open line.
+// Guarded by Log::mutex.
+std::size_t openLineLength = 0;
+
+// Holds what is written to it and hands it to the descriptor in one write()
+// when flushed (more only when the system takes part of it: a full disk).
+class LogFileBuf : public std::streambuf {
+public:
+    explicit LogFileBuf(int fd) : fd_(fd) {}
+    ~LogFileBuf() override {
+        sync();
+        ::close(fd_);
+    }
+    LogFileBuf(const LogFileBuf&) = delete;
+    LogFileBuf& operator=(const LogFileBuf&) = delete;
+
+    void forgetHeld() { held_.clear(); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) held_ += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        held_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    // A failed write drops its text and leaves the stream in its bad state,
+    // as a failed write of the standard file streams does.
+    int sync() override {
+        std::size_t done = 0;
+        while (done < held_.size()) {
+            const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                held_.clear();
+                return -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        held_.clear();
+        return 0;
+    }
+
+    // Only the write position is asked for (tellp): where the file ends once
+    // the held text is written.
+    pos_type seekoff(off_type off, std::ios_base::seekdir way, std::ios_base::openmode which) override {
+        if (off != 0 || way != std::ios_base::cur || (which & std::ios_base::out) == 0) return pos_type(off_type(-1));
+        const off_t written = ::lseek(fd_, 0, SEEK_CUR);
+        if (written < 0) return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(written) + static_cast<off_type>(held_.size()));
+    }
+
+private:
+    int fd_;
+    std::string held_;
+};
+
 // The log file: an output stream over a descriptor opened close-on-exec. The
 // standard file streams cannot ask for O_CLOEXEC, and a child (every command we
 // run) must not inherit the log. A descriptor that failed to open leaves the
@@ -40,14 +110,46 @@ class LogFileStream : public std::ostream {
 public:
     explicit LogFileStream(int fd) : std::ostream(nullptr) {
         if (fd >= 0) {
-            buf_.reset(new __gnu_cxx::stdio_filebuf<char>(fd, std::ios::out | std::ios::app));
+            buf_.reset(new LogFileBuf(fd));
             rdbuf(buf_.get());
         }
     }
+
+    void forgetHeld() {
+        if (buf_) buf_->forgetHeld();
+    }
+
 private:
     // Closes the descriptor when the stream goes.
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buf_;
+    std::unique_ptr<LogFileBuf> buf_;
 };
+
+// Text for the file sink, once the file is open.
+void holdForFile(const std::string& text) {
+    *Log::stream << text;
+    const std::size_t feed = text.rfind('\n');
+    openLineLength = feed == std::string::npos ? openLineLength + text.size() : text.size() - feed - 1;
+}
+
+// A child of fork shares the file but not the line its parent has begun: that
+// line is the parent's to end and write. The child forgets it and begins its
+// own lines with a time stamp. When a thread was inside the log at the fork,
+// the child's copy of the mutex stays taken and its log state is left alone.
+void forgetParentsLine() {
+    if (!Log::mutex.try_lock()) return;
+    if (openLineLength > 0) {
+        if (auto* file = dynamic_cast<LogFileStream*>(Log::stream)) file->forgetHeld();
+        openLineLength = 0;
+        Log::atLineStart = true;
+    }
+    Log::mutex.unlock();
+}
+
+// A line left open when the process exits is written as it is.
+void writeOpenLine() {
+    std::unique_lock<std::recursive_mutex> guard(Log::mutex, std::try_to_lock);
+    if (guard.owns_lock() && Log::stream) Log::stream->flush();
+}
 
 // Sets the file-creation mask for a scope and restores the old one on every way out.
 class UmaskScope {
@@ -81,13 +183,13 @@ Log::Record::Record(int level, bool newline) : level_(level), newline_(newline),
     if (toFile && Log::atLineStart) {
         const std::string stamp = Log::timestamp();
         if (Log::stream)
-            *Log::stream << stamp;
+            holdForFile(stamp);
         else
             Log::pendingStream << stamp;
         Log::atLineStart = false;
     }
     const int marks = Log::depth;
-    if (Log::stream && marks > 0 && toFile) *Log::stream << std::string(static_cast<std::size_t>(marks), '#');
+    if (Log::stream && marks > 0 && toFile) holdForFile(std::string(static_cast<std::size_t>(marks), '#'));
 }
 
 Log::Record::~Record() {
@@ -98,6 +200,7 @@ Log::Record::~Record() {
             write(level_, "\n");
             if (level_ <= Log::fileLevel) Log::atLineStart = true;
         }
+        if (Log::stream && (openLineLength == 0 || openLineLength >= heldLineLimit)) Log::stream->flush();
     } catch (...) {
     }
 }
@@ -110,8 +213,7 @@ Log::Record& Log::Record::write(int level, const std::string& given) {
     if (level <= Log::mailLevel) Log::mailStream << text;
     if (level <= Log::fileLevel) {
         if (Log::stream) {
-            *Log::stream << text;
-            Log::stream->flush();
+            holdForFile(text);
         } else {
             Log::pendingStream << text;
         }
@@ -129,7 +231,7 @@ void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
     if (copy.empty()) return;
     if (level == 0) Log::mailStream << copy;
     if (Log::stream)
-        *Log::stream << copy;
+        holdForFile(copy);
     else
         Log::pendingStream << copy;
     if (Log::consoleStream && level <= Log::consoleLevel) *Log::consoleStream << copy;
@@ -137,6 +239,9 @@ void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
 
 void Log::open(const std::string& name, bool truncate) {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    static const bool hooked = ::pthread_atfork(nullptr, nullptr, forgetParentsLine) == 0 &&
+                               std::atexit(writeOpenLine) == 0;
+    (void)hooked;
     delete Log::stream;
     Log::stream = nullptr;
 
@@ -144,7 +249,9 @@ void Log::open(const std::string& name, bool truncate) {
     {
         UmaskScope mask(077);
         logFileName = name;
-        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+        // Appending even when truncating: other processes may hold the
+        // file open and append to it too.
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND | (truncate ? O_TRUNC : 0);
         const int fd = ::open(name.c_str(), flags, 0600);
         if (fd < 0) {
             openErrno = errno;
@@ -159,6 +266,7 @@ void Log::open(const std::string& name, bool truncate) {
 
     *Log::stream << Log::pendingStream.str();
     Log::stream->flush();
+    openLineLength = 0;
     Log::pendingStream.str(std::string());
     Log::pendingStream.clear();
 
