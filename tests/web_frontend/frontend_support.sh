@@ -28,16 +28,27 @@ start_stub() {
 }
 
 # start_frontend PORT [CERTIFICATE]: the front end, waited for until it answers.
+declare -A FRONTEND_PIDS=()
 start_frontend() {
     local port=$1 scheme=http
     [ -n "${2:-}" ] && scheme=https
     "$BIN/tests/web_frontend_server" "$@" > "$WORK/frontend-$port.out" 2>&1 &
+    FRONTEND_PIDS[$port]=$!
     for _ in $(seq 600); do
         curl -sk -o /dev/null "$scheme://127.0.0.1:$port/css/style.css" && return 0
         sleep 0.05
     done
     echo "FAIL: the front end on $port did not start: $(cat "$WORK/frontend-$port.out")" >&2
     return 1
+}
+
+# stop_frontend PORT: ends the front end start_frontend started on PORT and
+# waits until it is gone, so that nothing it writes comes later.
+stop_frontend() {
+    local pid=${FRONTEND_PIDS[$1]:?no front end was started on $1}
+    kill -TERM "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    unset "FRONTEND_PIDS[$1]"
 }
 
 # The command names the stand-in back end was sent, one a line.

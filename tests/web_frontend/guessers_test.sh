@@ -36,22 +36,22 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyou
 cat key.pem cert.pem > frontend.pem
 ulimit -n 4096
 start_stub
-WEB_SECRET=guessersecret start_frontend 8452
-WEB_SECRET=guessersecret start_frontend 8453 "$WORK/frontend.pem"
 
 log=/var/log/quarn/install/mordival3.log
 log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 wrong_logged() { grep -c "DEBUG: pam_authenticate failed" "$log" || true; }
 
 # run_row ROW PORT HOSTS [tls]: the row's clients, from HOSTS guessing hosts,
-# against the front end on PORT.
+# against the front end on PORT, which is stopped when the row ends: a front
+# end left running would go on writing (its refusals' summaries) into the
+# next row's share of the log.
 run_row() {
     local row=$1 port=$2 hosts=$3 scheme=http
     [ "${4:-}" = tls ] && scheme=https
     curl -sk -D h -o /dev/null "$scheme://127.0.0.1:$port/?secret=guessersecret"
     local sid
     sid=$(cookie_of h)
-    [ ${#sid} = 32 ] || { fail "$row: no session from the secret: $(cat h)"; return; }
+    [ ${#sid} = 32 ] || { fail "$row: no session from the secret: $(cat h)"; stop_frontend "$port"; return; }
     local before_bytes before_wrong
     before_bytes=$(log_bytes)
     before_wrong=$(wrong_logged)
@@ -67,13 +67,16 @@ run_row() {
     [ -n "$seen" ] && [ "$logged" -ge "$seen" ] && [ "$logged" -le $((hosts * 10)) ] ||
         fail "$row: the log has $logged wrong passwords, the clients saw ${seen:-no} checks"
     echo "$row: wrong passwords in the log: $logged; the log grew by $(( $(log_bytes) - before_bytes )) bytes"
+    stop_frontend "$port"
 }
 
 usermod -p "$(openssl passwd -6 'the right one')" root
+WEB_SECRET=guessersecret start_frontend 8452
 run_row addresses 8452 100
 echo 'root:the right one' | chpasswd -c YESCRYPT
 grep -q '^root:\$y\$' /etc/shadow || fail "root's password is not hashed with yescrypt"
 # Each secret is for one login: each row has a front end of its own.
+WEB_SECRET=guessersecret start_frontend 8453 "$WORK/frontend.pem"
 run_row site 8453 350 tls
 usermod -p "$(openssl passwd -6 'the right one')" root
 WEB_SECRET=guessersecret start_frontend 8454
