@@ -4,7 +4,9 @@
 // The single log of a process. Code writes through a scoped record:
 //     Log::Record(2, true) << "Warning: " << text;
 // A record holds the log's recursive mutex for its whole life, so its pieces are
-// never mixed with another thread's output.
+// never mixed with another thread's output. Other processes append to the same
+// file (the front end the installer forks): the file gets its text in whole
+// lines, each batch in one write(), so that their lines never mix with ours.
 
 #include <atomic>
 #include <cstddef>
@@ -24,9 +26,10 @@ public:
     class Record;
     class ConsoleMessages;
 
-    // The open log file (null until open()). It is a plain output stream over a
+    // The open log file (null until open()). It is an output stream over a
     // descriptor we open ourselves, so that the file is close-on-exec: children
-    // must never inherit the log.
+    // must never inherit the log. It holds its text until flushed, which a
+    // record does once the line it wrote to has ended.
     static std::ostream* stream;
     static std::ostringstream pendingStream;
     static std::ostringstream mailStream;
