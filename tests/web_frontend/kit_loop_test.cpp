@@ -1,7 +1,7 @@
 // The HTTP kit's loop on its own: ending a server while its threads still
 // work, the loop's waits (no spinning before a held answer or a deadline,
-// none while the process is out of descriptors), and the deadline of a
-// request whose answer never comes.
+// none while the process is out of descriptors), the deadline of a request
+// whose answer never comes, and the bounded turn of one connection a cycle.
 
 #include "web/frontend/http_kit.h"
 #include "tests/web_frontend/kit_test_support.h"
@@ -15,12 +15,14 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -347,6 +349,89 @@ TEST_F(KitLoop, AClientThatLeavesAbandonsItsRequest) {
     close(fd);
     while (!kept[0].abandoned() && Clock::now() < end) std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(kept[0].abandoned()) << "the client's reset went unnoticed";
+}
+
+// A TLS client whose handshake is done while the test runs the server's
+// cycles itself; its socket does not wait (SSL_read answers WANT_READ).
+Talk handshake_by_cycles(http_kit::Server& server, SSL_CTX* client) {
+    Talk t;
+    t.fd = connect_to(server.port());
+    int one = 1;
+    setsockopt(t.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(t.fd, F_SETFL, fcntl(t.fd, F_GETFL) | O_NONBLOCK);
+    t.ssl = SSL_new(client);
+    SSL_set_fd(t.ssl, t.fd);
+    auto end = Clock::now() + 20s;
+    int rc;
+    while ((rc = SSL_connect(t.ssl)) != 1 && Clock::now() < end) {
+        int e = SSL_get_error(t.ssl, rc);
+        if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) break;
+        server.poll(5);
+    }
+    EXPECT_EQ(rc, 1) << "the TLS handshake failed";
+    return t;
+}
+
+// Waits until the kernel has sent all that the client wrote (on loopback:
+// it is in the server's receive buffer).
+void wait_sent(int fd) {
+    auto end = Clock::now() + 20s;
+    int unsent = 1;
+    while (ioctl(fd, SIOCOUTQNSD, &unsent) == 0 && unsent > 0 && Clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(unsent, 0);
+}
+
+// Appends what the server has sent of its answer; true once it has closed.
+bool heard_so_far(Talk& t, std::string& answer) {
+    char buffer[4096];
+    for (;;) {
+        int n = SSL_read(t.ssl, buffer, sizeof buffer);
+        if (n > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        int e = SSL_get_error(t.ssl, n);
+        ERR_clear_error();
+        return e != SSL_ERROR_WANT_READ;
+    }
+}
+
+// A client that sends its request one byte a TLS record has more waiting
+// than one turn takes: the loop reads a few of its records a cycle and
+// serves another connection meanwhile, whose request came after, then
+// reads the rest in the cycles that follow.
+TEST_F(KitLoop, AConnectionTakesABoundedTurnACycle) {
+    TlsFiles files;
+    files.make(certificate);
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    Talk bytewise = handshake_by_cycles(*server, files.client);
+    Talk whole = handshake_by_cycles(*server, files.client);
+    const std::string request = "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (char byte : request) ASSERT_EQ(SSL_write(bytewise.ssl, &byte, 1), 1);
+    ASSERT_EQ(SSL_write(whole.ssl, request.data(), static_cast<int>(request.size())),
+              static_cast<int>(request.size()));
+    wait_sent(bytewise.fd);
+    wait_sent(whole.fd);
+
+    // The cycle in which each was answered.
+    int bytewiseAt = 0, wholeAt = 0;
+    std::string bytewiseAnswer, wholeAnswer;
+    for (int cycle = 1; cycle <= 200 && !(bytewiseAt && wholeAt); ++cycle) {
+        server->poll(20);
+        if (!wholeAt && (heard_so_far(whole, wholeAnswer) || !wholeAnswer.empty())) wholeAt = cycle;
+        if (!bytewiseAt && (heard_so_far(bytewise, bytewiseAnswer) || !bytewiseAnswer.empty())) bytewiseAt = cycle;
+    }
+    EXPECT_EQ(wholeAnswer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(bytewiseAnswer.substr(0, 17), "HTTP/1.1 200 OK\r\n") << "the rest of the request was not read";
+    EXPECT_LT(wholeAt, bytewiseAt) << "one connection's records held the loop for a whole cycle";
+    // A record of one byte costs a read: a few of them a cycle.
+    EXPECT_GE(bytewiseAt - wholeAt, 3) << "read in cycles " << wholeAt << " and " << bytewiseAt;
+    for (Talk* t : {&bytewise, &whole}) {
+        SSL_free(t->ssl);
+        close(t->fd);
+    }
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 # hellos); four of its clients posting bodies of 1 MiB of "&" without a
 # session do not hold the gate, so that a logged-in browser is answered within
 # 1 s every time and root's right password from another address logs in within
-# 2 s (form_posters.py).
+# 2 s (form_posters.py); two clients of its own sending one-byte TLS records
+# after a request do not hold the loop either (record_clients.py), within 1 s.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 set -euo pipefail
@@ -244,6 +245,31 @@ fi
 wait $form || fail "the form posts of 127.7.7.7 failed"
 cat form.out
 kill -TERM $form_frontend
+
+# ---- One-byte TLS records do not hold the loop -------------------------------------
+# Two clients of one address (127.0.9.9) send a request over TLS and then
+# application-data records of one byte each, as fast as one process makes
+# them, for 30 s: after a 404, and as the body of a post, on a new connection
+# each time the server closes one (record_clients.py). A logged-in browser's
+# summary page, fetched every 0.25 s on a new connection, is answered within
+# 1 s every time.
+WEB_SECRET=recordsecret start_frontend 8457 "$WORK/web.pem"
+records_frontend=$!
+records_sid=$(tls_session 8457 recordsecret)
+[ ${#records_sid} = 32 ] || fail "no session from the secret on 8457"
+records_begin=$EPOCHREALTIME
+python3 "$SRC/tests/web_frontend/record_clients.py" 8457 30 records.ready > records.out 2>&1 &
+records=$!
+if ready_within records.ready 20; then
+    echo "one-byte records: the load was up in $(seconds_since "$records_begin") s"
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8457 "$records_sid" "$(seconds_left "$records_begin" 30)" \
+        /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+else
+    fail "the one-byte records of 127.0.9.9 did not get going in 20 s: $(cat records.out)"
+fi
+wait $records || fail "the one-byte records of 127.0.9.9 failed"
+cat records.out
+kill -TERM $records_frontend
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

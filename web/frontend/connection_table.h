@@ -58,6 +58,9 @@ struct Connection {
     Phase phase = Phase::reading;  // changed through ConnectionTable::moveTo only
     bool wantWrite = false;        // TLS asked to wait for writability while reading
     bool wantRead = false;         // TLS asked to wait for input while writing
+    // Its turn ended before what it had to read or write did: it is served
+    // in the next cycle whatever poll says (libssl may hold what is left).
+    bool turnCut = false;
     // Since when it waits in its phase: accepted (its handshake and its
     // request), read whole, or since its answer or its drain began.
     Clock::time_point since;
@@ -138,6 +141,11 @@ bool isLoopback(const sockaddr_storage& address);
 //     site whose ClientHellos have arrived takes at most handshakeTurn steps,
 //     so that a site that has not been handshaking goes next, however many
 //     connections another site keeps in flight.
+//   - Each connection takes a bounded turn a cycle in reading, writing and
+//     draining: at most turnSteps reads or writes and turnBytes bytes,
+//     whichever comes first, so that a client sending one-byte TLS records
+//     pays a turn for each few of them. What is left waits for the next
+//     cycle, its deadlines running meanwhile.
 // Each site keeps its own sets of what may be reused, and the sites that
 // have any are kept in the order of the places they hold: the loop tells
 // the table of each change of phase as it happens (moveTo), and the choice
@@ -154,6 +162,9 @@ public:
     static constexpr std::size_t handlingPerSite = 48;
     // Handshake steps of one site in one loop cycle.
     static constexpr int handshakeTurn = 4;
+    // One connection's reads (or writes) and bytes in one loop cycle.
+    static constexpr int turnSteps = 4;
+    static constexpr std::size_t turnBytes = 64 * 1024;
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;

@@ -321,20 +321,44 @@ struct Server::Impl {
         c.pending.clear();
     }
 
-    // Hands each piece that has arrived to `take` until it returns false or
-    // nothing more is there; the connection closes at end of file or on an
-    // error.
+    // What one connection may still read or write in this cycle's turn
+    // (ConnectionTable::turnSteps, turnBytes): a TLS record of one byte
+    // costs a step as a full one does.
+    struct Turn {
+        int steps = ConnectionTable::turnSteps;
+        std::size_t bytes = ConnectionTable::turnBytes;
+        // Room for the next step, at most `piece` bytes; 0 when the turn is over.
+        std::size_t next(std::size_t piece) const { return steps > 0 ? std::min(piece, bytes) : 0; }
+        void took(std::size_t n) {
+            --steps;
+            bytes -= std::min(n, bytes);
+        }
+    };
+    static constexpr std::size_t pieceBytes = ConnectionTable::turnBytes / ConnectionTable::turnSteps;
+
+    // Hands each piece that has arrived to `take` until it returns false,
+    // nothing more is there or the connection's turn is over (then the rest
+    // waits for the next cycle); the connection closes at end of file or on
+    // an error.
     template <class Take>
     void receiveEach(Connection& c, Take take) {
-        char buffer[16384];
+        char buffer[pieceBytes];
         c.wantWrite = false;
-        for (;;) {
-            long n = receive(c, buffer, sizeof buffer);
+        c.turnCut = false;
+        for (Turn turn;;) {
+            std::size_t room = turn.next(sizeof buffer);
+            if (room == 0) {
+                c.turnCut = true;
+                return;
+            }
+            long n = receive(c, buffer, room);
             if (n < 0) {
                 table->moveTo(c, Phase::closing);
                 return;
             }
-            if (n == 0 || !take(buffer, static_cast<std::size_t>(n))) return;
+            if (n == 0) return;
+            turn.took(static_cast<std::size_t>(n));
+            if (!take(buffer, static_cast<std::size_t>(n))) return;
         }
     }
 
@@ -532,12 +556,20 @@ struct Server::Impl {
     void writeOut(Connection& c) {
         c.wantWrite = false;
         c.wantRead = false;
+        c.turnCut = false;
+        Turn turn;
         while (c.sent < c.output.size() + c.sharedBody.size()) {
+            if (turn.next(pieceBytes) == 0) {
+                c.turnCut = true;
+                return;
+            }
             long n;
             if (c.ssl) {
+                // A piece of one record's size: its length follows from
+                // `sent` alone, as a repeated write must.
                 std::string_view left = leftOf(c.output, c.sharedBody, c.sent);
                 tls->clearErrors();
-                int w = tls->write(c.ssl, left.data(), static_cast<int>(std::min<std::size_t>(left.size(), 1 << 20)));
+                int w = tls->write(c.ssl, left.data(), static_cast<int>(std::min(left.size(), pieceBytes)));
                 if (w <= 0) {
                     int e = tls->getError(c.ssl, w);
                     tls->clearErrors();
@@ -551,11 +583,15 @@ struct Server::Impl {
                 }
                 n = w;
             } else {
-                // The header and the start of the body go out together.
+                // The header and the start of the body go out together,
+                // as much as the turn has room for.
+                std::size_t room = turn.bytes;
                 std::size_t inOutput = std::min(c.sent, c.output.size());
                 std::size_t inBody = c.sent - inOutput;
-                iovec parts[2] = {{c.output.data() + inOutput, c.output.size() - inOutput},
-                                  {const_cast<char*>(c.sharedBody.data()) + inBody, c.sharedBody.size() - inBody}};
+                std::size_t fromOutput = std::min(c.output.size() - inOutput, room);
+                std::size_t fromBody = std::min(c.sharedBody.size() - inBody, room - fromOutput);
+                iovec parts[2] = {{c.output.data() + inOutput, fromOutput},
+                                  {const_cast<char*>(c.sharedBody.data()) + inBody, fromBody}};
                 msghdr message{};
                 message.msg_iov = parts;
                 message.msg_iovlen = 2;
@@ -568,6 +604,7 @@ struct Server::Impl {
                 n = s;
             }
             c.sent += static_cast<std::size_t>(n);
+            turn.took(static_cast<std::size_t>(n));
             c.deadline = after(limits.progressSeconds);
         }
         // Our side is done; what the client still sends is read and dropped,
@@ -588,13 +625,36 @@ struct Server::Impl {
         drain(c);
     }
 
+    // Reads what the client still sends after the answer, straight from the
+    // socket even under TLS (our side has closed: nothing of it is read any
+    // more), so that its bound counts what arrives on the wire however it
+    // is cut into records. Its time is looked at on every read.
     void drain(Connection& c) {
-        receiveEach(c, [&](const char*, std::size_t n) {
-            c.drained += n;
-            if (c.drained <= limits.drainBytes) return true;
-            table->moveTo(c, Phase::closing);
-            return false;
-        });
+        char buffer[pieceBytes];
+        c.turnCut = false;
+        for (Turn turn;;) {
+            std::size_t room = turn.next(sizeof buffer);
+            if (room == 0) {
+                c.turnCut = true;
+                return;
+            }
+            if (Clock::now() >= c.deadline) {
+                table->moveTo(c, Phase::closing);
+                return;
+            }
+            ssize_t n = ::recv(c.fd, buffer, room, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+            if (n <= 0) {
+                table->moveTo(c, Phase::closing);
+                return;
+            }
+            turn.took(static_cast<std::size_t>(n));
+            c.drained += static_cast<std::size_t>(n);
+            if (c.drained > limits.drainBytes) {
+                table->moveTo(c, Phase::closing);
+                return;
+            }
+        }
     }
 
     void step(Connection& c, short revents) {
@@ -678,6 +738,12 @@ struct Server::Impl {
         }
     }
 
+    // A connection whose last turn ended before its reading, writing or
+    // draining did.
+    static bool takesTurnAnyway(const Connection& c) {
+        return c.turnCut && (c.phase == Phase::reading || c.phase == Phase::writing || c.phase == Phase::draining);
+    }
+
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
@@ -690,7 +756,7 @@ struct Server::Impl {
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
-            wakeAt = std::min(wakeAt, c.deadline);
+            wakeAt = std::min(wakeAt, takesTurnAnyway(c) ? now : c.deadline);
             if (c.phase == Phase::queued) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first; a
@@ -706,11 +772,17 @@ struct Server::Impl {
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
+        // What poll found ready, and what has the rest of a turn to take
+        // whether or not its socket shows more.
+        std::vector<std::pair<Connection*, short>> ready;
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            short revents = rc > 0 ? fds[i].revents : 0;
+            if (!revents && takesTurnAnyway(*owners[i - 2]))
+                revents = owners[i - 2]->phase == Phase::writing ? POLLOUT : POLLIN;
+            if (revents) ready.emplace_back(owners[i - 2], revents);
+        }
+        stepAll(ready);
         if (rc > 0) {
-            std::vector<std::pair<Connection*, short>> ready;
-            for (std::size_t i = 2; i < fds.size(); ++i)
-                if (fds[i].revents) ready.emplace_back(owners[i - 2], fds[i].revents);
-            stepAll(ready);
             if (fds[0].revents & POLLIN) takeFinished();
             if (fds[1].revents & POLLIN) acceptAll();
         }
