@@ -7,19 +7,23 @@
 #include "tests/web_frontend/kit_test_support.h"
 
 #include "common/Log.h"
+#include "web/frontend/password_check.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <linux/sockios.h>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -319,36 +323,143 @@ TEST_F(KitLoop, ARequestNotAnsweredInTimeGets503) {
     }
 }
 
-// A client that resets its connection while its request is handed off: the
-// holder learns that nobody waits for the answer, and the place is free.
+// A client that leaves while its request is handed off: the holder learns
+// that nobody waits for the answer, and the place is free. Leaving is a
+// reset, or the end of the client's side: a FIN, a half-close that would
+// still read, under TLS a close_notify.
 TEST_F(KitLoop, AClientThatLeavesAbandonsItsRequest) {
+    TlsFiles files;
+    files.make(certificate);
+    const std::string tlsCertificate = certificate;
+    struct Case {
+        const char* what;
+        bool tls;
+        std::function<void(Talk&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a reset", false,
+         [](Talk& t) {
+             linger reset{1, 0};
+             setsockopt(t.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+             close(t.fd);
+             t.fd = -1;
+         }},
+        {"a FIN", false,
+         [](Talk& t) {
+             close(t.fd);
+             t.fd = -1;
+         }},
+        {"a half-close", false, [](Talk& t) { shutdown(t.fd, SHUT_WR); }},
+        {"a close_notify", true, [](Talk& t) { SSL_shutdown(t.ssl); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        certificate = c.tls ? tlsCertificate : std::string();
+        start();
+        std::mutex mutex;
+        std::vector<http_kit::Deferred> kept;
+        server->handle("/parked", [](http_kit::Request&) {});
+        server->set_gate([&](http_kit::Request& r) {
+            r.handOff = [&](http_kit::Deferred d) {
+                std::lock_guard<std::mutex> guard(mutex);
+                kept.push_back(d);
+            };
+            return false;
+        });
+        stop = false;
+        serve_in_background();
+        Talk t = talk_to(server->port(), c.tls ? files.client : nullptr);
+        say(t, "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
+        auto handedOff = [&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return !kept.empty();
+        };
+        auto end = Clock::now() + 20s;
+        while (!handedOff() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(handedOff());
+        EXPECT_FALSE(kept[0].abandoned());
+        c.leave(t);
+        while (!kept[0].abandoned() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(kept[0].abandoned()) << "the client's leaving went unnoticed";
+        stop = true;
+        loop.join();
+        kept.clear();
+        server.reset();
+        if (t.ssl) SSL_free(t.ssl);
+        if (t.fd >= 0) close(t.fd);
+    }
+}
+
+// A right password whose check was under way when its client left is not
+// passed on: nobody would receive the session it logs in. The check is a
+// stand-in for PAM that waits until the test lets it answer; the hand-off
+// is the login's (see access.cpp).
+TEST_F(KitLoop, ARightPasswordWhoseClientLeftDuringItsCheckLogsNobodyIn) {
     start();
     std::mutex mutex;
-    std::vector<http_kit::Deferred> kept;
-    server->handle("/parked", [](http_kit::Request&) {});
+    std::condition_variable changed;
+    bool checking = false, answer = false, finished = false;
+    std::optional<http_kit::Deferred> kept;
+    std::atomic<bool> loggedIn{false};
+    web::PasswordChecks checks([&](const std::string&, const std::string&, const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        checking = true;
+        changed.notify_all();
+        changed.wait_for(lock, 30s, [&] { return answer; });
+        web::PasswordVerdict verdict;
+        verdict.accepted = true;
+        return verdict;
+    });
+    server->handle("/login", [&](http_kit::Request& r) {
+        loggedIn = true;
+        answer_text(r, "logged in");
+    });
     server->set_gate([&](http_kit::Request& r) {
-        r.handOff = [&](http_kit::Deferred d) {
-            std::lock_guard<std::mutex> guard(mutex);
-            kept.push_back(d);
+        if (r.path != "/login") return false;
+        r.handOff = [&](http_kit::Deferred pending) {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                kept = pending;
+            }
+            checks.submit(
+                pending.request().peerAddress, "root", "right",
+                [&, pending](const web::PasswordChecks::Result& result) mutable {
+                    pending.resume([&, result](http_kit::Deferred resumed) {
+                        if (result.verdict.accepted) resumed.pass();
+                        else resumed.answer();
+                        std::lock_guard<std::mutex> guard(mutex);
+                        finished = true;
+                        changed.notify_all();
+                    });
+                },
+                [pending] { return !pending.abandoned(); });
         };
         return false;
     });
     serve_in_background();
     int fd = connect_to(server->port());
-    send_all(fd, "GET /parked HTTP/1.1\r\nHost: x\r\n\r\n");
-    auto handedOff = [&] {
-        std::lock_guard<std::mutex> guard(mutex);
-        return !kept.empty();
-    };
-    auto end = Clock::now() + 20s;
-    while (!handedOff() && Clock::now() < end) std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(handedOff());
-    EXPECT_FALSE(kept[0].abandoned());
+    send_all(fd, "POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return checking; }));
+    }
     linger reset{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(fd);
-    while (!kept[0].abandoned() && Clock::now() < end) std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(kept[0].abandoned()) << "the client's reset went unnoticed";
+    auto end = Clock::now() + 20s;
+    while (!kept->abandoned() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(kept->abandoned());
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        answer = true;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return finished; }));
+    }
+    // The worker takes its jobs in order: had the login been passed on, it
+    // would have run before this request is answered.
+    EXPECT_EQ(body_of(get("/echo")), "GET  loopback");
+    EXPECT_FALSE(loggedIn) << "a session was logged in for a client that had left";
+    kept.reset();
 }
 
 // A TLS client whose handshake is done while the test runs the server's

@@ -250,8 +250,10 @@ void answer_check_unavailable(http_kit::Request& request) {
 
 // What became of a posted password, on the gate pool: the checking thread
 // only hands the result over. An accepted password goes on to the worker,
-// which logs the session in; a wrong one is answered here with the login
-// page, held back for PAM's delay.
+// which logs the session in, unless nobody waits for the request by then
+// (the kit asks again before the handler runs: its client may have left,
+// or been answered 503, while PAM ran); a wrong one is answered here with
+// the login page, held back for PAM's delay.
 void finish_password_check(http_kit::Deferred pending, const PasswordChecks::Result& result) {
     http_kit::Request& request = pending.request();
     if (result.refusal.status != 0) {

@@ -61,6 +61,9 @@ struct Connection {
     // Its turn ended before what it had to read or write did: it is served
     // in the next cycle whatever poll says (libssl may hold what is left).
     bool turnCut = false;
+    // The client sent more after its request while it waits for the answer:
+    // its socket is then watched for the end of the client's side alone.
+    bool saidMore = false;
     // Since when it waits in its phase: accepted (its handshake and its
     // request), read whole, or since its answer or its drain began.
     Clock::time_point since;

@@ -441,7 +441,7 @@ struct Server::Impl {
         if (gate)
             gatePool->post([this, id, request, forsaken = c.forsaken] { passGate(id, request, forsaken); });
         else
-            toWorker(id, request);
+            toWorker(id, request, c.forsaken);
     }
 
     static void runHandler(const Handler& handler, Request& request) {
@@ -473,8 +473,13 @@ struct Server::Impl {
     void passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
                   const std::shared_ptr<std::atomic<bool>>& forsaken);
 
-    void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request) {
-        worker->post([this, id, request] {
+    // The worker asks once more whether anyone waits for the request before
+    // its handler acts for it: a right password checked while its client
+    // left must log nobody in.
+    void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request,
+                  const std::shared_ptr<std::atomic<bool>>& forsaken) {
+        worker->post([this, id, request, forsaken] {
+            if (forsaken->load()) return;
             runHandler(handlers.at(request->path), *request);
             report(id, *request);
         });
@@ -686,10 +691,8 @@ struct Server::Impl {
         std::unordered_map<const SiteShare*, int> turns;
         for (const auto& [c, revents] : ready) {
             if (c->phase == Phase::closing) continue;
-            if (c->phase == Phase::handling) {
-                // Only a reset or an error is asked of a request being
-                // handled: its client has gone.
-                if (revents & (POLLERR | POLLHUP | POLLNVAL)) table->moveTo(*c, Phase::closing);
+            if (c->phase == Phase::handling || c->phase == Phase::queued) {
+                if (clientLeft(*c, revents)) table->moveTo(*c, Phase::closing);
                 continue;
             }
             if (c->phase == Phase::handshake && !(revents & (POLLERR | POLLNVAL))) {
@@ -698,6 +701,32 @@ struct Server::Impl {
             }
             step(*c, revents);
         }
+    }
+
+    // Whether the client of a request being handled or waiting its turn has
+    // left: a reset, or the end of its side (a FIN, under TLS a
+    // close_notify), looked at with a peek of one byte as poll finds it
+    // readable. A client that ended its side has left even if it would
+    // still read: whoever holds its request learns that nobody waits for
+    // it (a guesser that posts and hangs up has no password checked).
+    // Bytes it sends after its request are left unread, and its socket is
+    // watched for its end alone from then on.
+    bool clientLeft(Connection& c, short revents) {
+        if (revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) return true;
+        if (!(revents & POLLIN)) return false;
+        char byte;
+        if (c.ssl) {
+            tls->clearErrors();
+            int n = tls->peek(c.ssl, &byte, 1);
+            int e = n > 0 ? SSL_ERROR_NONE : tls->getError(c.ssl, n);
+            tls->clearErrors();
+            if (n > 0) c.saidMore = true;
+            // Not a whole record yet, or one that carries no data.
+            return e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE;
+        }
+        ssize_t n = ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0) c.saidMore = true;
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     }
 
     void expire(Connection& c) {
@@ -757,13 +786,14 @@ struct Server::Impl {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
             wakeAt = std::min(wakeAt, takesTurnAnyway(c) ? now : c.deadline);
-            if (c.phase == Phase::queued) continue;
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first; a
-            // request being handled, for its client's reset alone.
+            // request being handled or waiting its turn, for its client's
+            // leaving (clientLeft).
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
-            if (c.phase == Phase::handling) events = 0;
+            if (c.phase == Phase::handling || c.phase == Phase::queued)
+                events = c.saidMore ? POLLRDHUP : POLLIN | POLLRDHUP;
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
         }
@@ -816,7 +846,7 @@ struct Deferred::State {
         std::lock_guard<std::mutex> guard(outlet->mutex);
         if (!outlet->impl) return;
         if (toWorker)
-            outlet->impl->toWorker(id, request);
+            outlet->impl->toWorker(id, request, forsaken);
         else
             outlet->impl->report(id, *request);
     }
@@ -867,7 +897,7 @@ void Deferred::resume(std::function<void(Deferred)> step) {
 void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
                             const std::shared_ptr<std::atomic<bool>>& forsaken) {
     if (answeredBy(gate, *request)) return report(id, *request);
-    if (!request->handOff) return toWorker(id, request);
+    if (!request->handOff) return toWorker(id, request, forsaken);
     auto handOff = std::move(request->handOff);
     request->handOff = nullptr;
     auto state = std::make_shared<Deferred::State>(request, outlet, id, forsaken);

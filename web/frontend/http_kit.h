@@ -28,12 +28,16 @@
 //     themselves.
 // A request whose answer has not come in answerSeconds (a hung password
 // check, a stuck back end) is answered 503; the answer that comes later is
-// dropped.
+// dropped. A client that leaves while its request is handled or waits its
+// turn (a reset, or the end of its side: a FIN, a half-close, a TLS
+// close_notify) abandons it: whoever holds it learns so, the worker does
+// not run it, and its place is free.
 // Every phase of a connection has a deadline (TLS handshake and header,
 // body progress, response progress, the drain after the answer); a client
 // that misses it is answered 408. The connection table, the handshakes and
 // what is handled at once are shared by site (an IPv4 address or an IPv6
-// /48, visitor.h): connection_table.h states the rule. After every answer the
+// /48, visitor.h), and each connection reads and writes in bounded turns:
+// connection_table.h states the rule. After every answer the
 // kit shuts its side and reads what the client still sends (bounded), so
 // that a refusal arrives instead of a reset; the installer's log hears of
 // refusals summed up per site and kind a minute, within a budget of lines
@@ -68,7 +72,8 @@ class Deferred {
 public:
     Request& request() const;
     // Nobody waits for the answer any more: the request was finished, or
-    // answered 503 at its deadline, its client has gone, or the server has.
+    // answered 503 at its deadline, its client has left, or the server has
+    // gone.
     // Work done for it now would be wasted, or worse, act for a browser
     // that was told otherwise.
     bool abandoned() const;

@@ -28,6 +28,7 @@ struct TlsFunctions {
     int (*setFd)(SSL* ssl, int fd);                                   // SSL_set_fd
     int (*accept)(SSL* ssl);                                          // SSL_accept
     int (*read)(SSL* ssl, void* buffer, int length);                  // SSL_read
+    int (*peek)(SSL* ssl, void* buffer, int length);                  // SSL_peek
     int (*write)(SSL* ssl, const void* buffer, int length);           // SSL_write
     int (*getError)(const SSL* ssl, int result);                      // SSL_get_error
     int (*shutdown)(SSL* ssl);                                        // SSL_shutdown
