@@ -8,8 +8,12 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,10 +261,10 @@ TEST(KitTableShares, ASiteHasABoundedNumberOfRequestsHandled) {
     EXPECT_EQ(table.nextToHandle(), nullptr) << "no place in handling is free";
 
     table.moveTo(*waiting[0], Phase::closing);  // given up while it waited
-    handled[0]->forsaken = std::make_shared<std::atomic<bool>>(false);
-    auto forsaken = handled[0]->forsaken;
+    handled[0]->abandoned = std::make_shared<std::atomic<bool>>(false);
+    auto abandoned = handled[0]->abandoned;
     table.moveTo(*handled[0], Phase::writing);
-    EXPECT_TRUE(*forsaken);
+    EXPECT_TRUE(*abandoned);
     table.moveTo(*handled[1], Phase::closing);
     for (std::size_t i = 1; i < 3; ++i) {
         Connection* next = table.nextToHandle();
@@ -268,6 +272,166 @@ TEST(KitTableShares, ASiteHasABoundedNumberOfRequestsHandled) {
         table.moveTo(*next, Phase::handling);
     }
     EXPECT_EQ(table.nextToHandle(), nullptr);
+}
+
+// What the table keeps of one site, recounted from the list.
+struct Recount {
+    std::size_t places = 0;
+    std::set<std::uint64_t> silent;
+    http_kit::SiteShare::ByTime waiting, written;
+    std::size_t handling = 0, queued = 0;
+};
+
+// Recounts every site's places, its sets of what may be reused, whether it
+// is among the sites with something to reuse, and its requests handled and
+// waiting their turn, from the connections of the list, and compares them
+// with what the table keeps.
+void expect_sites_match_list(ConnectionTable& table, std::size_t handledPerSite, const std::string& step) {
+    std::map<const http_kit::SiteShare*, Recount> sites;
+    std::size_t open = 0;
+    for (const Connection& c : table.all()) {
+        if (c.phase == Phase::closing || c.overflow) continue;
+        ++open;
+        ASSERT_NE(c.place.site, nullptr) << step;
+        Recount& r = sites[c.place.site];
+        ++r.places;
+        switch (c.phase) {
+        case Phase::handshake:
+        case Phase::reading:
+            if (!c.heard) {
+                r.silent.insert(c.id);
+                break;
+            }
+            r.waiting.emplace(c.since, c.id);
+            break;
+        case Phase::queued:
+            ++r.queued;
+            r.waiting.emplace(c.since, c.id);
+            break;
+        case Phase::draining:
+            r.waiting.emplace(c.since, c.id);
+            break;
+        case Phase::writing:
+            r.written.emplace(c.since, c.id);
+            break;
+        case Phase::handling:
+            ++r.handling;
+            break;
+        case Phase::closing:
+            break;
+        }
+    }
+    EXPECT_EQ(table.open(), open) << step;
+    for (const auto& [site, r] : sites) {
+        SCOPED_TRACE(step + ", site " + site->name);
+        EXPECT_EQ(site->places, r.places);
+        EXPECT_EQ(site->silent, r.silent);
+        EXPECT_EQ(site->waiting, r.waiting);
+        EXPECT_EQ(site->written, r.written);
+        EXPECT_EQ(site->reusable, !r.silent.empty() || !r.waiting.empty() || !r.written.empty());
+        EXPECT_EQ(table.turns().handling(site), r.handling);
+        EXPECT_EQ(table.turns().waiting(site), r.queued);
+        EXPECT_LE(r.handling, handledPerSite);
+    }
+}
+
+// Long random walks of a small table through what the loop does (newcomers
+// that take a place or are given one up, first bytes, each phase to the
+// next, requests taken from their turn, closings, sweeps): after each step
+// every site's counts and sets match the list. Seeded: the same walks every
+// run.
+TEST(KitTableShares, RandomWalksKeepEverySiteInStepWithTheList) {
+    const char* peers[] = {"127.0.0.5", "127.0.0.6", "127.0.0.7", "fd00:77:0:1::1", "fd00:77:0:2::1", "fd00:78::1"};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        // A small table, most newcomers from one site, and a small bound on
+        // what a site has handled: the table fills, gives up, and requests
+        // wait their turn.
+        const std::size_t handledPerSite = 3;
+        ConnectionTable table(16, [](Connection&) {}, nullptr, handledPerSite);
+        auto now = Clock::now();
+        std::size_t givenUp = 0, waited = 0;
+        for (int step = 0; step < 20000; ++step) {
+            now += std::chrono::milliseconds(pick(50));
+            std::vector<Connection*> open;
+            for (auto& c : table.all())
+                if (c.phase != Phase::closing) open.push_back(&c);
+            Connection* c = open.empty() ? nullptr : open[pick(open.size())];
+            std::string what;
+            switch (pick(8)) {
+            case 0:
+            case 1: {
+                const char* peer = pick(3) ? peers[0] : peers[pick(std::size(peers))];
+                what = std::string("a newcomer from ") + peer;
+                bool full = table.open() == table.places();
+                bool room = table.makeRoom(address(peer));
+                givenUp += full && room;
+                if (room || !table.overflowFull())
+                    table.add(-1, address(peer), !room, pick(2) ? Phase::handshake : Phase::reading, now);
+                break;
+            }
+            case 2:
+                if (!c) continue;
+                what = "a first byte";
+                table.heard(*c);
+                break;
+            case 3:
+            case 4:
+            case 5: {
+                if (!c || c->overflow) continue;
+                what = "a step of connection " + std::to_string(c->id);
+                switch (c->phase) {
+                case Phase::handshake:
+                    table.heard(*c);
+                    table.moveTo(*c, Phase::reading, now);
+                    break;
+                case Phase::reading:
+                    table.heard(*c);
+                    if (pick(3) == 0)
+                        table.moveTo(*c, Phase::writing, now);  // a refusal, or a quick handler
+                    else if (table.mayHandle(*c))
+                        table.moveTo(*c, Phase::handling, now);
+                    else {
+                        table.moveTo(*c, Phase::queued, now);
+                        ++waited;
+                    }
+                    break;
+                case Phase::handling:
+                    table.moveTo(*c, Phase::writing, now);
+                    break;
+                case Phase::writing:
+                    table.moveTo(*c, Phase::draining, now);
+                    break;
+                case Phase::queued:  // taken from its turn only
+                case Phase::draining:
+                case Phase::closing:
+                    table.moveTo(*c, Phase::closing, now);
+                    break;
+                }
+                break;
+            }
+            case 6:
+                if (!c) continue;
+                what = "closing connection " + std::to_string(c->id);
+                table.moveTo(*c, Phase::closing, now);
+                break;
+            case 7:
+                what = "turns taken";
+                while (Connection* next = table.nextToHandle()) {
+                    ASSERT_EQ(next->phase, Phase::queued);
+                    table.moveTo(*next, Phase::handling, now);
+                }
+                table.sweep();
+                break;
+            }
+            expect_sites_match_list(table, handledPerSite, "step " + std::to_string(step) + ": " + what);
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(givenUp, 100u) << "the walk seldom filled the table";
+        EXPECT_GT(waited, 20u) << "the walk seldom made a request wait its turn";
+    }
 }
 
 }  // namespace

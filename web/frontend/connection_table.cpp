@@ -37,8 +37,9 @@ bool isLoopback(const sockaddr_storage& address) {
     return false;
 }
 
-ConnectionTable::ConnectionTable(std::size_t places, Release release, TellBusy tellBusy)
-    : places_(places), release_(std::move(release)), tellBusy_(std::move(tellBusy)) {}
+ConnectionTable::ConnectionTable(std::size_t places, Release release, TellBusy tellBusy,
+                                 std::size_t handledPerSite)
+    : places_(places), release_(std::move(release)), tellBusy_(std::move(tellBusy)), turns_(handledPerSite) {}
 
 ConnectionTable::~ConnectionTable() {
     for (auto& c : connections_) release_(c);
@@ -123,16 +124,13 @@ void ConnectionTable::moveTo(Connection& c, Phase next, Clock::time_point now) {
     if (was == next || was == Phase::closing) return;
     SiteShare* site = c.place.site;
     markUnreusable(c);
-    if (was == Phase::queued && site) site->queued.erase({c.since, c.id});
+    if (was == Phase::queued && site) turns_.stopWaiting(site, c.since, c.id);
     if (was == Phase::handling) {
         // Whoever has the request learns that nobody waits for it any more
-        // (it has been answered, or refused at its deadline).
-        if (c.forsaken) c.forsaken->store(true);
-        c.forsaken.reset();
-        if (site) {
-            --site->handling;
-            noteTurn(*site);
-        }
+        // (it has been answered, refused at its deadline, or its client left).
+        if (c.abandoned) c.abandoned->store(true);
+        c.abandoned.reset();
+        if (site) turns_.end(site);
     }
     c.phase = next;
     // The handshake and the request share one wait, from accepting.
@@ -146,23 +144,15 @@ void ConnectionTable::moveTo(Connection& c, Phase next, Clock::time_point now) {
         c.held.reset();
         return;
     case Phase::queued:
-        if (site) {
-            site->queued.emplace(c.since, c.id);
-            noteTurn(*site);
-        }
+        if (site) turns_.wait(site, c.since, c.id);
         break;
     case Phase::handling:
-        if (site) ++site->handling;
+        if (site) turns_.start(site);
         break;
     default:
         break;
     }
     markReusable(c);
-}
-
-void ConnectionTable::peekFirstByte(Connection& c) {
-    char byte;
-    if (!c.heard && c.fd >= 0 && ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) heard(c);
 }
 
 void ConnectionTable::heard(Connection& c) {
@@ -175,21 +165,12 @@ void ConnectionTable::heard(Connection& c) {
 }
 
 bool ConnectionTable::mayHandle(const Connection& c) const {
-    return !c.place.site || c.place.site->handling < handlingPerSite;
-}
-
-void ConnectionTable::noteTurn(SiteShare& site) {
-    if (!site.queued.empty() && site.handling < handlingPerSite) sitesWithTurns_.insert(&site);
+    return !c.place.site || turns_.mayStart(c.place.site);
 }
 
 Connection* ConnectionTable::nextToHandle() {
-    while (!sitesWithTurns_.empty()) {
-        SiteShare* site = *sitesWithTurns_.begin();
-        if (!site->queued.empty() && site->handling < handlingPerSite)
-            return &*byId_.at(site->queued.begin()->second);
-        sitesWithTurns_.erase(sitesWithTurns_.begin());
-    }
-    return nullptr;
+    std::optional<std::uint64_t> next = turns_.next();
+    return next ? &*byId_.at(*next) : nullptr;
 }
 
 void ConnectionTable::setPlaces(SiteShare& site, std::size_t places) {
@@ -264,10 +245,7 @@ void ConnectionTable::leave(Connection& c) {
     c.place.site = nullptr;
     --open_;
     setPlaces(*site, site->places - 1);
-    if (site->places == 0) {
-        sitesWithTurns_.erase(site);
-        sites_.erase(sites_.find(site->name));
-    }
+    if (site->places == 0) sites_.erase(sites_.find(site->name));
 }
 
 Connection* ConnectionTable::find(std::uint64_t id) {

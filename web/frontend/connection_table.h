@@ -5,6 +5,7 @@
 // the places of the table, who is given up when it is full, and the
 // descriptors they all need.
 
+#include "web/frontend/handling_turns.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
 
@@ -86,7 +87,7 @@ struct Connection {
     std::optional<Answer> held;
     // Set once nobody waits for the answer of the request being handled
     // (Deferred::abandoned); shared with whoever holds the request.
-    std::shared_ptr<std::atomic<bool>> forsaken;
+    std::shared_ptr<std::atomic<bool>> abandoned;
 
     // The table's own: the place it holds, and how it may be reused.
     struct Place {
@@ -97,16 +98,15 @@ struct Connection {
     } place;
 };
 
-// What one site holds of the table, and what of it may be reused.
+// What one site holds of the table, and what of it may be reused. Its
+// requests handled and waiting their turn are the table's HandlingTurns'.
 struct SiteShare {
     std::string name;
     std::size_t places = 0;
-    std::size_t handling = 0;  // its requests in Phase::handling
     using ByTime = std::set<std::pair<Clock::time_point, std::uint64_t>>;
     std::set<std::uint64_t> silent;  // never heard, by arrival
     ByTime waiting;                  // longest waiting first
     ByTime written;                  // answer written longest first
-    ByTime queued;                   // requests waiting to be handled, in arrival order
     bool reusable = false;           // among the table's sites with something to reuse
 };
 
@@ -175,7 +175,9 @@ public:
     // newcomer, that the server is busy, in one try, before it closes.
     using TellBusy = std::function<void(Connection&)>;
 
-    ConnectionTable(std::size_t places, Release release, TellBusy tellBusy = nullptr);
+    // `handledPerSite` bounds what one site has handled at once.
+    ConnectionTable(std::size_t places, Release release, TellBusy tellBusy = nullptr,
+                    std::size_t handledPerSite = handlingPerSite);
     ~ConnectionTable();
     ConnectionTable(const ConnectionTable&) = delete;
     ConnectionTable& operator=(const ConnectionTable&) = delete;
@@ -202,11 +204,8 @@ public:
     // The one way a connection changes phase, at `now`. Closing gives up its
     // place and its descriptor at once; it leaves the list at the next sweep.
     void moveTo(Connection& c, Phase next, Clock::time_point now = Clock::now());
-    // Marks the connection heard when a byte of it has arrived, seen with a
-    // peek: the loop asks before it reads, so that under TLS a ClientHello
-    // counts.
-    void peekFirstByte(Connection& c);
-    // Marks the connection heard.
+    // Marks the connection heard: a byte of it has arrived (the loop peeks
+    // before it reads, so that under TLS a ClientHello counts).
     void heard(Connection& c);
     // Whether a request of the connection's site may be handled now, or
     // must wait its turn (Phase::queued).
@@ -222,6 +221,8 @@ public:
     void sweep();
 
     std::list<Connection>& all() { return connections_; }
+    // Which requests of each site are handled and which wait their turn.
+    const HandlingTurns& turns() const { return turns_; }
 
 private:
     struct MostPlacesFirst {
@@ -238,7 +239,6 @@ private:
     void leave(Connection& c);
     // The connection of the site to give up first, or nullptr.
     Connection* victimOf(SiteShare& site);
-    void noteTurn(SiteShare& site);
 
     std::size_t places_;
     Release release_;
@@ -249,8 +249,7 @@ private:
     std::unordered_map<std::string, SiteShare> sites_;  // the sites holding places
     // The sites with a connection that may be reused, most places first.
     std::set<SiteShare*, MostPlacesFirst> reusableSites_;
-    // The sites with queued requests that may have one more handled.
-    std::set<SiteShare*> sitesWithTurns_;
+    HandlingTurns turns_;
     std::size_t open_ = 0;
     std::size_t refusing_ = 0;
 };

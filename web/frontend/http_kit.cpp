@@ -239,7 +239,7 @@ struct Server::Impl {
             // Its ClientHello may be there already: it is heard, and its
             // handshake takes its turn in a later cycle, where its TLS state
             // is made (a connection given up before costs none).
-            table->peekFirstByte(c);
+            peekFirstByte(c);
             return;
         }
         step(c, 0);  // a plain request may be there already
@@ -254,6 +254,14 @@ struct Server::Impl {
     }
 
     // ---- reading
+
+    // Marks the connection heard once a byte of it has arrived, seen with a
+    // peek before libssl takes it off the socket (a ClientHello counts): it
+    // decides whom a full table gives up first.
+    void peekFirstByte(Connection& c) {
+        char byte;
+        if (!c.heard && c.fd >= 0 && ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) table->heard(c);
+    }
 
     // Reads what has arrived; -1 at end of file or on an error, 0 when
     // nothing more is there now.
@@ -435,13 +443,13 @@ struct Server::Impl {
     // Passes a request read whole to the gate, or straight to the worker.
     void handle(Connection& c) {
         std::shared_ptr<Request> request = std::move(c.request);
-        c.forsaken = std::make_shared<std::atomic<bool>>(false);
+        c.abandoned = std::make_shared<std::atomic<bool>>(false);
         table->moveTo(c, Phase::handling);
         std::uint64_t id = c.id;
         if (gate)
-            gatePool->post([this, id, request, forsaken = c.forsaken] { passGate(id, request, forsaken); });
+            gatePool->post([this, id, request, abandoned = c.abandoned] { passGate(id, request, abandoned); });
         else
-            toWorker(id, request, c.forsaken);
+            toWorker(id, request, c.abandoned);
     }
 
     static void runHandler(const Handler& handler, Request& request) {
@@ -471,15 +479,15 @@ struct Server::Impl {
 
     // The gate's verdict: answered, on to the worker, or handed off.
     void passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
-                  const std::shared_ptr<std::atomic<bool>>& forsaken);
+                  const std::shared_ptr<std::atomic<bool>>& abandoned);
 
     // The worker asks once more whether anyone waits for the request before
     // its handler acts for it: a right password checked while its client
     // left must log nobody in.
     void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request,
-                  const std::shared_ptr<std::atomic<bool>>& forsaken) {
-        worker->post([this, id, request, forsaken] {
-            if (forsaken->load()) return;
+                  const std::shared_ptr<std::atomic<bool>>& abandoned) {
+        worker->post([this, id, request, abandoned] {
+            if (abandoned->load()) return;
             runHandler(handlers.at(request->path), *request);
             report(id, *request);
         });
@@ -670,7 +678,7 @@ struct Server::Impl {
         // Whether it has said anything at all (a browser's preconnect does
         // not), seen before libssl takes it off the socket: it decides whom
         // a full table gives up first.
-        table->peekFirstByte(c);
+        peekFirstByte(c);
         if (c.phase == Phase::handshake) {
             handshake(c);
             if (c.phase != Phase::reading) return;
@@ -696,7 +704,7 @@ struct Server::Impl {
                 continue;
             }
             if (c->phase == Phase::handshake && !(revents & (POLLERR | POLLNVAL))) {
-                table->peekFirstByte(*c);
+                peekFirstByte(*c);
                 if (++turns[c->place.site] > ConnectionTable::handshakeTurn) continue;
             }
             step(*c, revents);
@@ -832,7 +840,7 @@ struct Server::Impl {
 struct Deferred::State {
     State(std::shared_ptr<Request> r, std::shared_ptr<Server::Impl::Outlet> o, std::uint64_t i,
           std::shared_ptr<std::atomic<bool>> f)
-        : request(std::move(r)), outlet(std::move(o)), id(i), forsaken(std::move(f)) {}
+        : request(std::move(r)), outlet(std::move(o)), id(i), abandoned(std::move(f)) {}
     // The last copy went unfinished: answered 500.
     ~State() {
         if (claim()) {
@@ -846,7 +854,7 @@ struct Deferred::State {
         std::lock_guard<std::mutex> guard(outlet->mutex);
         if (!outlet->impl) return;
         if (toWorker)
-            outlet->impl->toWorker(id, request, forsaken);
+            outlet->impl->toWorker(id, request, abandoned);
         else
             outlet->impl->report(id, *request);
     }
@@ -854,14 +862,14 @@ struct Deferred::State {
     std::shared_ptr<Request> request;
     std::shared_ptr<Server::Impl::Outlet> outlet;
     std::uint64_t id;
-    std::shared_ptr<std::atomic<bool>> forsaken;  // by the loop
+    std::shared_ptr<std::atomic<bool>> abandoned;  // set by the loop (Connection::abandoned)
     std::atomic<bool> finished{false};
 };
 
 Request& Deferred::request() const { return *state_->request; }
 
 bool Deferred::abandoned() const {
-    if (state_->finished || state_->forsaken->load()) return true;
+    if (state_->finished || state_->abandoned->load()) return true;
     std::lock_guard<std::mutex> guard(state_->outlet->mutex);
     return !state_->outlet->impl;
 }
@@ -895,12 +903,12 @@ void Deferred::resume(std::function<void(Deferred)> step) {
 }
 
 void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
-                            const std::shared_ptr<std::atomic<bool>>& forsaken) {
+                            const std::shared_ptr<std::atomic<bool>>& abandoned) {
     if (answeredBy(gate, *request)) return report(id, *request);
-    if (!request->handOff) return toWorker(id, request, forsaken);
+    if (!request->handOff) return toWorker(id, request, abandoned);
     auto handOff = std::move(request->handOff);
     request->handOff = nullptr;
-    auto state = std::make_shared<Deferred::State>(request, outlet, id, forsaken);
+    auto state = std::make_shared<Deferred::State>(request, outlet, id, abandoned);
     try {
         handOff(Deferred(state));
         return;

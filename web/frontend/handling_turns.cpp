@@ -1,0 +1,54 @@
+#include "web/frontend/handling_turns.h"
+
+namespace http_kit {
+
+void HandlingTurns::start(Site site) {
+    ++shares_[site].handling;
+    update(site);
+}
+
+void HandlingTurns::end(Site site) {
+    auto found = shares_.find(site);
+    if (found == shares_.end() || found->second.handling == 0) return;
+    --found->second.handling;
+    update(site);
+}
+
+void HandlingTurns::wait(Site site, Clock::time_point since, std::uint64_t id) {
+    shares_[site].waiting.emplace(since, id);
+    update(site);
+}
+
+void HandlingTurns::stopWaiting(Site site, Clock::time_point since, std::uint64_t id) {
+    auto found = shares_.find(site);
+    if (found == shares_.end()) return;
+    found->second.waiting.erase({since, id});
+    update(site);
+}
+
+std::optional<std::uint64_t> HandlingTurns::next() {
+    if (withTurns_.empty()) return std::nullopt;
+    return shares_.at(*withTurns_.begin()).waiting.begin()->second;
+}
+
+std::size_t HandlingTurns::handling(Site site) const {
+    auto found = shares_.find(site);
+    return found == shares_.end() ? 0 : found->second.handling;
+}
+
+std::size_t HandlingTurns::waiting(Site site) const {
+    auto found = shares_.find(site);
+    return found == shares_.end() ? 0 : found->second.waiting.size();
+}
+
+void HandlingTurns::update(Site site) {
+    auto found = shares_.find(site);
+    const Share& share = found->second;
+    if (!share.waiting.empty() && share.handling < perSite_)
+        withTurns_.insert(site);
+    else
+        withTurns_.erase(site);
+    if (share.handling == 0 && share.waiting.empty()) shares_.erase(found);
+}
+
+}  // namespace http_kit
