@@ -3,6 +3,8 @@
 #include "common/Log.h"
 #include "web/frontend/canned_answers.h"
 #include "web/frontend/connection_table.h"
+#include "web/frontend/hand_off.h"
+#include "web/frontend/listener.h"
 #include "web/frontend/minute_warning.h"
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/request_reader.h"
@@ -10,17 +12,12 @@
 #include "web/frontend/work_queue.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -30,17 +27,15 @@
 
 namespace http_kit {
 
-struct Server::Impl {
-    // Where a Deferred finishes its request: the server while it lives.
-    struct Outlet {
-        std::mutex mutex;
-        Impl* impl = nullptr;
-    };
-
+// The loop: each cycle waits for what is ready, then steps each connection
+// through its phases (handshake, reading, queued, handling, writing,
+// draining) within its turn, takes in what the threads finished, expires
+// what missed its deadline and hands the requests whose turn has come to
+// the gate pool or the worker. Accepting is the Listener's, the way a
+// handed-off request comes back is hand_off.h's.
+struct Server::Impl : HandOffServer {
     Limits limits;
-    int listenFd = -1;
     int wakeFd = -1;
-    int boundPort = 0;
     const TlsFunctions* tls = nullptr;
     SSL_CTX* context = nullptr;
     std::map<std::string, Handler> handlers;
@@ -48,22 +43,12 @@ struct Server::Impl {
     Gate gate;
     BodyBound bodyBound;
     std::unique_ptr<ConnectionTable> table;
+    std::unique_ptr<Listener> listener;
 
     std::mutex doneMutex;
     std::vector<Answer> done;
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
-    // Accepting failed for want of descriptors: the listener is left out of
-    // the wait until then, since the connection it offers stays offered.
-    Clock::time_point listenerRestsUntil;
-    // A newcomer accepted while the table and the overflow were full: it
-    // waits, unread, for a place, and the listener rests meanwhile.
-    struct Parked {
-        int fd;
-        sockaddr_storage peer;
-    };
-    std::optional<Parked> parked;
-    MinuteWarning acceptWarning;
     MinuteWarning overdueWarning;
 
     // Made last, ended first: their jobs report to the members above. The
@@ -77,14 +62,13 @@ struct Server::Impl {
             // Requests handed off and finished later find no server, and
             // nothing more is taken back to the gate pool.
             std::lock_guard<std::mutex> guard(outlet->mutex);
-            outlet->impl = nullptr;
+            outlet->server = nullptr;
         }
         // A gate job still running may pass its request on to the worker.
         gatePool.reset();
         worker.reset();
         table.reset();
-        if (parked) ::close(parked->fd);
-        if (listenFd >= 0) ::close(listenFd);
+        listener.reset();
         if (wakeFd >= 0) ::close(wakeFd);
         if (context) tls->contextFree(context);
     }
@@ -95,43 +79,7 @@ struct Server::Impl {
         worker.reset(new WorkQueue(1));
         gatePool.reset(new WorkQueue(limits.gateThreads));
         std::lock_guard<std::mutex> guard(outlet->mutex);
-        outlet->impl = this;
-    }
-
-    void openListener(int port) {
-        int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        bool v6 = fd >= 0;
-        if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) throw StartFailure(std::string("cannot open port ") + std::to_string(port) + ": " + std::strerror(errno));
-        int one = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        int rc;
-        if (v6) {
-            int zero = 0;
-            ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
-            sockaddr_in6 a{};
-            a.sin6_family = AF_INET6;
-            a.sin6_addr = in6addr_any;
-            a.sin6_port = htons(static_cast<uint16_t>(port));
-            rc = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        } else {
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_ANY);
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            rc = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        }
-        if (rc != 0 || ::listen(fd, SOMAXCONN) != 0) {
-            int saved = errno;
-            ::close(fd);
-            throw StartFailure(std::string("cannot open port ") + std::to_string(port) + ": " + std::strerror(saved));
-        }
-        sockaddr_storage bound{};
-        socklen_t length = sizeof bound;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-        boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                                       : reinterpret_cast<sockaddr_in&>(bound).sin_port);
-        listenFd = fd;
+        outlet->server = this;
     }
 
     void openTls(const std::string& certificateFile) {
@@ -186,52 +134,13 @@ struct Server::Impl {
 
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
-    static constexpr std::chrono::milliseconds listenerRest{100};
+    // ---- admitting
 
-    // ---- accepting
-
-    // Takes in what waits in the kernel's backlog, a good deal at a time:
-    // accepting is cheap, and a connection must be in the table before it has
-    // a share of anything; yet a cycle stays short, so that what has been
-    // accepted takes its turn soon. Stops when the backlog is empty, or when
-    // the table and the overflow are full: the newcomer that found no room
-    // is kept unread (parked) and the listener rests until a place frees, so
-    // that the next ones wait in the backlog instead of being reset.
-    static constexpr int acceptsPerCycle = 256;
-
-    void acceptAll() {
-        for (int i = 0; i < acceptsPerCycle && !parked; ++i) {
-            sockaddr_storage peer{};
-            socklen_t length = sizeof peer;
-            int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0) {
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                    // The connection stays in the backlog and the listener
-                    // stays readable: trying again at once would spin until
-                    // a descriptor is free.
-                    int saved = errno;
-                    listenerRestsUntil = Clock::now() + listenerRest;
-                    acceptWarning.note(std::string("cannot accept a connection: ") + std::strerror(saved));
-                }
-                return;
-            }
-            // An answer goes out in more than one write (TLS records, the
-            // close_notify, a session ticket): without this, each waits for
-            // the client's delayed acknowledgement of the one before.
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            admit(fd, peer);
-        }
-    }
-
-    // A newcomer takes a place of the table, or of the overflow (503), or
-    // waits parked while both are full.
-    void admit(int fd, const sockaddr_storage& peer) {
+    // A newcomer takes a place of the table, or of the overflow (503); false
+    // while both are full (the listener keeps it parked).
+    bool admit(int fd, const sockaddr_storage& peer) {
         bool overflow = !table->makeRoom(peer);
-        if (overflow && table->overflowFull()) {
-            parked.emplace(Parked{fd, peer});
-            return;
-        }
+        if (overflow && table->overflowFull()) return false;
         Connection& c = table->add(fd, peer, overflow, context ? Phase::handshake : Phase::reading);
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits, &bodyBound));
@@ -240,18 +149,12 @@ struct Server::Impl {
             // handshake takes its turn in a later cycle, where its TLS state
             // is made (a connection given up before costs none).
             peekFirstByte(c);
-            return;
+            return true;
         }
         step(c, 0);  // a plain request may be there already
+        return true;
     }
-
-    // The parked newcomer, once a place has freed.
-    void admitParked() {
-        if (!parked) return;
-        Parked waiting = *parked;
-        parked.reset();
-        admit(waiting.fd, waiting.peer);
-    }
+    const Listener::Admit admitter = [this](int fd, const sockaddr_storage& peer) { return admit(fd, peer); };
 
     // ---- reading
 
@@ -452,40 +355,33 @@ struct Server::Impl {
             toWorker(id, request, c.abandoned);
     }
 
+    // A handler that throws answers 500.
     static void runHandler(const Handler& handler, Request& request) {
-        try {
-            handler(request);
-        } catch (const std::exception& e) {
-            Log::Record(0, true) << "ERROR: web request " << request.path << " failed: " << e.what();
-            request = Request();
-        } catch (...) {
-            Log::Record(0, true) << "ERROR: web request " << request.path << " failed";
-            request = Request();
-        }
+        if (!ran_whole(request, [&] { handler(request); })) request = Request();
     }
 
-    // Runs a step that may answer the request; true when it did.
-    bool answeredBy(const std::function<bool(Request&)>& stepFunction, Request& request) {
-        try {
-            return stepFunction(request);
-        } catch (const std::exception& e) {
-            Log::Record(0, true) << "ERROR: web request " << request.path << " failed: " << e.what();
-        } catch (...) {
-            Log::Record(0, true) << "ERROR: web request " << request.path << " failed";
-        }
-        request = Request();  // answered 500
+    // Runs a step that may answer the request; true when it did (a step
+    // that throws answers 500).
+    static bool answeredBy(const std::function<bool(Request&)>& stepFunction, Request& request) {
+        bool answered = false;
+        if (ran_whole(request, [&] { answered = stepFunction(request); })) return answered;
+        request = Request();
         return true;
     }
 
     // The gate's verdict: answered, on to the worker, or handed off.
-    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
-                  const std::shared_ptr<std::atomic<bool>>& abandoned);
+    void passGate(std::uint64_t id, const std::shared_ptr<Request>& request, const AbandonedFlag& abandoned) {
+        if (answeredBy(gate, *request)) return report(id, *request);
+        if (!request->handOff) return toWorker(id, request, abandoned);
+        auto taker = std::move(request->handOff);
+        request->handOff = nullptr;
+        hand_off(std::move(taker), request, outlet, id, abandoned);
+    }
 
     // The worker asks once more whether anyone waits for the request before
     // its handler acts for it: a right password checked while its client
     // left must log nobody in.
-    void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request,
-                  const std::shared_ptr<std::atomic<bool>>& abandoned) {
+    void toWorker(std::uint64_t id, const std::shared_ptr<Request>& request, const AbandonedFlag& abandoned) override {
         worker->post([this, id, request, abandoned] {
             if (abandoned->load()) return;
             runHandler(handlers.at(request->path), *request);
@@ -494,7 +390,7 @@ struct Server::Impl {
     }
 
     // From a pool: the request is answered; the loop takes it up.
-    void report(std::uint64_t id, const Request& request) {
+    void report(std::uint64_t id, const Request& request) override {
         {
             std::lock_guard<std::mutex> guard(doneMutex);
             done.push_back(Answer{id, request.output(), request.sharedBody, request.method == "HEAD", request.notBefore});
@@ -503,6 +399,8 @@ struct Server::Impl {
         if (::write(wakeFd, &one, sizeof one) < 0) {
         }  // a full counter wakes the loop as well
     }
+
+    void toGatePool(std::function<void()> job) override { gatePool->post(std::move(job)); }
 
     void finish(Connection& c, Answer answer, bool noStore) {
         std::string& output = answer.output;
@@ -786,10 +684,9 @@ struct Server::Impl {
         std::vector<Connection*> owners;
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
-        bool listening = !parked && now >= listenerRestsUntil;
-        if (!parked && !listening) wakeAt = std::min(wakeAt, listenerRestsUntil);
+        if (auto restEnds = listener->restEnds(now)) wakeAt = std::min(wakeAt, *restEnds);
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
-        fds.push_back(pollfd{listening ? listenFd : -1, POLLIN, 0});  // poll passes over a negative descriptor
+        fds.push_back(pollfd{listener->pollable(now), POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
@@ -822,7 +719,7 @@ struct Server::Impl {
         stepAll(ready);
         if (rc > 0) {
             if (fds[0].revents & POLLIN) takeFinished();
-            if (fds[1].revents & POLLIN) acceptAll();
+            if (fds[1].revents & POLLIN) listener->acceptAll(admitter);
         }
         now = Clock::now();
         releaseHeld(now);
@@ -831,98 +728,9 @@ struct Server::Impl {
         while (Connection* c = table->nextToHandle()) handle(*c);
         refusal_log().flush(now);
         table->sweep();
-        admitParked();
+        listener->admitParked(admitter);
     }
 };
-
-// ---------------------------------------------------------------- hand-off
-
-struct Deferred::State {
-    State(std::shared_ptr<Request> r, std::shared_ptr<Server::Impl::Outlet> o, std::uint64_t i,
-          std::shared_ptr<std::atomic<bool>> f)
-        : request(std::move(r)), outlet(std::move(o)), id(i), abandoned(std::move(f)) {}
-    // The last copy went unfinished: answered 500.
-    ~State() {
-        if (claim()) {
-            *request = Request();
-            deliver(false);
-        }
-    }
-    // True for the first caller only: it finishes the request.
-    bool claim() { return !finished.exchange(true); }
-    void deliver(bool toWorker) {
-        std::lock_guard<std::mutex> guard(outlet->mutex);
-        if (!outlet->impl) return;
-        if (toWorker)
-            outlet->impl->toWorker(id, request, abandoned);
-        else
-            outlet->impl->report(id, *request);
-    }
-
-    std::shared_ptr<Request> request;
-    std::shared_ptr<Server::Impl::Outlet> outlet;
-    std::uint64_t id;
-    std::shared_ptr<std::atomic<bool>> abandoned;  // set by the loop (Connection::abandoned)
-    std::atomic<bool> finished{false};
-};
-
-Request& Deferred::request() const { return *state_->request; }
-
-bool Deferred::abandoned() const {
-    if (state_->finished || state_->abandoned->load()) return true;
-    std::lock_guard<std::mutex> guard(state_->outlet->mutex);
-    return !state_->outlet->impl;
-}
-
-void Deferred::answer() {
-    if (state_->claim()) state_->deliver(false);
-}
-
-void Deferred::pass() {
-    if (state_->claim()) state_->deliver(true);
-}
-
-void Deferred::resume(std::function<void(Deferred)> step) {
-    std::shared_ptr<State> state = state_;
-    std::lock_guard<std::mutex> guard(state->outlet->mutex);
-    if (!state->outlet->impl) return;
-    state->outlet->impl->gatePool->post([state, step = std::move(step)] {
-        try {
-            step(Deferred(state));
-            return;
-        } catch (const std::exception& e) {
-            Log::Record(0, true) << "ERROR: web request " << state->request->path << " failed: " << e.what();
-        } catch (...) {
-            Log::Record(0, true) << "ERROR: web request " << state->request->path << " failed";
-        }
-        if (state->claim()) {
-            *state->request = Request();
-            state->deliver(false);
-        }
-    });
-}
-
-void Server::Impl::passGate(std::uint64_t id, const std::shared_ptr<Request>& request,
-                            const std::shared_ptr<std::atomic<bool>>& abandoned) {
-    if (answeredBy(gate, *request)) return report(id, *request);
-    if (!request->handOff) return toWorker(id, request, abandoned);
-    auto handOff = std::move(request->handOff);
-    request->handOff = nullptr;
-    auto state = std::make_shared<Deferred::State>(request, outlet, id, abandoned);
-    try {
-        handOff(Deferred(state));
-        return;
-    } catch (const std::exception& e) {
-        Log::Record(0, true) << "ERROR: web request " << request->path << " failed: " << e.what();
-    } catch (...) {
-        Log::Record(0, true) << "ERROR: web request " << request->path << " failed";
-    }
-    // Answered 500, unless the taker finished it before it threw.
-    if (state->claim()) {
-        *request = Request();
-        state->deliver(false);
-    }
-}
 
 // ---------------------------------------------------------------- Server
 
@@ -933,7 +741,7 @@ Server::Server(int port, const std::string& certificateFile, Limits limits) : im
         limits.connections, [impl](Connection& c) { impl->release(c); }, [impl](Connection& c) { impl->tellBusy(c); }));
     impl->table->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
-    impl_->openListener(port);
+    impl_->listener.reset(new Listener(port));
     impl_->start();
 }
 
@@ -955,6 +763,6 @@ void Server::set_body_bound(BodyBound bound) { impl_->bodyBound = std::move(boun
 
 void Server::poll(int milliseconds) { impl_->cycle(milliseconds); }
 
-int Server::port() const { return impl_->boundPort; }
+int Server::port() const { return impl_->listener->port(); }
 
 }  // namespace http_kit

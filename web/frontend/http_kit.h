@@ -138,7 +138,6 @@ public:
     int port() const;
 
 private:
-    friend struct Deferred::State;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
