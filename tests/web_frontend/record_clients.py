@@ -5,7 +5,8 @@ Usage: record_clients.py PORT SECONDS READY_FILE [--source ADDRESS]
 
 Two clients of one address (127.0.9.9, or --source) connect over TLS again
 and again for SECONDS. Each connection sends a request in one record, in
-turn "GET /no-such-page" (answered 404) and a POST of a 1,000,000-byte body,
+turn "GET /no-such-page" (answered 404) and the header of a POST whose body
+of 16,000 bytes (within what a post without a session may bring) follows,
 and then application-data records of one byte each, as fast as one process
 can make them, until the server closes the connection: after the 404 what
 the server drains, for the POST its body and then the drain. READY_FILE is
@@ -27,7 +28,7 @@ READY_RECORDS = 100000
 REQUESTS = {
     "404": b"GET /no-such-page HTTP/1.1\r\nHost: localhost\r\n\r\n",
     "body": b"POST /no-such-page HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-            b"Content-Length: 1000000\r\n\r\n",
+            b"Content-Length: 16000\r\n\r\n",
 }
 KINDS = ["404", "body"]
 
