@@ -154,6 +154,7 @@ struct Server::Impl : HandOffServer {
         step(c, 0);  // a plain request may be there already
         return true;
     }
+    // What the listener hands its newcomers to.
     const Listener::Admit admitter = [this](int fd, const sockaddr_storage& peer) { return admit(fd, peer); };
 
     // ---- reading
