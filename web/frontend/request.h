@@ -131,7 +131,7 @@ struct Limits {
     int progressSeconds = 10;                 // longest wait for the next piece of a body or of the answer
     std::size_t progressBytes = 4096;         // what a body must bring in each such wait
     std::size_t connections = 1024;           // open at once (see the header's comment)
-    std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most
+    std::size_t drainBytes = 4u << 20;        // read and dropped after an answer, at most, counted as it arrives on the wire
     int drainSeconds = 5;                     // how long that may take
     int answerSeconds = 120;                  // from a complete request to its answer (a held answer may wait longer)
     bool checkHost = true;                    // without TLS, refuse Host values of other machines
