@@ -35,6 +35,7 @@ loop, so that timing the browser and root is not held up by them. Prints one
 line per failure and the figures measured; exits 1 when there was a failure.
 """
 import asyncio
+import errno
 import multiprocessing
 import re
 import socket
@@ -114,7 +115,7 @@ def refused_answer(answer):
 
 # ---- the guessers (child process)
 
-async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
+async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered):
     request = form_post(b"login_locale=en_US&login=root&password=wrong%d" % n)
     loop = asyncio.get_running_loop()
     await asyncio.sleep(start_in)
@@ -133,8 +134,13 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
             writer.write(request)
             await writer.drain()
             answer = await asyncio.wait_for(reader.read(), timeout=max(1.0, stop_at - loop.time() + 30))
-        except (OSError, asyncio.TimeoutError, ssl.SSLError):
+        except (OSError, asyncio.TimeoutError, ssl.SSLError) as e:
             answer = None
+            # Why a try got no answer, for the summary: a row that got none
+            # at all says so.
+            why = "%s%s" % (type(e).__name__, "" if e.errno is None else "(%s)" % errno.errorcode.get(e.errno, e.errno)) \
+                if isinstance(e, OSError) else type(e).__name__
+            unanswered[why] = unanswered.get(why, 0) + 1
         finally:
             if writer is not None:
                 writer.close()
@@ -162,17 +168,17 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits):
 async def all_guessers(started, results):
     loop = asyncio.get_running_loop()
     stop_at = loop.time() + LOAD_SECONDS
-    counts, odd, waits = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], []
+    counts, odd, waits, unanswered = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], [], {}
     tasks = []
     # The clients start spread over the first second, as a crowd would.
     clients = [(address, n) for address, count in GUESSERS for n in range(count)]
     for i, (address, n) in enumerate(clients):
         start_in = i / len(clients)
-        tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits)))
+        tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered)))
     started.set()
     await asyncio.gather(*tasks)
     waits.sort()
-    results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0))
+    results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0, unanswered))
 
 
 def guessers(started, results):
@@ -278,7 +284,7 @@ while time.monotonic() < begin + LOAD_SECONDS:
     time.sleep(0.5)
 for t in roots:
     t.join()
-counts, odd, wrong_wait = results.get(timeout=120)
+counts, odd, wrong_wait, unanswered = results.get(timeout=120)
 child.join(30)
 checks = counts["checks"]
 
@@ -304,11 +310,12 @@ if wrong_wait < 1.0:
 probe_times.sort()
 print("%s: root logged in after %s; password checks: %d in all, at most %d per host, at most %d per site (%s), "
       "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408, or closed unanswered): %d; "
-      "%d browser requests, p50 %.3f s, slowest %.3f s"
+      "no answer: %s; %d browser requests, p50 %.3f s, slowest %.3f s"
       % (ROW, ", ".join("%.2f s with %d refused (at %d s)" % (took, refused, at)
                         for at, took, refused in sorted(root_tries)),
          sum(checks.values()), most, site_most[1], site_most[0], wrong_wait, sum(counts["429"].values()),
-         sum(counts["503"].values()), sum(counts["slow"].values()), len(probe_times),
+         sum(counts["503"].values()), sum(counts["slow"].values()),
+         ", ".join("%s x%d" % item for item in sorted(unanswered.items())) or "none", len(probe_times),
          probe_times[len(probe_times) // 2] if probe_times else 0,
          probe_times[-1] if probe_times else 0))
 sys.exit(1 if failures else 0)
