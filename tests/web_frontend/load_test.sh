@@ -201,13 +201,17 @@ kill -TERM $written_frontend
 # 30 s, each sending a ClientHello, resetting at the server's first byte and
 # coming back at once (hog_clients.py hellos): a logged-in browser's summary
 # page, fetched every 0.25 s on a new connection, is answered within 1 s every
-# time.
+# time. The six processes run at a lower priority: an attacker's machine is
+# not the server's, and here they share its cores. At the same priority on two
+# busy cores they took the front end's CPU, the kernel's queue of connections
+# grew past what it could accept, and the browser waited in it behind them
+# (median 0.4-0.9 s); niced, they still open 4,000 connections a second.
 WEB_SECRET=hellosecret start_frontend 8455 "$WORK/web.pem"
 hellos_frontend=$!
 hellos_sid=$(tls_session 8455 hellosecret)
 [ ${#hellos_sid} = 32 ] || fail "no session from the secret on 8455"
 hellos_begin=$EPOCHREALTIME
-python3 "$SRC/tests/web_frontend/hog_clients.py" hellos 8455 30 hellos.ready > hellos.out 2>&1 &
+nice -n 10 python3 "$SRC/tests/web_frontend/hog_clients.py" hellos 8455 30 hellos.ready > hellos.out 2>&1 &
 hellos=$!
 if ready_within hellos.ready 20; then
     echo "hellos: the load was up in $(seconds_since "$hellos_begin") s"
