@@ -8,7 +8,8 @@
 #              machine's loopback), root's password hashed as the
 #              distribution's passwd hashes it (yescrypt: a check costs
 #              0.06-0.5 s);
-#   crowd      300 IPv4 addresses with one post in flight each for 30 s.
+#   crowd      300 IPv4 addresses with one post in flight each for 30 s;
+#              root posts once every one of them has had a check.
 # In the other two rows root's password is a SHA-512 hash, a check of a few
 # milliseconds: guessers that have not had a check yet rank with root, and
 # with yescrypt a hundred or more of them take longer to rank than root may

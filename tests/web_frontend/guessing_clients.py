@@ -13,7 +13,9 @@ The rows (the guessers loop wrong root passwords for the row's time):
              addresses (127.0.5.x) with two each; the /48 gets at most 40
              password checks.
   crowd      30 s: 300 IPv4 addresses (127.0.3.x, 127.0.4.x) each keeping
-             one wrong post in flight.
+             one wrong post in flight; root posts once every one of them
+             has had a password checked (or, on a machine too busy for
+             that, 6 s before the end).
 Root's right password, posted from an address of its own at the row's times,
 must log a new browser in within 5 s each time and is never refused; a
 refused try is posted again after a second, so that the time root needed
@@ -68,12 +70,15 @@ elif ROW == "site":
     EVERY_ONE_CHECKED, SITE_MOST = False, 40
 elif ROW == "crowd":
     GUESSERS = [(a, 1) for a in addresses("127.0.3.", 1, 250) + addresses("127.0.4.", 1, 50)]
-    # Root posts once the crowd has had its first checks (see guessers_test.sh).
+    # Root posts once the crowd has had its first checks (see guessers_test.sh):
+    # until then guessers rank with root, and how soon three hundred first
+    # checks are done depends on the machine, not on the server's order.
     ROOT_ADDRESS, LOAD_SECONDS, ROOT_AT = "127.0.2.3", 30, (15, 24)
     REFUSED_PAUSE = 0.5
     EVERY_ONE_CHECKED, SITE_MOST = False, None
 else:
     sys.exit("unknown row " + ROW)
+ROOT_AFTER_FIRST_CHECKS = ROW == "crowd"
 
 HOST_MOST = 10
 # The server's header deadline: a connection that has not sent a byte of its
@@ -115,7 +120,7 @@ def refused_answer(answer):
 
 # ---- the guessers (child process)
 
-async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered):
+async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered, all_checked):
     request = form_post(b"login_locale=en_US&login=root&password=wrong%d" % n)
     loop = asyncio.get_running_loop()
     await asyncio.sleep(start_in)
@@ -160,12 +165,14 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswer
             if loop.time() < stop_at:
                 counts["checks"][address] = counts["checks"].get(address, 0) + 1
                 waits.append(loop.time() - start)
+                if len(counts["checks"]) == len(GUESSERS):
+                    all_checked.set()
         else:
             odd.append("%s: %r" % (address, answer[:120]))
             await asyncio.sleep(0.1)
 
 
-async def all_guessers(started, results):
+async def all_guessers(started, all_checked, results):
     loop = asyncio.get_running_loop()
     stop_at = loop.time() + LOAD_SECONDS
     counts, odd, waits, unanswered = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], [], {}
@@ -174,15 +181,16 @@ async def all_guessers(started, results):
     clients = [(address, n) for address, count in GUESSERS for n in range(count)]
     for i, (address, n) in enumerate(clients):
         start_in = i / len(clients)
-        tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered)))
+        tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered,
+                                                          all_checked)))
     started.set()
     await asyncio.gather(*tasks)
     waits.sort()
     results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0, unanswered))
 
 
-def guessers(started, results):
-    asyncio.run(all_guessers(started, results))
+def guessers(started, all_checked, results):
+    asyncio.run(all_guessers(started, all_checked, results))
 
 
 # ---- the administrator and the browser (this process)
@@ -214,6 +222,9 @@ probe_times = []
 
 def root_login(at, begin):
     time.sleep(max(0.0, begin + at - time.monotonic()))
+    if ROOT_AFTER_FIRST_CHECKS and all_checked.wait(max(0.0, begin + LOAD_SECONDS - 6 - time.monotonic())):
+        with lock:
+            crowd_checked.setdefault("at", time.monotonic() - begin)
     start = time.monotonic()
     refused = 0
     while True:
@@ -244,7 +255,9 @@ def root_login(at, begin):
     if refused:
         fail("root's right password at %d s was refused %d times" % (at, refused))
     if took > 5.0:
-        fail("root's right password at %d s took %.2f s" % (at, took))
+        fail("root's right password at %d s took %.2f s%s"
+             % (at, took, "" if not ROOT_AFTER_FIRST_CHECKS or "at" in crowd_checked
+                else "; not every guessing address had a check by then"))
 
 
 def probe(path):
@@ -268,8 +281,11 @@ def probe(path):
 
 
 started = multiprocessing.Event()
+# Every guessing address has had a password checked.
+all_checked = multiprocessing.Event()
+crowd_checked = {}
 results = multiprocessing.Queue()
-child = multiprocessing.Process(target=guessers, args=(started, results), daemon=True)
+child = multiprocessing.Process(target=guessers, args=(started, all_checked, results), daemon=True)
 child.start()
 if not started.wait(60):
     fail("the guessers did not start")
@@ -308,6 +324,11 @@ if not counts["429"] and not counts["503"]:
 if wrong_wait < 1.0:
     fail("wrong passwords were answered after %.2f s (median): PAM's delay was not served" % wrong_wait)
 probe_times.sort()
+if ROOT_AFTER_FIRST_CHECKS:
+    print("%s: %s" % (ROW, "root first posted at %.1f s, every guessing address had had a password checked"
+                           % crowd_checked["at"] if "at" in crowd_checked else
+                           "root posted at %d s, before every guessing address had had a password checked"
+                           % (LOAD_SECONDS - 6)))
 print("%s: root logged in after %s; password checks: %d in all, at most %d per host, at most %d per site (%s), "
       "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408, or closed unanswered): %d; "
       "no answer: %s; %d browser requests, p50 %.3f s, slowest %.3f s"
