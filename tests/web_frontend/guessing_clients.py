@@ -143,8 +143,10 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswer
             answer = None
             # Why a try got no answer, for the summary: a row that got none
             # at all says so.
-            why = "%s%s" % (type(e).__name__, "" if e.errno is None else "(%s)" % errno.errorcode.get(e.errno, e.errno)) \
-                if isinstance(e, OSError) else type(e).__name__
+            # (An SSLError's errno is the TLS library's reason, not errno's.)
+            why = type(e).__name__
+            if e.errno and not isinstance(e, ssl.SSLError):
+                why += "(%s)" % errno.errorcode.get(e.errno, e.errno)
             unanswered[why] = unanswered.get(why, 0) + 1
         finally:
             if writer is not None:
