@@ -6,8 +6,10 @@
 // may show no error of any kind (a resource that failed to load among them).
 // Usage: node demo_walk.js BASE_URL SECRET SHOT_DIR
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const tls = require('tls');
 const { chromium } = require(path.join(__dirname, 'node_modules', 'playwright-core'));
 
 const [base, secret, shots] = process.argv.slice(2);
@@ -15,14 +17,32 @@ const failures = [];
 const fail = (text) => { failures.push(text); console.error('FAIL: ' + text); };
 const log = (text) => console.log(text);
 
+// The SHA-256 of the public key (SubjectPublicKeyInfo) the server at `url`
+// presents, in base64.
+const serverKeyHash = (url) => new Promise((resolve, reject) => {
+    const { hostname, port } = new URL(url);
+    const socket = tls.connect({ host: hostname, port: Number(port), rejectUnauthorized: false }, () => {
+        const key = socket.getPeerX509Certificate().publicKey.export({ type: 'spki', format: 'der' });
+        socket.end();
+        resolve(crypto.createHash('sha256').update(key).digest('base64'));
+    });
+    socket.on('error', reject);
+});
+
 async function main() {
+    // The wizard's own self-signed certificate is trusted by its key, as an
+    // administrator who accepted it once: chromium then meets no certificate
+    // error at all. Answering each error as it comes instead restarts the
+    // request on another connection, whose handshake may end in the same
+    // error; on a busy machine one request was restarted until chromium gave
+    // up (net::ERR_TOO_MANY_RETRIES for an image of the progress page).
+    const trusted = await serverKeyHash(base);
     const profile = fs.mkdtempSync('/tmp/chromium-profile-');
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: '/usr/bin/chromium',
         headless: true,
-        ignoreHTTPSErrors: true,  // the wizard's own self-signed certificate
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
+               '--disable-component-update', '--disable-sync', '--ignore-certificate-errors-spki-list=' + trusted],
     });
     const page = context.pages()[0] || await context.newPage();
     page.setDefaultTimeout(120000);
