@@ -35,8 +35,14 @@ inline bool inSandbox() {
 // (code to version). False when that failed.
 inline bool install(const std::map<std::string, std::string>& installed = {}) {
     if (std::system("mkdir -p /usr/local/qsd/bin && touch /usr/local/qsd/bin/extension") != 0) return false;
-    const std::string source = download_test::fixture("extension-utility");
-    if (::mount(source.c_str(), utilityPath, nullptr, MS_BIND, nullptr) != 0) return false;
+    // A copy on the sandbox's own /tmp is bound, never the fixture itself:
+    // a later case of the same process that writes the utility's path would
+    // otherwise write through the bind into the source tree.
+    const std::string copy = "/tmp/extension-utility-standin";
+    const std::string copyCommand =
+        "cp -f '" + download_test::fixture("extension-utility") + "' " + copy + " && chmod 0755 " + copy;
+    if (std::system(copyCommand.c_str()) != 0) return false;
+    if (::mount(copy.c_str(), utilityPath, nullptr, MS_BIND, nullptr) != 0) return false;
     if (std::system((std::string("rm -rf ") + stateDir + " && mkdir -p " + stateDir).c_str()) != 0) return false;
     std::string list;
     for (const auto& item : installed) list += item.first + " " + item.second + "\n";
