@@ -246,6 +246,16 @@ void Package::removeRequire(unsigned i) {
     if (i < requires_.size()) requires_.erase(requires_.begin() + i);
 }
 
+void Package::removeRequires(const std::vector<bool>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < requires_.size(); ++i)
+        if (i >= drop.size() || !drop[i]) {
+            if (kept != i) requires_[kept] = std::move(requires_[i]);
+            ++kept;
+        }
+    requires_.resize(kept);
+}
+
 void Package::clearDependencies() {
     requires_.clear();
     provides_.clear();

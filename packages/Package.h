@@ -165,6 +165,9 @@ public:
     void addProvide(const DependencyPtr& provide);
     // Erases the i-th require; nothing when past the end.
     void removeRequire(unsigned i);
+    // Erases every require whose index `drop` marks, in one pass; the others
+    // keep their order.
+    void removeRequires(const std::vector<bool>& drop);
     void clearDependencies();
     // Empties the four lists, then shares the other package's entries.
     void copyDependenciesFrom(const Package& other);
