@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Log.h"
+#include "common/error.h"
 #include "common/shell_quote.h"
 #include "packages/Package.h"
 
@@ -28,6 +29,8 @@ std::string evaluateForShell(const Package& package, const std::string& command)
     std::string::size_type from = 0;
     std::string::size_type close = std::string::npos;
     std::string::size_type last = std::string::npos;  // the last '[' before `close`
+    const std::size_t growth = Package::evaluatedGrowth(command.size());
+    std::size_t taken = 0;  // bytes of quoted values put in
     for (;;) {
         const std::string::size_type open = command.find('[', from);
         if (open == std::string::npos) break;
@@ -50,7 +53,10 @@ std::string evaluateForShell(const Package& package, const std::string& command)
         }
         text.append(command, done, open - done);
         // A value is never read as a reference itself.
-        text += shell_quote(it->second);
+        const std::string quoted = shell_quote(it->second);
+        taken += quoted.size();
+        if (taken > growth) throw package.evaluatedTooLong(command.size());
+        text += quoted;
         done = from = close + 1;
     }
     text.append(command, done, std::string::npos);

@@ -228,6 +228,30 @@ TEST_F(ExtActionsTest, PropertyReferencesOfACommand) {
     for (const Case& c : cases) EXPECT_EQ(evaluateForShell(package, c.command), c.result) << c.command.substr(0, 40);
 }
 
+// The quoted values a command takes in are bounded as an expression's are.
+TEST_F(ExtActionsTest, QuotedValuesOfACommandAreBounded) {
+    const std::string command = repeated("[V]", 1024);  // 3072 bytes: the bound is 64 KiB
+    const struct {
+        std::size_t valueSize;
+        bool refused;
+    } cases[] = {{62, false}, {63, true}, {1u << 20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.valueSize);
+        package.setProperty("V", std::string(c.valueSize, 'x'));
+        if (!c.refused) {
+            EXPECT_EQ(evaluateForShell(package, command).size(), 65536u);
+            continue;
+        }
+        try {
+            evaluateForShell(package, command);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(e.messages.front(), "A text of 3072 bytes of package 'ext-backup' takes in more than 65536 bytes of "
+                                "property values through its references.");
+        }
+    }
+}
+
 TEST_F(ExtActionsTest, AProgramThatRunsTooLongIsStopped) {
     ActionsSequence* s = sequence(execute("sleep 60"));
     dynamic_cast<Action_Execute*>(s->actions[0].get())->timeLimit = 1;
