@@ -5,10 +5,10 @@
 // prints both times and their ratio (about 8 for a reader linear in its
 // input, 64 for a quadratic one).
 //
-//     outside_input_more_bench [scale]     scale multiplies every n (default 1)
+//     package_input_bench [scale]     scale multiplies every n (default 1)
 //
 // Run on demand; prints one line per reader. The log goes to
-// /tmp/outside_input_more_bench.log.
+// /tmp/package_input_bench.log.
 
 #include <tinyxml.h>
 
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     // outside_input_bench).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    Log::open("/tmp/outside_input_more_bench.log", true);
+    Log::open("/tmp/package_input_bench.log", true);
 
     const Reader readers[] = {
         {"requires met by their own package", 20000, selfMetRequires, resolveRecords},
