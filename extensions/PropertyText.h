@@ -13,7 +13,9 @@ class Package;
 
 // The command with every reference to a property of the package replaced by
 // the property's value, single-quoted for the shell. A reference to a
-// property the package lacks stays as written.
+// property the package lacks stays as written. The quoted values put in may
+// come to at most Package::evaluatedGrowth bytes of the command's length;
+// more throws Package::evaluatedTooLong.
 std::string evaluateForShell(const Package& package, const std::string& command);
 
 #endif

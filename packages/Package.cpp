@@ -1,5 +1,6 @@
 #include "packages/Package.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -246,6 +247,16 @@ void Package::removeRequire(unsigned i) {
     if (i < requires_.size()) requires_.erase(requires_.begin() + i);
 }
 
+void Package::removeRequires(const std::vector<bool>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < requires_.size(); ++i)
+        if (i >= drop.size() || !drop[i]) {
+            if (kept != i) requires_[kept] = std::move(requires_[i]);
+            ++kept;
+        }
+    requires_.resize(kept);
+}
+
 void Package::clearDependencies() {
     requires_.clear();
     provides_.clear();
@@ -323,6 +334,8 @@ std::string Package::evaluateString(std::string expression) const {
     std::string::size_type done = 0;
     std::string::size_type from = 0;
     bool reopened = false;
+    const std::size_t growth = evaluatedGrowth(expression.size());
+    std::size_t taken = 0;  // bytes of values put in
     for (;;) {
         std::string::size_type open = std::string::npos;
         if (!reopened) {
@@ -344,6 +357,8 @@ std::string Package::evaluateString(std::string expression) const {
             out.pop_back();
         else
             out.append(expression, done, open - done);
+        taken += it->second.size();
+        if (taken > growth) throw evaluatedTooLong(expression.size());
         out += it->second;
         done = from = close + 1;
         // An empty value at the very start ends the substitution.
@@ -357,6 +372,14 @@ std::string Package::evaluateString(std::string expression) const {
         Log::Record(3, true) << "debug: Package::evaluateString: undefined property " << undefined << " in expression "
                              << out;
     return out;
+}
+
+std::size_t Package::evaluatedGrowth(std::size_t length) { return std::max<std::size_t>(length, 64 * 1024); }
+
+error Package::evaluatedTooLong(std::size_t length) const {
+    return error(1, 1, 1, 3) << "A text of " << length << " bytes of package '" << name_
+                             << "' takes in more than " << evaluatedGrowth(length)
+                             << " bytes of property values through its references.";
 }
 
 void Package::parseRequires() {

@@ -31,6 +31,7 @@
 #include "packages/Version.h"
 
 class ActionsSequence;
+class error;
 class Source;
 class TiXmlElement;
 
@@ -165,6 +166,9 @@ public:
     void addProvide(const DependencyPtr& provide);
     // Erases the i-th require; nothing when past the end.
     void removeRequire(unsigned i);
+    // Erases every require whose index `drop` marks, in one pass; the others
+    // keep their order.
+    void removeRequires(const std::vector<bool>& drop);
     void clearDependencies();
     // Empties the four lists, then shares the other package's entries.
     void copyDependenciesFrom(const Package& other);
@@ -192,7 +196,16 @@ public:
 
     // The expression with every "[property]" replaced by the property's
     // value; references to undefined properties stay and are logged.
+    // Throws `error` class 1 when the values put in come to more than
+    // evaluatedGrowth(expression.size()) bytes.
     std::string evaluateString(std::string expression) const;
+    // How many bytes of property values a text of `length` bytes may take
+    // in: its own length, and at least 64 KiB. A catalog's property values
+    // and the texts that refer to them both come from outside; without a
+    // bound, n references to a value of n bytes would make n * n.
+    static std::size_t evaluatedGrowth(std::size_t length);
+    // The error for a text of `length` bytes that would take in more.
+    error evaluatedTooLong(std::size_t length) const;
 
     // Reads requires, provides, conflicts and obsoletes from the XML element;
     // with a file name or an "actions" child adds the package's own provide.

@@ -581,12 +581,22 @@ void Repository::resolveRequires() {
         requiredBy.assign(providers, pkgList, requirers);
     };
     std::vector<DependencyPtr> found;
+    // The current package's requires that it meets itself: it needs nothing
+    // from outside for them. They go in one pass when the package is done (a
+    // record may repeat one many times, and erasing each where it stands
+    // would move all the others every time).
+    std::vector<bool> inside;
+    bool anyInside = false;
+    auto dropInside = [&] {
+        if (anyInside) pkgList[i]->removeRequires(inside);
+        anyInside = false;
+    };
     try {
         for (i = 0; i < pkgList.size(); ++i) {
             check_canceled();
             Package* p = pkgList[i];
-            unsigned j = 0;
-            while (DependencyPtr require = p->getRequire(j)) {
+            inside.assign(p->requiresList().size(), false);
+            for (unsigned j = 0; DependencyPtr require = p->getRequire(j); ++j) {
                 require->clearResolvers();
                 found.clear();
                 bool satisfiedInside = false;
@@ -601,9 +611,8 @@ void Repository::resolveRequires() {
                     found.push_back(provide);
                 }
                 if (satisfiedInside) {
-                    // The package needs nothing from outside for it; index j now
-                    // holds the next require.
-                    p->removeRequire(j);
+                    inside[j] = true;
+                    anyInside = true;
                     continue;
                 }
                 if (found.empty()) {
@@ -620,12 +629,15 @@ void Repository::resolveRequires() {
                         masters.push_back(provide->master());
                     }
                 }
-                ++j;
             }
+            dropInside();
             addRequirers();
         }
     } catch (...) {
-        if (i < pkgList.size()) addRequirers();
+        if (i < pkgList.size()) {
+            dropInside();
+            addRequirers();
+        }
         freeze();
         throw;
     }

@@ -228,6 +228,60 @@ TEST_F(ExtActionsTest, PropertyReferencesOfACommand) {
     for (const Case& c : cases) EXPECT_EQ(evaluateForShell(package, c.command), c.result) << c.command.substr(0, 40);
 }
 
+// With a property named with '[', every '[' before a ']' may open a
+// reference. A catalog may name one so with a long name and write a long run
+// of '[' before the ']': trying each '[' against every name would take hours.
+TEST_F(ExtActionsTest, PropertyNamesWithABracket) {
+    const std::size_t n = 1u << 21;
+    package.setProperty("a[b", "1");
+    package.setProperty("[", "2");
+    package.setProperty("b", "3");
+    package.setProperty(std::string(n, '['), "long");
+    struct Case {
+        std::string command;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"x[a[b]y", "x'1'y"},
+        {"[[a[b]", "['1'"},  // the first '[' whose rest is a name opens it
+        {"[[]", "'2'"},
+        {"[[[]", "['2'"},
+        {"[a[c]", "[a[c]"},
+        {"[a[b][b]", "'1''3'"},
+        {"[b][[b]", "'3'['3'"},
+        {"[b", "[b"},
+        {std::string(n + 1, '[') + "]", "'long'"},
+        {"[" + std::string(n + 1, '[') + "]", "['long'"},
+        {std::string(n - 1, '[') + "]" + std::string(n - 1, '[') + "]",
+         std::string(n - 3, '[') + "'2'" + std::string(n - 3, '[') + "'2'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(evaluateForShell(package, c.command), c.result) << c.command.substr(0, 40);
+}
+
+// The quoted values a command takes in are bounded as an expression's are.
+TEST_F(ExtActionsTest, QuotedValuesOfACommandAreBounded) {
+    const std::string command = repeated("[V]", 1024);  // 3072 bytes: the bound is 64 KiB
+    const struct {
+        std::size_t valueSize;
+        bool refused;
+    } cases[] = {{62, false}, {63, true}, {1u << 20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.valueSize);
+        package.setProperty("V", std::string(c.valueSize, 'x'));
+        if (!c.refused) {
+            EXPECT_EQ(evaluateForShell(package, command).size(), 65536u);
+            continue;
+        }
+        try {
+            evaluateForShell(package, command);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(e.messages.front(), "A text of 3072 bytes of package 'ext-backup' takes in more than 65536 bytes of "
+                                "property values through its references.");
+        }
+    }
+}
+
 TEST_F(ExtActionsTest, AProgramThatRunsTooLongIsStopped) {
     ActionsSequence* s = sequence(execute("sleep 60"));
     dynamic_cast<Action_Execute*>(s->actions[0].get())->timeLimit = 1;

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -272,6 +273,46 @@ TEST_F(PackageTest, EvaluateALongString) {
     const std::string::size_type line = log.find("debug: Package::evaluateString: undefined property b, b, b");
     ASSERT_NE(line, std::string::npos);
     EXPECT_EQ(log.find("debug: Package::evaluateString", line + 1), std::string::npos);
+}
+
+// A catalog's text and its property values both come from outside: n
+// references to a value of n bytes would make n * n. The values a text takes
+// in may come to its own length, and at least 64 KiB.
+TEST_F(PackageTest, EvaluatedValuesAreBounded) {
+    std::string many;
+    for (int i = 0; i < 1024; ++i) many += "[v]";  // 3072 bytes: the bound is 64 KiB
+    std::string huge;
+    for (int i = 0; i < (1 << 17); ++i) huge += "[v]";
+    const struct {
+        const char* shape;
+        const std::string* expression;
+        std::size_t valueSize;
+        bool refused;
+    } cases[] = {
+        {"64 KiB of values", &many, 64, false},
+        {"one byte more", &many, 65, true},
+        {"n references to n bytes", &huge, 1u << 17, true},
+        {"as long as the text", &huge, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ExtCatalogPackage p("ext-e", "1");
+        p.setProperty("v", std::string(c.valueSize, 'x'));
+        if (!c.refused) {
+            EXPECT_EQ(p.evaluateString(*c.expression).size(), c.expression->size() / 3 * c.valueSize);
+            continue;
+        }
+        try {
+            p.evaluateString(*c.expression);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(e.cls, 1);
+            EXPECT_EQ(e.messages.front(), "A text of " + std::to_string(c.expression->size()) +
+                                    " bytes of package 'ext-e' takes in more than " +
+                                    std::to_string(std::max<std::size_t>(c.expression->size(), 65536)) +
+                                    " bytes of property values through its references.");
+        }
+    }
 }
 
 TEST_F(PackageTest, ReadInfoOfTheBaseClasses) {

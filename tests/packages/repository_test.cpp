@@ -146,6 +146,22 @@ TEST(RepositoryResolve, SelfProvidedRequiresAreDroppedOtherVersionsDoNotCount) {
     EXPECT_EQ("old-cap", printed(repo.unresolvedRequires[lonely2]));
 }
 
+// A server's record may repeat a require its own package provides a million
+// times; dropping them one by one, each closing the gap it left, would take
+// hours. The requires that stay keep their order.
+TEST(RepositoryResolve, ManySelfProvidedRequiresLeaveInOnePass) {
+    const std::size_t n = 1u << 20;
+    std::string lines = "R:cap-a\n";
+    for (std::size_t i = 0; i < n; ++i) lines += i == n / 2 ? "R:cap-b\nR:self-cap\n" : "R:self-cap\n";
+    lines += "R:cap-c\nP:self-cap\n";
+    Repository repo;
+    load(repo, record("self", "1.0", lines) + record("provider", "1.0", "P:cap-a\nP:cap-b\nP:cap-c\n"));
+    repo.resolve();
+    Package* self = only(repo, "self");
+    EXPECT_EQ((std::vector<std::string>{"cap-a", "cap-b", "cap-c"}), printedList(self->requiresList()));
+    EXPECT_EQ(std::vector<std::string>{"provider"}, resolverNames(self));
+}
+
 TEST(RepositoryResolve, UnresolvedRequiresRecordsAndWarnings) {
     test_support::LogCapture log;
     Repository repo;
