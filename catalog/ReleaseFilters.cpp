@@ -33,15 +33,28 @@ void removeIf(BuildManager::releases_t& releases, Predicate drop) {
 // Finds the releases of products that conflict with an installed product.
 class BuildManager::to_remove : public BuildManager::Visitor {
 public:
-    explicit to_remove(BuildManager& catalog) : catalog_(catalog) {
+    explicit to_remove(BuildManager& catalog) {
         // The installed version of every product, gathered once: the
         // release-by-release lookup would scan the whole list per product.
-        for (const ReleasePtr& release : catalog_.releases) {
-            const std::string& pid = release->product->id;
+        // The releases of each product and of each product entry that
+        // declares another product incompatible, in list order: the
+        // conflicts of an installed product are looked up, not searched for
+        // among all releases.
+        const BuildManager::releases_t& releases = catalog.releases;
+        for (std::size_t i = 0; i < releases.size(); ++i) {
+            const Release& release = *releases[i];
+            const std::string& pid = release.product->id;
+            releasesOf_[pid].push_back(i);
+            std::vector<std::size_t>& ofEntry = releasesOfEntry_[release.product.get()];
+            if (ofEntry.empty())
+                for (const std::string& other : release.product->incompatibleWith)
+                    declaredBy_[other].push_back(release.product.get());
+            ofEntry.push_back(i);
             if (installedVersion_.count(pid)) continue;
-            if (release->isActual() && !release->currentRelease().empty())
-                installedVersion_[pid] = release->currentRelease();
+            if (release.isActual() && !release.currentRelease().empty())
+                installedVersion_[pid] = release.currentRelease();
         }
+        releases_ = releases;
     }
 
     void visitRelease(const ReleasePtr& r) override {
@@ -49,21 +62,40 @@ public:
         if (!handled_.insert(pid).second) return;
         const auto installed = installedVersion_.find(pid);
         if (installed == installedVersion_.end()) return;
-        for (const ReleasePtr& q : catalog_.releases) {
-            if (q->product->id == pid) continue;
-            if (!r->isIncompatibleWith(*q) && !q->isIncompatibleWith(*r)) continue;
-            if (!drop.insert(q.get()).second) continue;
-            Log::Record(3, true) << "DEBUG: drop " << q->id << " because version " << installed->second
-                                 << " of conflicting product '" << pid << "' is already installed.";
+        // Every release of another product that r's product declares
+        // incompatible, or whose product declares r's product so. A list
+        // taken once has all its releases dropped: later products skip it.
+        std::vector<std::size_t> found;
+        auto take = [&](const std::vector<std::size_t>& list) {
+            for (std::size_t i : list)
+                if (drop.insert(releases_[i].get()).second) found.push_back(i);
+        };
+        for (const std::string& other : r->product->incompatibleWith) {
+            if (other == pid || !takenProducts_.insert(other).second) continue;
+            const auto list = releasesOf_.find(other);
+            if (list != releasesOf_.end()) take(list->second);
         }
+        const auto declaring = declaredBy_.find(pid);
+        if (declaring != declaredBy_.end())
+            for (const Product* entry : declaring->second)
+                if (entry->id != pid && takenEntries_.insert(entry).second) take(releasesOfEntry_.at(entry));
+        std::sort(found.begin(), found.end());
+        for (std::size_t i : found)
+            Log::Record(3, true) << "DEBUG: drop " << releases_[i]->id << " because version " << installed->second
+                                 << " of conflicting product '" << pid << "' is already installed.";
     }
 
     std::unordered_set<const Release*> drop;
 
 private:
-    BuildManager& catalog_;
+    BuildManager::releases_t releases_;
     std::unordered_set<std::string> handled_;
     std::unordered_map<std::string, std::string> installedVersion_;
+    std::unordered_map<std::string, std::vector<std::size_t>> releasesOf_;
+    std::unordered_map<const Product*, std::vector<std::size_t>> releasesOfEntry_;
+    std::unordered_map<std::string, std::vector<const Product*>> declaredBy_;
+    std::unordered_set<std::string> takenProducts_;
+    std::unordered_set<const Product*> takenEntries_;
 };
 
 void BuildManager::removeNotActualReleases() {

@@ -3,7 +3,10 @@
 
 #include "components/ComponentManager.h"
 
+#include <map>
 #include <ostream>
+#include <set>
+#include <unordered_map>
 #include <sstream>
 
 #include "common/Messages.h"
@@ -87,54 +90,117 @@ void ComponentManager::visitNode(Visitor& visitor, const QmCompNodePtr& node) {
 
 namespace {
 
-void find_and_edit(ComponentManager::nodes_t& list, QmGroup* target, QmComponent* replacement) {
+typedef ComponentManager::nodes_t nodes_t;
+
+QmGroup* groupIn(const QmCompNodePtr& node) { return node ? dynamic_cast<QmGroup*>(node.get()) : nullptr; }
+
+// The entries of the tree in walk order (a group before what it holds), with
+// the list each stands in.
+template <class F>
+void forEachEntry(nodes_t& list, F f) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) continue;
-        auto* group = dynamic_cast<QmGroup*>(list[i].get());
-        if (group && group == target) {
-            const QmCompNodePtr keepGroup = list[i];  // alive until the edit is done
-            if (replacement) {
-                Log::Record(3, true) << "DEBUG: find_and_edit: replace " << group->name << " ("
-                                     << static_cast<const void*>(group) << ") with " << replacement->name << " ("
-                                     << static_cast<const void*>(replacement) << ")";
-                list[i] = replacement->sharedNode();
-                replacement->group = nullptr;
-                for (std::size_t j = 0; j < list.size(); ++j) {
-                    if (list[j] && dynamic_cast<QmGroup*>(list[j].get())) {
-                        std::swap(list[j], list[i]);
-                        break;
-                    }
-                }
-            } else {
-                Log::Record(3, true) << "DEBUG: find_and_edit: erase " << static_cast<const void*>(group);
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            throw ComponentManager::done();
-        }
-        if (auto* sub = dynamic_cast<QmSubGroup*>(list[i].get())) find_and_edit(sub->members, target, replacement);
+        if (!f(list, i)) continue;
+        if (auto* sub = dynamic_cast<QmSubGroup*>(list[i].get())) forEachEntry(sub->members, f);
     }
 }
 
 }  // namespace
 
-void ComponentManager::edit_components_tree_remove(QmGroup* group) {
-    try {
-        find_and_edit(nodes, group, nullptr);
-    } catch (const done&) {
-        return;
+void ComponentManager::edit_components_tree(const std::vector<QmGroup*>& removals,
+                                            const std::vector<std::pair<QmGroup*, QmComponent*>>& replacements,
+                                            const std::function<void(std::size_t)>& afterReplacement) {
+    // Every edit is made where a search of the tree in walk order would find
+    // its group at that moment, but the tree is walked once for the removals
+    // and once for the replacements instead of once per edit. A group stands
+    // once in the tree; a group removed twice goes from two places.
+    std::unordered_map<const QmGroup*, std::size_t> wanted;
+    for (QmGroup* group : removals) ++wanted[group];
+    std::unordered_map<const QmGroup*, std::size_t> found;
+    std::map<nodes_t*, std::vector<bool>> erased;
+    forEachEntry(nodes, [&](nodes_t& list, std::size_t i) {
+        QmGroup* group = groupIn(list[i]);
+        const auto left = group ? wanted.find(group) : wanted.end();
+        if (left == wanted.end() || left->second == 0) return true;
+        --left->second;
+        ++found[group];
+        std::vector<bool>& flags = erased[&list];
+        flags.resize(list.size());
+        flags[i] = true;
+        return false;
+    });
+    for (QmGroup* group : removals) {
+        auto count = found.find(group);
+        if (count != found.end() && count->second > 0) {
+            --count->second;
+            Log::Record(3, true) << "DEBUG: find_and_edit: erase " << static_cast<const void*>(group);
+        } else {
+            Log::Record(3, true) << "DEBUG: edit_components_tree_remove: " << static_cast<const void*>(group)
+                                 << " not found!";
+        }
     }
-    Log::Record(3, true) << "DEBUG: edit_components_tree_remove: " << static_cast<const void*>(group)
-                         << " not found!";
+    std::vector<QmCompNodePtr> removed;  // alive until the edits are done
+    for (auto& entry : erased) {
+        nodes_t& list = *entry.first;
+        nodes_t kept;
+        kept.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            (i < entry.second.size() && entry.second[i] ? removed : kept).push_back(list[i]);
+        list.swap(kept);
+    }
+    if (replacements.empty()) return;
+
+    // Where each group stands, and the places of the groups in each list.
+    struct Place {
+        nodes_t* list;
+        std::size_t index;
+    };
+    std::unordered_map<const QmGroup*, Place> where;
+    std::unordered_map<nodes_t*, std::set<std::size_t>> groupsOf;
+    forEachEntry(nodes, [&](nodes_t& list, std::size_t i) {
+        if (QmGroup* group = groupIn(list[i])) {
+            where.emplace(group, Place{&list, i});
+            groupsOf[&list].insert(i);
+        }
+        return true;
+    });
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        QmGroup* group = replacements[k].first;
+        QmComponent* replacement = replacements[k].second;
+        const auto at = where.find(group);
+        if (at == where.end()) {
+            Log::Record(3, true) << "DEBUG: edit_components_tree_replace: " << static_cast<const void*>(group)
+                                 << " not found!";
+            if (afterReplacement) afterReplacement(k);
+            continue;
+        }
+        nodes_t& list = *at->second.list;
+        const std::size_t i = at->second.index;
+        where.erase(at);
+        const QmCompNodePtr keepGroup = list[i];  // alive until the edit is done
+        Log::Record(3, true) << "DEBUG: find_and_edit: replace " << group->name << " ("
+                             << static_cast<const void*>(group) << ") with " << replacement->name << " ("
+                             << static_cast<const void*>(replacement) << ")";
+        list[i] = replacement->sharedNode();
+        replacement->group = nullptr;
+        // The member swaps places with the first group left in the list.
+        std::set<std::size_t>& groups = groupsOf[&list];
+        groups.erase(i);
+        if (!groups.empty()) {
+            const std::size_t j = *groups.begin();
+            std::swap(list[j], list[i]);
+            groups.erase(groups.begin());
+            groups.insert(i);
+            where[groupIn(list[i])] = Place{&list, i};
+        }
+        if (afterReplacement) afterReplacement(k);
+    }
 }
 
+void ComponentManager::edit_components_tree_remove(QmGroup* group) { edit_components_tree({group}, {}, nullptr); }
+
 void ComponentManager::edit_components_tree_replace(QmGroup* group, QmComponent* component) {
-    try {
-        find_and_edit(nodes, group, component);
-    } catch (const done&) {
-        return;
-    }
-    Log::Record(3, true) << "DEBUG: edit_components_tree_replace: " << static_cast<const void*>(group)
-                         << " not found!";
+    edit_components_tree({}, {{group, component}}, nullptr);
 }
 
 // ---- selection ----

@@ -10,6 +10,7 @@
 // Visitors are made for one walk and destroyed right after it; several do
 // their final step in their destructor. A walk catches nothing.
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -104,6 +105,13 @@ public:
     // The component takes the group's place (see the edit's rule), and
     // leaves its radio group.
     void edit_components_tree_replace(QmGroup* group, QmComponent* component);
+    // The removals, then the replacements, in their order, as the two edits
+    // above one after another would make them, in one walk of the tree;
+    // afterReplacement (when given) is called with the index of each
+    // replacement once it is made.
+    void edit_components_tree(const std::vector<QmGroup*>& removals,
+                              const std::vector<std::pair<QmGroup*, QmComponent*>>& replacements,
+                              const std::function<void(std::size_t)>& afterReplacement);
 
     // ---- selection ----
 

@@ -57,16 +57,19 @@ void ComponentManager::ShriveledRadioGroupsRemover::visit(QmComponent& component
 
 void ComponentManager::ShriveledRadioGroupsRemover::finish() {
     finished_ = true;
-    for (const auto& group : toRemove_) manager_.edit_components_tree_remove(static_cast<QmGroup*>(group.get()));
-    for (const auto& rename : renames_) {
-        auto* group = static_cast<QmRadioGroup*>(rename.first.get());
-        auto* component = static_cast<QmComponent*>(rename.second.get());
-        const std::string groupName = group->name;
-        manager_.edit_components_tree_replace(group, component);
+    std::vector<QmGroup*> removals;
+    for (const auto& group : toRemove_) removals.push_back(static_cast<QmGroup*>(group.get()));
+    std::vector<std::pair<QmGroup*, QmComponent*>> replacements;
+    for (const auto& rename : renames_)
+        replacements.emplace_back(static_cast<QmRadioGroup*>(rename.first.get()),
+                                  static_cast<QmComponent*>(rename.second.get()));
+    manager_.edit_components_tree(removals, replacements, [&](std::size_t k) {
+        QmComponent* component = replacements[k].second;
+        const std::string groupName = replacements[k].first->name;
         component->name = groupName;
         Log::Record(3, true) << "rename component " << component->name << "("
                              << static_cast<const void*>(component) << ") to " << groupName;
-    }
+    });
 }
 
 // ---- MarkSpecifiedNamesComponents ----

@@ -1,6 +1,8 @@
 #include "components/QmRadioGroup.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -67,30 +69,30 @@ void QmRadioGroup::drop_not_allowed_switches() {
     Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: from=" << (from ? from->name : std::string());
     if (!from) return;
 
-    auto allowed = [&](const QmComponent* to) {
-        return std::any_of(allowedSwitches.begin(), allowedSwitches.end(),
-                           [&](const std::pair<std::string, std::string>& rule) {
-                               return rule.first == from->name && rule.second == to->name;
-                           });
-    };
-    bool erased = true;
-    while (erased) {
-        erased = false;
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            QmComponent* to = *it;
-            if (to == from) continue;
-            Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: to=" << to->name;
-            const bool ok = allowed(to);
-            Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: allowed=" << (ok ? "true" : "false");
-            if (ok) continue;
-            Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: erase component "
-                                 << static_cast<const void*>(to) << " " << to->name;
-            to->group = nullptr;
-            members.erase(it);
-            erased = true;
-            break;
+    // The members `from` may be switched to, looked up by name: one pass
+    // over the members and one over the rules.
+    std::unordered_set<std::string> allowed;
+    for (const auto& rule : allowedSwitches)
+        if (rule.first == from->name) allowed.insert(rule.second);
+    std::vector<QmComponent*> kept;
+    kept.reserve(members.size());
+    for (QmComponent* to : members) {
+        if (to == from) {
+            kept.push_back(to);
+            continue;
         }
+        Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: to=" << to->name;
+        const bool ok = allowed.count(to->name) != 0;
+        Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: allowed=" << (ok ? "true" : "false");
+        if (ok) {
+            kept.push_back(to);
+            continue;
+        }
+        Log::Record(3, true) << "DEBUG: drop_not_allowed_switches: erase component " << static_cast<const void*>(to)
+                             << " " << to->name;
+        to->group = nullptr;
     }
+    members.swap(kept);
 }
 
 char QmRadioGroup::statusMark() const { return hasInstalledMember() ? '*' : ' '; }

@@ -326,11 +326,57 @@ void Mirror::mirrorBuilds() {
 
 // ================================================================ BuildMirror
 
+struct BuildMirror::Walk {
+    std::set<std::string> descriptions;
+};
+
+namespace {
+
+// A path on the source without empty and "." components: the name that
+// "./a.inf3" and "a.inf3" share. ".." never gets this far (the fetcher
+// refuses it).
+std::string sourcePath(const std::string& path) {
+    std::string result;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start && path.compare(start, end - start, ".") != 0) {
+            if (!result.empty()) result += '/';
+            result.append(path, start, end - start);
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+}  // namespace
+
 BuildMirror::BuildMirror(const FileFetcher& fetcher_, const std::string& path, const std::string& aptBase_)
-    : fetcher(fetcher_), buildDirectory(dirname_of(path)), aptBase(aptBase_) {
+    : BuildMirror(fetcher_, path, aptBase_, std::make_shared<Walk>(), 0) {
+    walk_->descriptions.insert(sourcePath(fetcher.subdirOffset + path));
+}
+
+BuildMirror::BuildMirror(const FileFetcher& fetcher_, const std::string& path, const std::string& aptBase_,
+                         const std::shared_ptr<Walk>& walk, int depth)
+    : fetcher(fetcher_), buildDirectory(dirname_of(path)), aptBase(aptBase_), walk_(walk), depth_(depth) {
     const std::string local = FileFetcher(fetcher).getFile(path, std::string());
     description = std::make_shared<BuildInfFile>(local, path);
     Log::Record(0, true) << "Updating the mirror for " << path;
+}
+
+void BuildMirror::mirrorIncluded(const std::string& path) {
+    const std::string onSource = sourcePath(fetcher.subdirOffset + path);
+    if (!walk_->descriptions.insert(onSource).second) {
+        Log::Record(3, true) << "Mirror: " << onSource << " is mirrored already";
+        return;
+    }
+    if (depth_ >= maxIncludeDepth)
+        throw error(1, 1, 1, 3) << "The build description " << description->config_name
+                                << " includes descriptions nested deeper than " << maxIncludeDepth
+                                << " levels; the build cannot be mirrored.";
+    BuildMirror included(fetcher, path, std::string(), walk_, depth_ + 1);
+    included.mirror();
 }
 
 BuildMirror::~BuildMirror() = default;
@@ -394,8 +440,7 @@ void BuildMirror::mirrorPackages() {
     packages.setSubdirOffset(d.build_dir);
     for (const BuildInfFile::component_ptr& component : d.components) {
         if (component->name == BuildInfFile::includeEntryName) {
-            BuildMirror included(fetcher, component->description);
-            included.mirror();
+            mirrorIncluded(component->description);
             continue;
         }
         for (Package* p : component->packages) fetchPackage(packages, p);

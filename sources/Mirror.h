@@ -82,6 +82,12 @@ public:
     // Fetches the description at `path` (below the fetcher's offset) and
     // reads it.
     BuildMirror(const FileFetcher& fetcher, const std::string& path, const std::string& aptBase = std::string());
+
+    // The deepest chain of descriptions including each other that is
+    // mirrored. Real descriptions include one or two levels; the mirror
+    // follows an include by recursion, and its stack lasts for some ten
+    // thousand.
+    static constexpr int maxIncludeDepth = 256;
     ~BuildMirror();
     BuildMirror(const BuildMirror&) = delete;
     BuildMirror& operator=(const BuildMirror&) = delete;
@@ -94,6 +100,18 @@ public:
     void mirrorRepodata();
 
 private:
+    // The descriptions of one walk from a build description through what it
+    // includes, by their paths on the source: each is mirrored once however
+    // often it is included.
+    struct Walk;
+
+    BuildMirror(const FileFetcher& fetcher, const std::string& path, const std::string& aptBase,
+                const std::shared_ptr<Walk>& walk, int depth);
+    void mirrorIncluded(const std::string& path);
+
+    std::shared_ptr<Walk> walk_;
+    int depth_ = 0;  // of includes above this description
+
     void fetchPackage(const FileFetcher& where, Package* p);
     // The packages and the headers file of a package directory.
     void mirrorSection(const std::string& directory, const std::vector<Package*>& packages,

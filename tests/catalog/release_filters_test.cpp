@@ -162,6 +162,33 @@ TEST(NotActual, IncompatibleInstalledProducts) {
     }
 }
 
+// A catalog of 100000 products, all installed here, the last declaring a
+// product that is not installed incompatible. Comparing every installed
+// product with every release took minutes; looking the declarations up takes
+// a fraction of a second.
+TEST(NotActual, ManyInstalledProducts) {
+    Catalog catalog({{"products.inf3", vendorIndex({"y"})}, {"y.inf3", productFile("y", releaseHere("Y1", "1.0"))}});
+    const Opsys os = Opsys::instance();
+    const int count = 100000;
+    Ids expected;
+    for (int i = 0; i < count; ++i) {
+        auto product = std::make_shared<Product>();
+        product->id = "p" + std::to_string(i);
+        product->keypackages = {{"shared-core"}};
+        if (i == count - 1) product->incompatibleWith = {"y"};
+        auto release = std::make_shared<Release>(product, "P" + std::to_string(i), "P", "1.0", "0.1");
+        release->addBuild(std::make_shared<Build>(release, os.name(), os.vendor(), os.version(), os.arch(), "", "",
+                                                  "b.inf3", false));
+        catalog->releases.push_back(release);
+        expected.push_back(release->id);
+    }
+    Installed system;
+    system.install("shared-core", "1.0");
+    catalog->calculateReleaseStates(system.repository);
+    catalog->removeNotActualReleases();
+    EXPECT_EQ(expected, catalog.ids());
+}
+
 TEST(HiddenForCleanInstall, OnlyUpdatesOfInstalledProducts) {
     for (const bool installed : {false, true}) {
         Catalog catalog({{"products.inf3", "<vendors><vendor><products>"

@@ -74,6 +74,32 @@ TEST_F(TreeRadioGroupTest, DropNotAllowedSwitches) {
     EXPECT_TRUE(isInternal(thrown([&] { unknown->drop_not_allowed_switches(); })));
 }
 
+// A large group from a build description: the installed member, 10000
+// members it may be switched to (a rule each) and 10000 it may not, the
+// refused ones interleaved. Rechecking every member against every rule after
+// each drop took a minute for 3000 of each, and grows with the cube; one pass
+// takes milliseconds.
+TEST_F(TreeRadioGroupTest, SwitchRulesOfALargeGroupInOnePass) {
+    const int each = 10000;
+    auto g = radio("g", {});
+    g->switchRules = true;
+    std::vector<std::string> left{"from"};
+    members.push_back(component("from", U2D));
+    g->addMember(members.back().get());
+    for (int i = 0; i < each; ++i) {
+        for (const char* kind : {"ok", "no"}) {
+            members.push_back(component(kind + std::to_string(i), INS));
+            g->addMember(members.back().get());
+        }
+        g->addAllowedSwitch("from", "ok" + std::to_string(i));
+        left.push_back("ok" + std::to_string(i));
+    }
+    g->drop_not_allowed_switches();
+    EXPECT_EQ(names(*g), left);
+    for (const auto& m : members)
+        EXPECT_EQ(m->group.unchecked(), m->name.compare(0, 2, "no") == 0 ? nullptr : g.get()) << m->name;
+}
+
 TEST_F(TreeRadioGroupTest, DefaultMember) {
     auto g = group({INS, INS, INS});
     g->defaultName = "b";

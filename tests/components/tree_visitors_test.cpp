@@ -102,6 +102,38 @@ TEST_F(TreeVisitorsTest, ShrunkenRadioGroups) {
     EXPECT_EQ(x->selection, REM);
 }
 
+// A description with 100000 radio groups of one member side by side, and a
+// sub-group holding 100000 empty radio groups between its components.
+// Searching the tree for each group in turn took minutes; the edits are made
+// in one pass, with the same outcome: each member takes its group's place and
+// swaps with the first group of the list, so here the last member comes
+// first until the sub-group takes its place.
+TEST_F(TreeVisitorsTest, ManyShrunkenRadioGroups) {
+    const int count = 100000;
+    std::vector<std::shared_ptr<QmComponent>> members, inner;
+    auto sub = subGroup("s", {});
+    for (int i = 0; i < count; ++i) {
+        members.push_back(component("c" + std::to_string(i), INS));
+        manager.addNode(radio("g" + std::to_string(i), {members.back().get()}));
+        sub->members.push_back(radio("e" + std::to_string(i), {}));
+        inner.push_back(component("i" + std::to_string(i), INS));
+        sub->members.push_back(inner.back());
+    }
+    manager.addNode(sub);
+    {
+        ComponentManager::ShriveledRadioGroupsRemover remover(manager);
+        manager.visit(remover);
+    }
+    ASSERT_EQ(manager.nodes.size(), count + 1u);
+    EXPECT_EQ(manager.nodes[0].get(), sub.get());
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(manager.nodes[i + 1].get(), members[i].get()) << i;
+        EXPECT_EQ(members[i]->name, "g" + std::to_string(i));
+    }
+    ASSERT_EQ(sub->members.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(sub->members[i].get(), inner[i].get()) << i;
+}
+
 TEST_F(TreeVisitorsTest, MarkSpecifiedNames) {
     struct Case {
         const char* what;

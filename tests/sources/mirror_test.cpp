@@ -329,6 +329,48 @@ TEST_F(MirrorFetch, IncludedDescriptionsAreMirroredFromTheBuildsDirectory) {
     EXPECT_EQ(2, countOf(logged(), "Warning: repomd not mirrored: "));
 }
 
+// Descriptions that include each other: each is mirrored once however often
+// and however it is named; a chain deeper than any real one is refused
+// before it exhausts the stack.
+TEST_F(MirrorFetch, IncludedDescriptionsAreMirroredOnceEach) {
+    auto component = [](const std::string& includes) {
+        return "<component name=\"c\" description=\"\"><keypackages><keypackage name=\"k\"/></keypackages>"
+               "</component>" +
+               includes;
+    };
+    auto include = [](const std::string& path) { return "<include config=\"" + path + "\"/>"; };
+    const std::string attributes = "os_arch=\"x86_64\" build_dir=\"pk\"";
+
+    // Each of 12 levels includes the next one twice (4095 mirrorings when
+    // each include is followed), once under a longer name.
+    const int levels = 12;
+    std::vector<std::string> expected;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "d" + std::to_string(i + 1) + ".inf3";
+        put("twice/d" + std::to_string(i) + ".inf3",
+            description(attributes, component(i + 1 < levels ? include(next) + include("./" + next) : "")));
+        expected.push_back("/twice/d" + std::to_string(i) + ".inf3");
+    }
+    BuildMirror(fetcher(), "twice/d0.inf3").mirror();
+    EXPECT_EQ(expected, requested());
+
+    // Descriptions that include themselves.
+    writeFile(root_ + "/requests.log", "");
+    put("cycle/a.inf3", description(attributes, component(include("a.inf3") + include("sub/b.inf3"))));
+    put("cycle/sub/b.inf3", description(attributes, component(include("b.inf3"))));
+    BuildMirror(fetcher(), "cycle/a.inf3").mirror();
+    EXPECT_EQ((std::vector<std::string>{"/cycle/a.inf3", "/cycle/sub/b.inf3"}), requested());
+
+    // A chain of distinct descriptions: 256 levels are mirrored, 257 refused.
+    for (int i = 0; i <= 257; ++i)
+        put("chain/d" + std::to_string(i) + ".inf3",
+            description(attributes, component(include("d" + std::to_string(i + 1) + ".inf3"))));
+    put("chain/d257.inf3", description(attributes, component("")));
+    EXPECT_EQ("", errorText([&] { BuildMirror(fetcher(), "chain/d1.inf3").mirror(); }));
+    EXPECT_TRUE(has(errorText([&] { BuildMirror(fetcher(), "chain/d0.inf3").mirror(); }),
+                    "includes descriptions nested deeper than 256 levels"));
+}
+
 TEST_F(MirrorFetch, NamesFromTheServerStayBelowTheTarget) {
     // A package index that points out of the repository, and a repodata
     // index that does: the first ends the mirroring, the second only the
