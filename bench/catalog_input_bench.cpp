@@ -4,7 +4,7 @@
 // size n and 8n in the shape that costs it most; prints both times and their
 // ratio (about 8 for work linear in its input, 64 for quadratic work).
 //
-//     outside_input_more_bench [scale]     scale multiplies every n (default 1)
+//     catalog_input_bench [scale]     scale multiplies every n (default 1)
 //
 // Run on demand; prints one line per row. Only the work after the input is
 // in memory is timed, not the making of the input.
