@@ -1,0 +1,166 @@
+// More readers of what a browser, the back end or a server's answer brings,
+// each fed input of size n and 8n in the shape that costs it most; prints
+// both times and their ratio (about 8 for a reader linear in its input, 64
+// for a quadratic one).
+//
+//     outside_input_more_bench [scale]     scale multiplies every n (default 1)
+//
+// Run on demand; prints one line per reader.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <malloc.h>
+#include <string>
+
+#include <boost/regex.hpp>
+
+#include "common/SecretMask.h"
+#include "common/tinybind.h"
+#include "web/frontend/renderer.h"
+#include "web/frontend/request.h"
+#include "web/frontend/request_reader.h"
+#include "web/frontend/sessions.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The shortest of a few runs: the machine's other work only ever adds.
+double timed(const std::function<void()>& run) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// A page's form as the settings and component pages read it: one list
+// field names the products, one per product names its fields, and each
+// named field is looked up. The body holds `n` names in the product's list
+// (at most 511 fit the page's buffer) and 16n other fields.
+std::string paddedForm(std::size_t n) {
+    return "product_list=" + repeated("p+", 63) + "&p_parameters=" + repeated("x+", n) + "&" + repeated("=&", 16 * n);
+}
+
+void readPageForm(const std::string& body) {
+    http_kit::Request request;
+    request.body = body;
+    std::string products, names, value;
+    request.form().get("product_list", products, static_cast<std::size_t>(-1));
+    request.form().get("p_parameters", names, static_cast<std::size_t>(-1));
+    const std::size_t productCount = (products.size() + 1) / 2;
+    const std::size_t nameCount = (names.size() + 1) / 2;
+    for (std::size_t p = 0; p < productCount; ++p)
+        for (std::size_t s = 0; s < nameCount; ++s) request.form().get("p_x", value, 2046);
+}
+
+// A request whose header arrives a byte a read, as a slow client sends it.
+void readByteByByte(const std::string& bytes) {
+    http_kit::Limits limits;
+    limits.headerBytes = 1 << 20;
+    http_kit::RequestReader reader(limits);
+    std::string pending;
+    for (char c : bytes) {
+        pending += c;
+        if (reader.feed(pending) != http_kit::parse_incomplete) return;
+    }
+}
+
+void readWhole(const std::string& bytes) {
+    http_kit::Limits limits;
+    limits.headerBytes = 1 << 20;
+    http_kit::Request request;
+    http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request);
+}
+
+void parseXml(const std::string& text) {
+    TiXmlDocument document;
+    try {
+        tinybind::parseText(document, text);
+    } catch (const tinybind::err&) {
+    }
+}
+
+struct Reader {
+    const char* name;
+    std::size_t n;                                  // before the scale
+    std::function<std::string(std::size_t)> input;  // of size n
+    std::function<void(const std::string&)> read;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
+    // Every buffer from the heap and kept there, at n as at 8n (see
+    // outside_input_bench.cpp).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+
+    const Reader readers[] = {
+        {"URL masking, addresses without user", 2000, [](std::size_t n) { return repeated("see http://h/p ", n); },
+         [](const std::string& text) { maskUrlUserInfo(text); }},
+        {"page form, list lookups (n names, 16n fields)", 60, paddedForm, readPageForm},
+        {"request header, a byte a read", 2000,
+         [](std::size_t n) { return "GET / HTTP/1.1\r\nHost: a\r\n" + repeated("X-A: b\r\n", n) + "\r\n"; },
+         readByteByByte},
+        {"request header, many fields", 20000,
+         [](std::size_t n) { return "GET / HTTP/1.1\r\nHost: a\r\n" + repeated("X-A: b\r\n", n) + "\r\n"; },
+         readWhole},
+        {"chunked body, 1-byte chunks", 20000,
+         [](std::size_t n) {
+             return "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n" + repeated("1\r\na\r\n", n) +
+                    "0\r\n\r\n";
+         },
+         readWhole},
+        {"cookie header, many cookies", 20000, [](std::size_t n) { return repeated("a=b; ", n) + "c=d"; },
+         [](const std::string& text) {
+             std::map<std::string, std::string> cookies;
+             web::parse_cookie_header(text, cookies);
+         }},
+        {"linkify, many addresses", 20000, [](std::size_t n) { return repeated("http://h/x http:/", n); },
+         [](const std::string& text) { web::linkify_urls(text); }},
+        {"linkify, one long address", 200000, [](std::size_t n) { return "http://" + std::string(n, 'a'); },
+         [](const std::string& text) { web::linkify_urls(text); }},
+        {"text to HTML, line breaks", 200000, [](std::size_t n) { return repeated("a\n\r", n); },
+         [](const std::string& text) { web::text_to_html(text); }},
+        {"progress console, <br> line ends", 200000, [](std::size_t n) { return repeated("a<br /", n); },
+         [](const std::string& text) {
+             static const boost::regex lineBreak("<br ?/?>\n?");
+             boost::regex_replace(text, lineBreak, "\n");
+         }},
+        {"XML, numeric references", 200000, [](std::size_t n) { return "<r>" + repeated("&#x41;", n) + "</r>"; },
+         parseXml},
+        {"XML, unended references", 200000, [](std::size_t n) { return "<r a='" + repeated("&#1", n) + ";'/>"; },
+         parseXml},
+        {"XML, comments", 100000, [](std::size_t n) { return "<r>" + repeated("<!-- c -->", n) + "</r>"; }, parseXml},
+        {"XML, nested 256 deep, repeated", 200,
+         [](std::size_t n) { return "<r>" + repeated(repeated("<e>", 255) + repeated("</e>", 255), n) + "</r>"; },
+         parseXml},
+    };
+    std::printf("%-46s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
+    for (const Reader& r : readers) {
+        const std::size_t n = r.n * scale;
+        const std::string small = r.input(n);
+        const std::string large = r.input(8 * n);
+        const double t1 = timed([&] { r.read(small); });
+        const double t8 = timed([&] { r.read(large); });
+        std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
+        std::fflush(stdout);
+    }
+    return 0;
+}
