@@ -17,8 +17,19 @@
 
 #include <boost/regex.hpp>
 
+#include "catalog/Build.h"
+#include "catalog/Product.h"
+#include "catalog/Release.h"
+#include "common/Opsys.h"
+#include "common/error.h"
 #include "common/SecretMask.h"
+#include "components/ComponentManager.h"
+#include "components/ComponentsChangeset.h"
+#include "components/QmComponent.h"
+#include "components/QmGroup.h"
+#include "packages/Repository.h"
 #include "common/tinybind.h"
+#include "web/backend/BackendProtocol.h"
 #include "web/frontend/renderer.h"
 #include "web/frontend/request.h"
 #include "web/frontend/request_reader.h"
@@ -95,6 +106,58 @@ void parseXml(const std::string& text) {
     }
 }
 
+// The component tree of one build as a build description gives it: `shape`
+// "wide" is n groups side by side, each holding one component; "deep" is n
+// groups each inside the one before, each holding one component; "pulled"
+// is n components side by side, every one of them pulled in by the
+// dependencies of what was asked for.
+std::string componentTree(const std::string& shape, std::size_t n) { return shape + " " + std::to_string(n); }
+
+void sendComponentTree(const std::string& description) {
+    const std::string shape = description.substr(0, description.find(' '));
+    const std::size_t n = std::stoul(description.substr(description.find(' ') + 1));
+    static std::vector<std::shared_ptr<Release>> kept;  // a build only points back to its release
+    auto product = std::make_shared<Product>();
+    product->id = "p";
+    product->name = "p";
+    product->keypackages = {{"p-release"}};
+    auto release = std::make_shared<Release>(product, "p-1", "p 1", "1.0", "0.1");
+    kept.push_back(release);
+    const Opsys os = Opsys::instance();
+    auto build = std::make_shared<Build>(release, os.name(), os.vendor(), os.version(), os.arch(), "", "", "p/b.inf3",
+                                         false);
+    release->addBuild(build);
+    Repository repository;
+    release->calculateState(repository);
+    ComponentManager manager;
+    ComponentsChangeset changeset;
+    std::shared_ptr<QmSubGroup> outer;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        auto component =
+            std::make_shared<QmComponent>(build, "c" + std::to_string(i), "c", "", std::vector<BuildInfKeyPackages>());
+        component->installMode = QmComponent::INSTALL;
+        if (shape == "pulled") {
+            changeset.setChange(component.get(), ComponentsChangeset::REQ_INSTALL);
+            manager.addNode(component);
+            continue;
+        }
+        auto group = std::make_shared<QmSubGroup>(name, name, build);
+        group->members.push_back(component);
+        if (shape == "deep" && outer)
+            outer->members.push_back(group);
+        else
+            manager.addNode(group);
+        outer = group;
+    }
+    BackendProtocol protocol;
+    protocol.newReply();
+    if (shape == "pulled")
+        protocol.sendComponentsDependenciesInfo(&manager, changeset);
+    else
+        protocol.sendComponents(&manager, {});
+}
+
 struct Reader {
     const char* name;
     std::size_t n;                                  // before the scale
@@ -143,6 +206,12 @@ int main(int argc, char** argv) {
              static const boost::regex lineBreak("<br ?/?>\n?");
              boost::regex_replace(text, lineBreak, "\n");
          }},
+        {"back end, components in groups side by side", 500,
+         [](std::size_t n) { return componentTree("wide", n); }, sendComponentTree},
+        {"back end, components in nested groups", 30, [](std::size_t n) { return componentTree("deep", n); },
+         sendComponentTree},
+        {"back end, components pulled in by dependencies", 500,
+         [](std::size_t n) { return componentTree("pulled", n); }, sendComponentTree},
         {"XML, numeric references", 200000, [](std::size_t n) { return "<r>" + repeated("&#x41;", n) + "</r>"; },
          parseXml},
         {"XML, unended references", 200000, [](std::size_t n) { return "<r a='" + repeated("&#1", n) + ";'/>"; },
@@ -157,7 +226,13 @@ int main(int argc, char** argv) {
         const std::size_t n = r.n * scale;
         const std::string small = r.input(n);
         const std::string large = r.input(8 * n);
-        const double t1 = timed([&] { r.read(small); });
+        double t1 = 0;
+        try {
+            t1 = timed([&] { r.read(small); });
+        } catch (const error& e) {
+            std::fprintf(stderr, "%s: %s\n", r.name, e.text().c_str());
+            continue;
+        }
         const double t8 = timed([&] { r.read(large); });
         std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
         std::fflush(stdout);
