@@ -3,7 +3,10 @@
 // both times and their ratio (about 8 for a reader linear in its input, 64
 // for a quadratic one).
 //
-//     outside_input_more_bench [scale]     scale multiplies every n (default 1)
+//     outside_input_more_bench [scale [part]]
+//
+// scale multiplies every n (default 1); with `part`, only the readers whose
+// name holds it are timed.
 //
 // Run on demand; prints one line per reader.
 
@@ -26,6 +29,7 @@
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
 #include "components/QmComponent.h"
+#include "components/ParamManager.h"
 #include "components/QmGroup.h"
 #include "packages/Repository.h"
 #include "common/tinybind.h"
@@ -113,9 +117,8 @@ void parseXml(const std::string& text) {
 // dependencies of what was asked for.
 std::string componentTree(const std::string& shape, std::size_t n) { return shape + " " + std::to_string(n); }
 
-void sendComponentTree(const std::string& description) {
-    const std::string shape = description.substr(0, description.find(' '));
-    const std::size_t n = std::stoul(description.substr(description.find(' ') + 1));
+// A build of a product not installed, as the catalog makes it.
+BuildPtr productBuild() {
     static std::vector<std::shared_ptr<Release>> kept;  // a build only points back to its release
     auto product = std::make_shared<Product>();
     product->id = "p";
@@ -129,6 +132,13 @@ void sendComponentTree(const std::string& description) {
     release->addBuild(build);
     Repository repository;
     release->calculateState(repository);
+    return build;
+}
+
+void sendComponentTree(const std::string& description) {
+    const std::string shape = description.substr(0, description.find(' '));
+    const std::size_t n = std::stoul(description.substr(description.find(' ') + 1));
+    const BuildPtr build = productBuild();
     ComponentManager manager;
     ComponentsChangeset changeset;
     std::shared_ptr<QmSubGroup> outer;
@@ -158,6 +168,46 @@ void sendComponentTree(const std::string& description) {
         protocol.sendComponents(&manager, {});
 }
 
+// The settings of the components being installed, as the settings page
+// asks for them: "components" is n components of one setting each;
+// "groups" one component whose n settings stand in groups side by side;
+// "dependents" one component of n check boxes, each with a setting that
+// depends on it.
+std::string settingsOf(const std::string& shape, std::size_t n) {
+    std::string xml;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string id = "s" + std::to_string(i);
+        const std::string setting = "<setting id='" + id + "' type='string'><name>x</name></setting>";
+        if (shape == "components")
+            xml += "<settings>" + setting + "</settings>";
+        else if (shape == "groups")
+            xml += "<group><description>g</description>" + setting + "</group>";
+        else
+            xml += "<setting id='b" + std::to_string(i) + "' type='boolean'><name>b</name>" + setting + "</setting>";
+    }
+    return shape + " " + (shape == "components" ? xml : "<settings>" + xml + "</settings>");
+}
+
+void sendSettings(const std::string& description) {
+    const std::string shape = description.substr(0, description.find(' '));
+    TiXmlDocument document;
+    document.Parse(description.c_str() + shape.size() + 1);
+    const BuildPtr build = productBuild();
+    std::vector<std::shared_ptr<QmComponent>> components;
+    ParamManager manager("/tmp");
+    for (TiXmlElement* settings = document.FirstChildElement("settings"); settings;
+         settings = settings->NextSiblingElement("settings")) {
+        components.push_back(std::make_shared<QmComponent>(build, "c" + std::to_string(components.size()), "c", "",
+                                                           std::vector<BuildInfKeyPackages>()));
+        components.back()->installMode = QmComponent::INSTALL;
+        components.back()->selection = QmComponent::SELECTED;
+        manager.loadSettings(checked_pointer<QmComponent>(components.back().get()), settings);
+    }
+    BackendProtocol protocol;
+    protocol.newReply();
+    protocol.sendComponentParams(&manager);
+}
+
 struct Reader {
     const char* name;
     std::size_t n;                                  // before the scale
@@ -169,6 +219,7 @@ struct Reader {
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
+    const std::string part = argc > 2 ? argv[2] : "";
     // Every buffer from the heap and kept there, at n as at 8n (see
     // outside_input_bench.cpp).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -212,6 +263,12 @@ int main(int argc, char** argv) {
          sendComponentTree},
         {"back end, components pulled in by dependencies", 500,
          [](std::size_t n) { return componentTree("pulled", n); }, sendComponentTree},
+        {"back end, settings of many components", 500, [](std::size_t n) { return settingsOf("components", n); },
+         sendSettings},
+        {"back end, settings in groups side by side", 500, [](std::size_t n) { return settingsOf("groups", n); },
+         sendSettings},
+        {"back end, settings depending on check boxes", 500,
+         [](std::size_t n) { return settingsOf("dependents", n); }, sendSettings},
         {"XML, numeric references", 200000, [](std::size_t n) { return "<r>" + repeated("&#x41;", n) + "</r>"; },
          parseXml},
         {"XML, unended references", 200000, [](std::size_t n) { return "<r a='" + repeated("&#1", n) + ";'/>"; },
@@ -223,6 +280,7 @@ int main(int argc, char** argv) {
     };
     std::printf("%-46s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
     for (const Reader& r : readers) {
+        if (std::string(r.name).find(part) == std::string::npos) continue;
         const std::size_t n = r.n * scale;
         const std::string small = r.input(n);
         const std::string large = r.input(8 * n);

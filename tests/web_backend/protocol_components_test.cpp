@@ -1,17 +1,21 @@
 // The back end's component documents: the component tree of the component
-// pages and the notice of what the dependencies add, remove or find in
-// conflict. A build description may hold tens of thousands of components;
-// each is put in its place without a walk over the others (such a walk
-// took minutes for a hundred thousand).
+// pages, the notice of what the dependencies add, remove or find in
+// conflict, and the settings of the settings page. A build description may
+// hold tens of thousands of components and settings; each is put in its
+// place without a walk over the others (such a walk took minutes for a
+// hundred thousand).
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tinyxml.h>
 
+#include "common/checked_pointer.h"
 #include "components/ComponentsChangeset.h"
+#include "components/ParamManager.h"
 #include "tests/components/tree_test_support.h"
 #include "web/backend/BackendProtocol.h"
 
@@ -28,6 +32,13 @@ std::string attribute(const TiXmlElement* e, const char* name) {
 
 class ProtocolComponentsTest : public tree_test::TreeTest {
 protected:
+    // A debug line for each of so many settings would cost more than the
+    // rest of the test.
+    void SetUp() override {
+        TreeTest::SetUp();
+        Log::fileLevel = 2;
+    }
+
     TiXmlElement* reply() {
         TiXmlElement* root = protocol.reply().RootElement();
         EXPECT_NE(root, nullptr);
@@ -115,6 +126,87 @@ TEST_F(ProtocolComponentsTest, TheDependenciesNoticeNamesEachComponentOnce) {
     ASSERT_EQ(entries.size(), kMany + 2);
     EXPECT_EQ(entries[kMany], "gone:remove");
     EXPECT_EQ(entries[kMany + 1], "clash:conflict");
+}
+
+// The element's child elements as "name:id" (just "name" without an id),
+// each followed by its own children in brackets.
+std::string outline(const TiXmlElement* e) {
+    std::string text;
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (c->ValueStr() == "name" || c->ValueStr() == "description" || c->ValueStr() == "error-message") continue;
+        text += c->ValueStr() + (c->Attribute("id") ? ":" + attribute(c, "id") : "");
+        const std::string inner = outline(c);
+        if (!inner.empty()) text += "[" + inner + "]";
+        text += " ";
+    }
+    return text;
+}
+
+// Each setting is sent within its component, group, check box or choice:
+// also with many components of one setting each, and many groups and many
+// check boxes with their dependent settings side by side in one component.
+TEST_F(ProtocolComponentsTest, EverySettingIsSentInItsPlace) {
+    const std::string setting = "<setting type='string'><name>n</name></setting>";
+    auto withId = [&](const std::string& id) { return setting.substr(0, 8) + " id='" + id + "'" + setting.substr(8); };
+    std::vector<std::pair<std::string, std::string>> descriptions;  // component, settings
+    for (std::size_t i = 0; i < kMany; ++i) descriptions.emplace_back("c" + std::to_string(i), withId("s" + std::to_string(i)));
+    std::string wide;
+    for (std::size_t i = 0; i < kMany / 2; ++i) {
+        const std::string n = std::to_string(i);
+        wide += "<group><description>g</description>" + withId("g" + n) + "</group>";
+        wide += "<setting id='b" + n + "' type='boolean'><name>b</name>" + withId("d" + n) + "</setting>";
+    }
+    wide += "<setting id='e' type='enum'><name>e</name><choice id='x'><name>x</name>" + withId("ex") +
+            "</choice><choice id='y'><name>y</name></choice></setting>";
+    descriptions.emplace_back("wide", wide);
+
+    ParamManager params(dir);
+    std::vector<std::shared_ptr<QmComponent>> owners;
+    std::vector<TiXmlDocument> documents(descriptions.size());
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        owners.push_back(component(descriptions[i].first, QmComponent::INSTALL));
+        owners.back()->selection = QmComponent::SELECTED;
+        documents[i].Parse(("<settings>" + descriptions[i].second + "</settings>").c_str());
+        params.loadSettings(checked_pointer<QmComponent>(owners.back().get()), documents[i].RootElement());
+    }
+    protocol.newReply();
+    protocol.sendComponentParams(&params);
+
+    const TiXmlElement* components =
+        reply()->FirstChildElement("products")->FirstChildElement("product")->FirstChildElement("components");
+    ASSERT_NE(components, nullptr);
+    std::size_t sent = 0;
+    std::size_t misplaced = 0;
+    const TiXmlElement* c = components->FirstChildElement("component");
+    for (; c && sent < kMany; c = c->NextSiblingElement("component"), ++sent)
+        if (attribute(c, "id") != "c" + std::to_string(sent) ||
+            outline(c) != "settings[setting:s" + std::to_string(sent) + " ] ")
+            ++misplaced;
+    EXPECT_EQ(sent, kMany);
+    EXPECT_EQ(misplaced, 0u);
+
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(attribute(c, "id"), "wide");
+    // The component's settings one after the other, each as outline() writes it.
+    const TiXmlElement* e = c->FirstChildElement("settings")->FirstChildElement();
+    auto next = [&] {
+        if (!e) return std::string("(none) ");
+        std::string text = e->ValueStr() + (e->Attribute("id") ? ":" + attribute(e, "id") : "") + "[" + outline(e) + "] ";
+        e = e->NextSiblingElement();
+        return text;
+    };
+    for (std::size_t i = 0; i < kMany / 2; ++i) {
+        const std::string n = std::to_string(i);
+        std::string pair = next();
+        pair += next();
+        if (pair != "group[setting:g" + n + " ] setting:b" + n + "[settings[setting:d" + n + " ] ] ") {
+            if (misplaced == 0) ADD_FAILURE() << pair;
+            ++misplaced;
+        }
+    }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_EQ(next(), "setting:e[choice:x[settings[setting:ex ] ] choice:y ] ");
+    EXPECT_EQ(e, nullptr);
 }
 
 }  // namespace
