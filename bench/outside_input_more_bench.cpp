@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/regex.hpp>
 
@@ -24,15 +27,15 @@
 #include "catalog/Product.h"
 #include "catalog/Release.h"
 #include "common/Opsys.h"
-#include "common/error.h"
 #include "common/SecretMask.h"
+#include "common/error.h"
+#include "common/tinybind.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
-#include "components/QmComponent.h"
 #include "components/ParamManager.h"
+#include "components/QmComponent.h"
 #include "components/QmGroup.h"
 #include "packages/Repository.h"
-#include "common/tinybind.h"
 #include "web/backend/BackendProtocol.h"
 #include "web/frontend/renderer.h"
 #include "web/frontend/request.h"
@@ -95,9 +98,11 @@ void readByteByByte(const std::string& bytes) {
     }
 }
 
+// Bounds far above the server's, so that the largest input is read whole.
 void readWhole(const std::string& bytes) {
     http_kit::Limits limits;
-    limits.headerBytes = 1 << 20;
+    limits.headerBytes = 1 << 26;
+    limits.bodyBytes = 1 << 26;
     http_kit::Request request;
     http_kit::parse_request_bytes(bytes.data(), bytes.size(), limits, request);
 }
@@ -252,6 +257,7 @@ int main(int argc, char** argv) {
          [](const std::string& text) { web::linkify_urls(text); }},
         {"text to HTML, line breaks", 200000, [](std::size_t n) { return repeated("a\n\r", n); },
          [](const std::string& text) { web::text_to_html(text); }},
+        // The progress page's pattern for the console's line ends.
         {"progress console, <br> line ends", 200000, [](std::size_t n) { return repeated("a<br /", n); },
          [](const std::string& text) {
              static const boost::regex lineBreak("<br ?/?>\n?");
@@ -259,6 +265,7 @@ int main(int argc, char** argv) {
          }},
         {"back end, components in groups side by side", 500,
          [](std::size_t n) { return componentTree("wide", n); }, sendComponentTree},
+        // A build description nests at most 256 elements deep.
         {"back end, components in nested groups", 30, [](std::size_t n) { return componentTree("deep", n); },
          sendComponentTree},
         {"back end, components pulled in by dependencies", 500,
