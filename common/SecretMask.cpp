@@ -42,10 +42,17 @@ std::string maskUrlUserInfo(const std::string& text) {
         }
         std::string::size_type end = authority;
         while (end < text.size() && !endsWord(text[end])) ++end;
-        // The last '@' of the word: a password may hold '/' or '@' unencoded.
-        std::string::size_type at = text.rfind('@', end == 0 ? 0 : end - 1);
+        // The last '@' of the word (a password may hold '/' or '@' unencoded),
+        // looked for within the word alone: a search back from its end would
+        // run on through every address before it.
+        std::string::size_type at = std::string::npos;
+        for (std::string::size_type i = end; i > authority; --i)
+            if (text[i - 1] == '@') {
+                at = i - 1;
+                break;
+            }
         out.append(text, pos, authority - pos);
-        if (at != std::string::npos && at >= authority) {
+        if (at != std::string::npos) {
             if (at > authority) out += secretMask;
             out.append(text, at, end - at);
         } else {

@@ -34,4 +34,14 @@ TEST(SecretMaskUrlTest, UserInfoIsMasked) {
     for (const MaskCase& c : cases) EXPECT_EQ(maskUrlUserInfo(c.text), c.expected) << c.text;
 }
 
+// A long text full of addresses without user info, as an error report
+// holds the package tools' output: each address is looked at within its own
+// word, never back to the start of the text (which took minutes for 4 MiB).
+TEST(SecretMaskUrlTest, ManyAddressesAreReadInOnePass) {
+    std::string text;
+    while (text.size() < (4u << 20)) text += "Get: http://mirror/pool/a.deb\n";
+    EXPECT_EQ(maskUrlUserInfo(text), text);
+    EXPECT_EQ(maskUrlUserInfo("a@b " + text + "ftp://u:p@h/x"), "a@b " + text + "ftp://***@h/x");
+}
+
 }  // namespace

@@ -256,6 +256,33 @@ TEST(FormVariables, EveryShapeIsReadInOnePass) {
     }
 }
 
+// The settings and component pages look up every field their lists name
+// (up to 511 products of 511 fields each), in a body that may hold a
+// megabyte of other fields: lookups that walked the fields took minutes
+// for such a body (a million of them here), found by name they take a
+// fraction of a second. The first field of a name counts, however many
+// come later.
+TEST(FormVariables, ALookupDoesNotWalkTheOtherFields) {
+    http_kit::Request request;
+    request.body = "p_x=1&p=3&p_x=2&";
+    while (request.body.size() < (1u << 20)) request.body += "=&";
+    request.body += "p_y=4&=5&p_x=6";
+    const struct {
+        const char* name;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"p_x", true, "1"}, {"p", true, "3"}, {"p_y", true, "4"}, {"", true, ""}, {"p_", false, ""}, {"p_z", false, ""},
+    };
+    std::size_t wrong = 0;
+    std::string value;
+    for (int round = 0; round < 200000; ++round)
+        for (const auto& c : cases)
+            if (request.form().get(c.name, value, 2046) != c.found || value != c.value) ++wrong;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(request.form().size(), 3 + (request.body.size() - 30) / 2 + 3);
+}
+
 // The fields of a query string and of a body are decoded once and kept
 // with the request: they are the same however often they are asked for.
 TEST(FormVariables, AQueryAndABodyAreReadApart) {

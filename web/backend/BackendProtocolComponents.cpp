@@ -3,7 +3,9 @@
 
 #include "web/backend/BackendProtocol.h"
 
+#include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "catalog/Build.h"
@@ -45,16 +47,14 @@ public:
         element->SetAttribute("name", group.name);
         element->SetAttribute("description", group.description);
         element->SetAttribute("selected", group.hasInstalledMember() ? "true" : "false");
-        container(group.getBuild())->LinkEndChild(element);
-        path_.emplace_back("alternative_components", group.name);
+        linkGroup(container(group.getBuild()), element, group.name);
     }
 
     void enterSubGroup(QmSubGroup& group) override {
         TiXmlElement* element = new TiXmlElement("group");
         element->SetAttribute("name", group.name);
         element->SetAttribute("description", group.description);
-        container(group.getBuild())->LinkEndChild(element);
-        path_.emplace_back("group", group.name);
+        linkGroup(container(group.getBuild()), element, group.name);
     }
 
     void leaveSubGroup(QmSubGroup&) override {
@@ -83,14 +83,28 @@ private:
         TiXmlElement* place = product->FirstChildElement("components");
         if (!place) throw internalError("BackendProtocol", __LINE__);
         for (const std::pair<std::string, std::string>& step : path_) {
-            place = findChildElement(place, step.first, "name", step.second);
-            if (!place) throw internalError("BackendProtocol", __LINE__);
+            auto found = groups_.find(GroupKey(place, step.first, step.second));
+            if (found == groups_.end()) throw internalError("BackendProtocol", __LINE__);
+            place = found->second;
         }
         return place;
     }
 
+    // Adds a group's element to its container and enters it. A container
+    // may hold many groups; each is found again by its kind and name (the
+    // first of them) without a walk over the others.
+    void linkGroup(TiXmlElement* place, TiXmlElement* element, const std::string& name) {
+        place->LinkEndChild(element);
+        groups_.emplace(GroupKey(place, element->ValueStr(), name), element);
+        path_.emplace_back(element->ValueStr(), name);
+    }
+
+    // A container, a group's kind and its name.
+    using GroupKey = std::tuple<const TiXmlElement*, std::string, std::string>;
+
     tinybind::ElementRef reply_;
     std::vector<std::pair<std::string, std::string>> path_;
+    std::map<GroupKey, TiXmlElement*> groups_;
     std::set<std::string> hiddenProducts_;
 };
 

@@ -4,6 +4,9 @@
 
 #include "web/backend/BackendProtocol.h"
 
+#include <set>
+#include <string>
+
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/strutil.h"
@@ -20,26 +23,37 @@ void addTextChild(TiXmlElement* parent, const char* name, const std::string& tex
     parent->LinkEndChild(element);
 }
 
-void addComponentEntry(TiXmlElement* parent, const char* type, const QmComponent* component) {
-    if (!component) return;
-    if (findChildElement(parent, "component", "id", component->name)) return;
-    TiXmlElement* entry = new TiXmlElement("component");
-    entry->SetAttribute("id", component->name);
-    entry->SetAttribute("description", component->description);
-    entry->SetAttribute("type", type);
-    parent->LinkEndChild(entry);
-}
-
-class ConflictingComponentsCollector : public ComponentManager::Visitor {
+// The components an element names, each once (the first entry of a name
+// counts): the names given are kept, so that a build of many components is
+// not walked again for each of them.
+class ComponentEntries {
 public:
-    ConflictingComponentsCollector(TiXmlElement* parent, const ComponentsChangeset& changeset)
-        : parent_(parent), changeset_(changeset) {}
-    void visit(QmComponent& component) override {
-        if (changeset_.isConflicting(&component)) addComponentEntry(parent_, "conflict", &component);
+    explicit ComponentEntries(TiXmlElement* parent) : parent_(parent) {}
+
+    void add(const char* type, const QmComponent* component) {
+        if (!component || !named_.insert(component->name).second) return;
+        TiXmlElement* entry = new TiXmlElement("component");
+        entry->SetAttribute("id", component->name);
+        entry->SetAttribute("description", component->description);
+        entry->SetAttribute("type", type);
+        parent_->LinkEndChild(entry);
     }
 
 private:
     TiXmlElement* parent_;
+    std::set<std::string> named_;
+};
+
+class ConflictingComponentsCollector : public ComponentManager::Visitor {
+public:
+    ConflictingComponentsCollector(ComponentEntries& entries, const ComponentsChangeset& changeset)
+        : entries_(entries), changeset_(changeset) {}
+    void visit(QmComponent& component) override {
+        if (changeset_.isConflicting(&component)) entries_.add("conflict", &component);
+    }
+
+private:
+    ComponentEntries& entries_;
     const ComponentsChangeset& changeset_;
 };
 
@@ -77,13 +91,14 @@ void BackendProtocol::sendComponentsDependenciesInfo(ComponentManager* component
     setStatus("warning");
     TiXmlElement* info = new TiXmlElement("dependencies_info");
     replyRoot().element->LinkEndChild(info);
+    ComponentEntries entries(info);
     for (const ComponentsChangeset::changes_t::value_type& change : changeset.changes()) {
         if (changeset.isRequested(change.first)) continue;
-        if (change.second == ComponentsChangeset::REQ_INSTALL) addComponentEntry(info, "install", change.first);
-        if (change.second == ComponentsChangeset::REQ_REMOVE) addComponentEntry(info, "remove", change.first);
+        if (change.second == ComponentsChangeset::REQ_INSTALL) entries.add("install", change.first);
+        if (change.second == ComponentsChangeset::REQ_REMOVE) entries.add("remove", change.first);
     }
     if (!components) throw internalError("BackendProtocol", __LINE__);
-    ConflictingComponentsCollector collector(info, changeset);
+    ConflictingComponentsCollector collector(entries, changeset);
     components->visit(collector);
 }
 

@@ -3,7 +3,11 @@
 
 #include "web/backend/BackendProtocol.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "catalog/Build.h"
 #include "catalog/Release.h"
@@ -50,24 +54,24 @@ public:
                     TiXmlElement* element = new TiXmlElement("choice");
                     element->SetAttribute("id", choice.first);
                     addText(element, "name", choice.second);
-                    setting->LinkEndChild(element);
+                    link(setting, element);
                 }
             }
         }
-        findPlace(*param)->LinkEndChild(setting);
+        link(findPlace(*param), setting);
     }
 
     void enterSubParams(const ParamPtr& param) override {
         if (std::dynamic_pointer_cast<ParamGroup>(param)) {
             TiXmlElement* group = new TiXmlElement("group");
             addText(group, "description", param->description);
-            findPlace(*param)->LinkEndChild(group);
+            link(findPlace(*param), group);
             tagStack.push_back({"group", "", ""});
         } else if (std::dynamic_pointer_cast<ParamEnum>(param)) {
             tagStack.push_back({"setting", "id", param->id});
         } else {
             tagStack.push_back({"setting", "id", param->id});
-            findPlace(*param)->LinkEndChild(new TiXmlElement("settings"));
+            link(findPlace(*param), new TiXmlElement("settings"));
             tagStack.push_back({"settings", "", ""});
         }
     }
@@ -75,7 +79,7 @@ public:
     void enterBranch(const ParamPtr& param, const std::string& key) override {
         if (!std::dynamic_pointer_cast<ParamEnum>(param)) return;
         tagStack.push_back({"choice", "id", key});
-        findPlace(*param)->LinkEndChild(new TiXmlElement("settings"));
+        link(findPlace(*param), new TiXmlElement("settings"));
         tagStack.push_back({"settings", "", ""});
     }
 
@@ -106,13 +110,22 @@ private:
         while (count-- > 0 && !tagStack.empty()) tagStack.pop_back();
     }
 
-    static TiXmlElement* childOrNew(TiXmlElement* parent, const char* name) {
+    TiXmlElement* childOrNew(TiXmlElement* parent, const char* name) {
         TiXmlElement* found = parent->FirstChildElement(name);
         if (!found) {
             found = new TiXmlElement(name);
-            parent->LinkEndChild(found);
+            link(parent, found);
         }
         return found;
+    }
+
+    // Adds a child and notes it, so that findPlace finds it again without a
+    // walk over its siblings: a component or setting may have tens of
+    // thousands of them.
+    void link(TiXmlElement* parent, TiXmlElement* child) {
+        parent->LinkEndChild(child);
+        if (const char* id = child->Attribute("id")) firstById_.emplace(IdKey(parent, child->ValueStr(), id), child);
+        last_[NameKey(parent, child->ValueStr())] = child;
     }
 
     TiXmlElement* findPlace(const Param& param) {
@@ -128,23 +141,27 @@ private:
         }
         if (owners.size() == 1) {
             TiXmlElement* components = childOrNew(place, "components");
-            TiXmlElement* component = findChildElement(components, "component", "id", first.name);
+            auto known = firstById_.find(IdKey(components, "component", first.name));
+            TiXmlElement* component = known == firstById_.end() ? nullptr : known->second;
             if (!component) {
                 component = new TiXmlElement("component");
                 component->SetAttribute("id", first.name);
                 component->SetAttribute("description", first.description);
-                components->LinkEndChild(component);
+                link(components, component);
             }
             place = component;
         }
         place = childOrNew(place, "settings");
+        // Each entry names the first child of its name and id, or, without
+        // an id, the last child of its name.
         for (const TagStackEntry& entry : tagStack) {
             TiXmlElement* next = nullptr;
             if (!entry.attribute.empty()) {
-                next = findChildElement(place, entry.name, entry.attribute, entry.value);
+                auto found = firstById_.find(IdKey(place, entry.name, entry.value));
+                if (found != firstById_.end()) next = found->second;
             } else {
-                for (TiXmlElement* e = place->FirstChildElement(entry.name); e; e = e->NextSiblingElement(entry.name))
-                    next = e;
+                auto found = last_.find(NameKey(place, entry.name));
+                if (found != last_.end()) next = found->second;
             }
             if (!next) {
                 error failure = internalError("BackendProtocol", __LINE__);
@@ -158,8 +175,14 @@ private:
         return place;
     }
 
+    // A parent, a child's name and its "id".
+    using IdKey = std::tuple<const TiXmlElement*, std::string, std::string>;
+    using NameKey = std::pair<const TiXmlElement*, std::string>;
+
     tinybind::ElementRef root_;
     TiXmlElement* products_;
+    std::map<IdKey, TiXmlElement*> firstById_;  // the first child of a name and id
+    std::map<NameKey, TiXmlElement*> last_;     // the last child of a name
 };
 
 void BackendProtocol::sendComponentParams(ParamManager* params) {

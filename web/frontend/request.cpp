@@ -97,18 +97,23 @@ FormFields::FormFields(std::string_view text) {
         fields_.push_back(field);
         return false;
     });
+    // A merge sort: each name takes part in a number of comparisons that
+    // grows with the logarithm of the count, whatever the names are.
+    byName_.resize(fields_.size());
+    for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = i;
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [this](std::size_t a, std::size_t b) { return nameOf(a) < nameOf(b); });
 }
 
 bool FormFields::get(std::string_view name, std::string& value, std::size_t bufferSize) const {
     value.clear();
-    const std::string_view all(decoded_);
-    for (const Field& field : fields_) {
-        if (all.substr(field.name, field.nameLength) != name) continue;
-        value.assign(all.substr(field.value, field.valueLength));
-        fitTo(value, bufferSize);
-        return true;
-    }
-    return false;
+    auto first = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                  [this](std::size_t field, std::string_view wanted) { return nameOf(field) < wanted; });
+    if (first == byName_.end() || nameOf(*first) != name) return false;
+    const Field& field = fields_[*first];
+    value.assign(std::string_view(decoded_).substr(field.value, field.valueLength));
+    fitTo(value, bufferSize);
+    return true;
 }
 
 // ---------------------------------------------------------------- Request

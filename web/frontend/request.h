@@ -31,7 +31,9 @@ class Deferred;
 // ("name=value&name=value"), decoded in one pass over the text: "+" is a
 // blank, "%" and two hexadecimal digits a byte (url_decode). A piece
 // without "=" names no variable and is skipped. Lookups read the decoded
-// fields; nothing is parsed again.
+// fields through an index by name made with them: nothing is parsed again,
+// and a lookup does not walk the other fields (a page looks up every field
+// its lists name, in a body that may hold a megabyte of fields).
 class FormFields {
 public:
     FormFields() = default;
@@ -47,8 +49,14 @@ private:
     struct Field {
         std::size_t name, nameLength, value, valueLength;  // into decoded_
     };
+    std::string_view nameOf(std::size_t field) const {
+        return std::string_view(decoded_).substr(fields_[field].name, fields_[field].nameLength);
+    }
+
     std::string decoded_;  // every name and value, one after the other
     std::vector<Field> fields_;
+    // Indices into fields_ ordered by name, those of one name as they came.
+    std::vector<std::size_t> byName_;
 };
 
 
