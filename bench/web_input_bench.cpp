@@ -3,7 +3,7 @@
 // both times and their ratio (about 8 for a reader linear in its input, 64
 // for a quadratic one).
 //
-//     outside_input_more_bench [scale [part]]
+//     web_input_bench [scale [part]]
 //
 // scale multiplies every n (default 1); with `part`, only the readers whose
 // name holds it are timed.
