@@ -226,40 +226,52 @@ void page_iup(http_kit::Request& request) {
 std::string js_flag(const TiXmlElement* e, const char* name) { return attribute_is_true(e, name) ? "true" : "false"; }
 std::string js_text(const TiXmlElement* e, const char* name) { return "'" + J(attribute_text(e, name)) + "'"; }
 
-std::string items_to_js(const TiXmlElement* parent);
-
-std::string item_to_js(const TiXmlElement* e) {
+// The component tree as the page's script reads it. Each item is written
+// onto the end of one text: a tree nested deep would otherwise copy what is
+// inside each level again at every level above it.
+bool is_js_item(const TiXmlElement* e) {
     const std::string& kind = e->ValueStr();
-    if (kind == "group")
-        return "  { type: 'group', id: " + js_text(e, "name") + ", name: " + js_text(e, "description") +
-               ", components: [\n" + items_to_js(e) + "  ]\n  }";
-    if (kind == "alternative_components")
-        return "   { type: 'radiogroup', id: " + js_text(e, "name") + ", name: " + js_text(e, "description") +
-               ", selected: " + js_flag(e, "selected") + ", components: [\n" + items_to_js(e) + "  ]\n   }";
-    if (kind == "component")
-        return "    { type: 'component', id: " + js_text(e, "id") + ", name: " + js_text(e, "description") +
+    return kind == "group" || kind == "alternative_components" || kind == "component";
+}
+
+void append_items_js(const TiXmlElement* parent, std::string& out);
+
+void append_item_js(const TiXmlElement* e, std::string& out) {
+    const std::string& kind = e->ValueStr();
+    if (kind == "group") {
+        out += "  { type: 'group', id: " + js_text(e, "name") + ", name: " + js_text(e, "description") +
+               ", components: [\n";
+        append_items_js(e, out);
+        out += "  ]\n  }";
+    } else if (kind == "alternative_components") {
+        out += "   { type: 'radiogroup', id: " + js_text(e, "name") + ", name: " + js_text(e, "description") +
+               ", selected: " + js_flag(e, "selected") + ", components: [\n";
+        append_items_js(e, out);
+        out += "  ]\n   }";
+    } else if (kind == "component") {
+        out += "    { type: 'component', id: " + js_text(e, "id") + ", name: " + js_text(e, "description") +
                ", action: " + js_text(e, "action") + ", installed: " + js_flag(e, "installed") +
                ", required: " + js_flag(e, "required") + ", uninstallSupport: " + js_flag(e, "uninstall_support") +
                ", markedForInstall: " + js_flag(e, "markedForInstall") +
                ", markedForRemove: " + js_flag(e, "markedForRemove") + "}";
-    return std::string();
+    }
 }
 
-std::string items_to_js(const TiXmlElement* parent) {
-    std::string out;
+void append_items_js(const TiXmlElement* parent, std::string& out) {
+    bool first = true;
     for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        std::string item = item_to_js(e);
-        if (item.empty()) continue;
-        if (!out.empty()) out += ",\n";
-        out += item;
+        if (!is_js_item(e)) continue;
+        if (!first) out += ",\n";
+        first = false;
+        append_item_js(e, out);
     }
-    return out;
 }
 
 std::string product_to_js(const TiXmlElement* p) {
     std::string items;
     for (const TiXmlElement* c = p->FirstChildElement("components"); c; c = c->NextSiblingElement("components")) {
-        std::string more = items_to_js(c);
+        std::string more;
+        append_items_js(c, more);
         if (more.empty()) continue;
         if (!items.empty()) items += ",\n";
         items += more;
