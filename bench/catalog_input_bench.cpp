@@ -143,6 +143,40 @@ std::function<void()> requirementChain(std::size_t n) {
     return [tree, chain] { tree->manager.changeState(*chain.front(), ComponentsChangeset::REQ_INSTALL); };
 }
 
+// n selected components, each needing one of n others that follow them.
+std::function<void()> eachNeedingAnother(std::size_t n) {
+    auto tree = std::make_shared<Tree>();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = tree->component("c" + std::to_string(i), QmComponent::INSTALL, QmComponent::SELECTED);
+        c->requires.push_back("d" + std::to_string(i));
+        tree->manager.addNode(c);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        tree->manager.addNode(tree->component("d" + std::to_string(i), QmComponent::INSTALL, QmComponent::UNSELECTED));
+    return [tree] {
+        ComponentManager::MarkNeedForChecked need(tree->manager);
+        tree->manager.visit(need);
+    };
+}
+
+// n components, each requiring the next, the last conflicting with the
+// first: the resolution finds the conflict after bringing in the chain.
+std::function<void()> requirementChainInConflict(std::size_t n) {
+    auto tree = std::make_shared<Tree>();
+    std::vector<std::shared_ptr<QmComponent>> chain;
+    for (std::size_t i = 0; i < n; ++i) {
+        chain.push_back(tree->component("c" + std::to_string(i), QmComponent::INSTALL, QmComponent::UNSELECTED));
+        if (i + 1 < n) chain.back()->requires.push_back("c" + std::to_string(i + 1));
+        tree->manager.addNode(chain.back());
+    }
+    chain.back()->conflicts.push_back("c0");
+    return [tree, chain] {
+        ComponentsChangeset changes;
+        changes.setChange(chain.front().get(), ComponentsChangeset::REQ_INSTALL);
+        tree->manager.resolveComponents(&changes);
+    };
+}
+
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path.c_str(), std::ios::binary);
     out << text;
@@ -211,6 +245,8 @@ int main(int argc, char** argv) {
         {"radio groups of one member, side by side", 2000, shriveledGroups},
         {"selected components, what they need", 300, neededBySelected},
         {"chain of requirements, resolved", 300, requirementChain},
+        {"selected components, each needing another", 300, eachNeedingAnother},
+        {"chain of requirements ending in a conflict", 300, requirementChainInConflict},
         {"installed products, conflicting releases", 1000, installedProducts},
         {"descriptions each including the next twice", 2, includedTwice},
     };

@@ -1,6 +1,9 @@
 #include "catalog/ExtCatalogSection.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <tinyxml.h>
@@ -19,12 +22,46 @@ bool hasOwnDescription(const BuildInfFile::component_t& c) {
     return !c.description.empty() && c.description != c.name + " (description empty)";
 }
 
-bool listsKeyPackage(const BuildInfFile::component_t& c, const std::string& packageName) {
-    for (const BuildInfKeyPackages& set : c.keypackages)
-        for (const std::string& name : set.keypackage)
-            if (name == packageName) return true;
-    return false;
-}
+// The components without a description of their own, found by the key
+// packages they list: an extension names the first one not named yet.
+class UnnamedComponents {
+public:
+    explicit UnnamedComponents(BuildInfFile& file) {
+        for (const BuildInfFile::component_ptr& c : file.components) {
+            if (hasOwnDescription(*c)) continue;
+            const std::size_t position = components_.size();
+            components_.push_back(c.get());
+            for (const BuildInfKeyPackages& set : c->keypackages)
+                for (const std::string& name : set.keypackage) {
+                    std::vector<std::size_t>& listing = byKeyPackage_[name].positions;
+                    if (listing.empty() || listing.back() != position) listing.push_back(position);
+                }
+        }
+    }
+    // The first component listing the package that is not named yet, which
+    // counts as named from now on; null when there is none.
+    BuildInfFile::component_t* take(const std::string& packageName) {
+        auto found = byKeyPackage_.find(packageName);
+        if (found == byKeyPackage_.end()) return nullptr;
+        Listing& listing = found->second;
+        while (listing.next < listing.positions.size()) {
+            BuildInfFile::component_t*& c = components_[listing.positions[listing.next++]];
+            if (!c) continue;
+            BuildInfFile::component_t* taken = c;
+            c = nullptr;
+            return taken;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Listing {
+        std::vector<std::size_t> positions;  // ascending
+        std::size_t next = 0;                // those before are named
+    };
+    std::vector<BuildInfFile::component_t*> components_;  // null once named
+    std::unordered_map<std::string, Listing> byKeyPackage_;
+};
 
 }  // namespace
 
@@ -43,9 +80,7 @@ void readExtCatalogSection(BuildInfFile& file, TiXmlElement* section) {
         const ExtCatalogFeed::items_t items =
             ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(url), "unix", file.release_version);
 
-        std::vector<BuildInfFile::component_t*> candidates;
-        for (const BuildInfFile::component_ptr& c : file.components)
-            if (!hasOwnDescription(*c)) candidates.push_back(c.get());
+        UnnamedComponents unnamed(file);
 
         for (const auto& item : items) {
             std::unique_ptr<TiXmlElement> element(
@@ -67,12 +102,7 @@ void readExtCatalogSection(BuildInfFile& file, TiXmlElement* section) {
             p.release();
 
             if (item.second.name.empty()) continue;
-            for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-                if (!listsKeyPackage(**it, packageName)) continue;
-                (*it)->description = item.second.name;
-                candidates.erase(it);
-                break;
-            }
+            if (BuildInfFile::component_t* c = unnamed.take(packageName)) c->description = item.second.name;
         }
     } catch (const error& e) {
         Log::Record(2, true) << msgf("err_ext_catalog_collect_packages", e.text());

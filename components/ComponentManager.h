@@ -28,6 +28,7 @@
 #include "components/QmGroup.h"
 #include "components/QmRadioGroup.h"
 
+class ComponentNeedIndex;
 class Package;
 class Repository;
 class SystemSpecificConfigurator;
@@ -265,6 +266,7 @@ public:
 
 private:
     ComponentManager& manager_;
+    std::shared_ptr<ComponentNeedIndex> index_;  // made at the first need, for this walk
 };
 
 // Selects what the selected components need.
@@ -275,6 +277,7 @@ public:
 
 private:
     ComponentManager& manager_;
+    std::shared_ptr<ComponentNeedIndex> index_;  // made at the first need, for this walk
 };
 
 // Records every upgradable component (of the given classes; all for an empty

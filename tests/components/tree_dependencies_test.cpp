@@ -1,6 +1,7 @@
 // Dependencies between components: relations, resolution of requested
 // changes, and the visitors that pull in what selections need.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST_F(TreeDependenciesTest, RadioAlternativesMakeWay) {
     // b was asked for: making way for it counts as asked for too.
     EXPECT_TRUE(changes.removedByDependencies().empty());
     EXPECT_FALSE(changes.hasDependencyChanges());
+}
+
+// Removing "old" removes "alt", which needs it; with both gone the radio group
+// has no member left to install, so what requires the group goes too, in
+// the same pass and in tree order: before "late", which comes after it.
+TEST_F(TreeDependenciesTest, ARemovalThatEmptiesARadioGroupTakesAlongWhatRequiresIt) {
+    auto alt = component("alt", UPG), old = component("old", U2D);
+    alt->requires = {"old"};
+    manager.addNode(radio("g", {alt.get(), old.get()}));
+    add("e", U2D, {"g"});
+    add("late", U2D, {"old"});
+    ComponentsChangeset changes;
+    changes.setChange(old.get(), REMOVE);
+    ASSERT_TRUE(manager.resolveComponents(&changes));
+    std::vector<std::string> order;
+    for (const auto& change : changes.changes())
+        order.push_back(change.first->name + "=" + std::to_string(change.second));
+    EXPECT_EQ(order, (std::vector<std::string>{"old=3", "alt=3", "e=3", "late=3"}));
 }
 
 TEST_F(TreeDependenciesTest, HardwiredPartners) {
@@ -202,6 +221,20 @@ TEST_F(TreeDependenciesTest, ComponentsForCheckWith) {
     EXPECT_EQ(manager.getComponentsForCheckWith(*x), (std::vector<std::string>{"y", "z"}));
 }
 
+// What a component needs comes in the order of the tree, whatever relation
+// brings it in (a partner held back with it, a radio group's default member, a
+// requirement), then what those need in turn.
+TEST_F(TreeDependenciesTest, ComponentsForCheckWithFollowTheTreeOrder) {
+    auto partner = add("partner", UPG);
+    partner->hardwired_with = {"x"};
+    auto m1 = component("m1", INS), m2 = component("m2", INS);
+    manager.addNode(radio("g", {m1.get(), m2.get()}, "m2"));
+    auto y = add("y", INS, {"z"});
+    add("z", INS);
+    auto x = add("x", INS, {"y", "g"});
+    EXPECT_EQ(manager.getComponentsForCheckWith(*x), (std::vector<std::string>{"partner", "m2", "y", "z"}));
+}
+
 TEST_F(TreeDependenciesTest, NeedVisitors) {
     auto base = add("base", INS, {"lib"});
     auto lib = add("lib", INS, {"core"});
@@ -224,6 +257,53 @@ TEST_F(TreeDependenciesTest, NeedVisitors) {
         manager.visit(need);
     }
     EXPECT_EQ(extra->selection, SEL);
+}
+
+// 20000 selected components, each needing one of 20000 others. Each selected
+// component searched the whole tree for what it needs and walked the tree
+// again to select it: minutes. Every need is selected, with its log line.
+TEST_F(TreeDependenciesTest, ManySelectedComponentsGetWhatTheyNeed) {
+    const int count = 20000;
+    std::vector<std::shared_ptr<QmComponent>> needed;
+    for (int i = 0; i < count; ++i) add("c" + std::to_string(i), INS, {"d" + std::to_string(i)})->selection = SEL;
+    for (int i = 0; i < count; ++i) needed.push_back(add("d" + std::to_string(i), INS));
+    {
+        ComponentManager::MarkNeedForChecked need(manager);
+        manager.visit(need);
+    }
+    for (int i = 0; i < count; ++i) ASSERT_EQ(needed[i]->selection, SEL) << i;
+    EXPECT_TRUE(logged("MarkNeedForChecked: for c19999 c19999 description also need:  'd19999'\n"));
+}
+
+// A chain of 20000 requirements. Each change was compared with every
+// component, and every pair of changes checked for a conflict: minutes. The
+// whole chain comes along; a conflict at its far end is still found and
+// reported against the request.
+TEST_F(TreeDependenciesTest, ALongChainOfRequirements) {
+    const int count = 20000;
+    std::vector<std::shared_ptr<QmComponent>> chain;
+    for (int i = 0; i < count; ++i) {
+        chain.push_back(add("c" + std::to_string(i), INS));
+        if (i + 1 < count) chain.back()->requires = {"c" + std::to_string(i + 1)};
+    }
+    manager.changeState(*chain.front(), INSTALL);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(chain[i]->selection, SEL) << i;
+
+    ComponentManager conflicting;
+    std::vector<std::shared_ptr<QmComponent>> second;
+    for (int i = 0; i < count; ++i) {
+        second.push_back(component("c" + std::to_string(i), INS));
+        if (i + 1 < count) second.back()->requires = {"c" + std::to_string(i + 1)};
+        conflicting.addNode(second.back());
+    }
+    second.back()->conflicts = {"c0"};
+    ComponentsChangeset changes;
+    changes.setChange(second.front().get(), INSTALL);
+    EXPECT_FALSE(conflicting.resolveComponents(&changes));
+    EXPECT_EQ(changes.conflicts, (std::set<std::string>{"c0", "c19999"}));
+    EXPECT_TRUE(logged("Warning: found inter-component dependencies conflict between 'c0' (will be installed: 1, "
+                       "request = REQ_INSTALL) and 'c19999' (will be installed: 1, request = REQ_INSTALL) while "
+                       "trying to resolve REQ_INSTALL of component 'c0'\n"));
 }
 
 TEST_F(TreeDependenciesTest, MarkComponentsForUpgrade) {
