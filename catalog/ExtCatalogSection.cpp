@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "catalog/BuildInfFile.h"
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "driver/Options.h"
 #include "extensions/ExtCatalogFeed.h"
 #include "messages/format.h"
@@ -79,6 +81,21 @@ void readExtCatalogSection(BuildInfFile& file, TiXmlElement* section) {
     try {
         const ExtCatalogFeed::items_t items =
             ExtCatalogFeed::load(ExtCatalog::makeFeedDownloader(url), "unix", file.release_version);
+
+        // Every extension keeps a copy of the catalog's package template of
+        // its own: a feed of many items and a large template would make
+        // copies far beyond what either brought. What the copies come to is
+        // held to what one document may be.
+        if (templateElement && !items.empty()) {
+            std::ostringstream printed;
+            printed << *templateElement;
+            const std::size_t templateBytes = printed.str().size();
+            if (templateBytes > tinybind::kMaxDocumentBytes / items.size())
+                throw error(1, 1, 1, 3) << "The extension feed's " << items.size()
+                                        << " extensions would each copy the catalog's package template of "
+                                        << templateBytes << " bytes, more than " << tinybind::kMaxDocumentBytes
+                                        << " bytes in all.";
+        }
 
         UnnamedComponents unnamed(file);
 

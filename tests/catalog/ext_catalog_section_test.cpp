@@ -44,13 +44,13 @@ protected:
     }
 
     // A description with the components and an ext_catalog section naming the feed.
-    BuildInfFile load(const std::string& components) {
+    BuildInfFile load(const std::string& components, const std::string& packageTemplate = "<package/>") {
         download_test::writeFile(
             dir + "/b.inf3",
             "<build os_name=\"Linux\" os_vendor=\"Debian\" os_version=\"12\" os_arch=\"x86_64\" environment=\"\" "
             "build_dir=\"d\"><product id=\"quarn\"><release id=\"R\" version=\"1.0\"/></product>" +
                 components + "<ext_catalog url=\"http://127.0.0.1:" + std::to_string(port_) +
-                "/feed\"><package/></ext_catalog></build>");
+                "/feed\">" + packageTemplate + "</ext_catalog></build>");
         return BuildInfFile(dir + "/b.inf3", "quarn/b.inf3");
     }
 
@@ -107,6 +107,28 @@ TEST_F(ExtCatalogSectionTest, ManyExtensionsAndComponents) {
         ASSERT_EQ(b.components[i]->description, "other" + std::to_string(i) + " (description empty)");
         const int named = count - 1 - i;
         ASSERT_EQ(b.components[count + i]->description, "Extension " + std::to_string(named)) << i;
+    }
+}
+
+// Every extension keeps a copy of the catalog's package template. The copies
+// are held to what one document may be (256 MiB): 5,000 extensions and a
+// template of 64 KiB would make 320 MiB of them (and several times that in
+// memory), so the feed is refused, and none of it taken; 100 extensions of the
+// same template are taken.
+TEST_F(ExtCatalogSectionTest, TheTemplatesCopiesAreBounded) {
+    const std::string packageTemplate = "<package note=\"" + std::string(64 * 1024, 'n') + "\"/>";
+    struct Row {
+        int extensions;
+        std::size_t taken;
+    };
+    for (const Row& row : {Row{5000, 0}, Row{100, 100}}) {
+        std::map<std::string, std::string> items;
+        for (int i = 0; i < row.extensions; ++i) items["x" + std::to_string(i)] = "X";
+        serve(items);
+        const BuildInfFile b = load(component("c", "", {"ext-x0"}), packageTemplate);
+        server_.stop();
+        EXPECT_EQ(b.ext_catalog_packages.size(), row.taken) << row.extensions;
+        EXPECT_EQ(b.components[0]->description, row.taken ? "X" : "c (description empty)") << row.extensions;
     }
 }
 
