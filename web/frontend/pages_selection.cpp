@@ -15,6 +15,9 @@
 #include <boost/regex.hpp>
 
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace web {
 
@@ -526,13 +529,12 @@ void form_component_params(http_kit::Request& request, std::string& answer) {
         auto* product = new TiXmlElement("product");
         product->SetAttribute("id", p);
         auto* settings = new TiXmlElement("settings");
-        std::vector<std::string> booleans = split_quoted(form_field_whole(request, p + "_booleans", 2046));
+        const std::vector<std::string> booleanList = split_quoted(form_field_whole(request, p + "_booleans", 2046));
+        const std::set<std::string> booleans(booleanList.begin(), booleanList.end());
         for (const std::string& s : split_quoted(form_field_whole(request, p + "_parameters", 2046))) {
             std::string value = form_field_whole(request, p + "_" + s, 2046);
             // A check box that is not ticked is not posted: it means false.
-            bool boolean = false;
-            for (const auto& b : booleans) boolean = boolean || b == s;
-            if (boolean && value.empty()) value = "false";
+            if (value.empty() && booleans.count(s) != 0) value = "false";
             auto* setting = new TiXmlElement("setting");
             setting->SetAttribute("id", s);
             setting->SetAttribute("value", value);
