@@ -10,7 +10,6 @@
 // in memory is timed, not the making of the input.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/input_growth.h"
 #include "catalog/Build.h"
 #include "catalog/BuildManager.h"
 #include "catalog/Product.h"
@@ -36,26 +36,9 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Makes the input and gives back the work to time; the work keeps what it
-// needs alive.
-typedef std::function<std::function<void()>(std::size_t)> Prepare;
-
-// The shortest of a few runs, each on fresh input: the machine's other work
-// only ever adds.
-double timed(const Prepare& prepare, std::size_t n) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const std::function<void()> run = prepare(n);
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, secondsSince(start));
-    }
-    return best;
-}
+using input_growth::Prepare;
+using input_growth::Row;
+using input_growth::repeated;
 
 // A build of release 1.0 of product "p" for the running system, and the
 // release (a build holds its release weakly).
@@ -130,16 +113,22 @@ std::function<void()> neededBySelected(std::size_t n) {
     };
 }
 
+// n components c0 ... c(n-1), each requiring the next, none selected.
+std::vector<std::shared_ptr<QmComponent>> requiringTheNext(Tree& tree, std::size_t n) {
+    std::vector<std::shared_ptr<QmComponent>> chain;
+    for (std::size_t i = 0; i < n; ++i) {
+        chain.push_back(tree.component("c" + std::to_string(i), QmComponent::INSTALL, QmComponent::UNSELECTED));
+        if (i + 1 < n) chain.back()->requires.push_back("c" + std::to_string(i + 1));
+        tree.manager.addNode(chain.back());
+    }
+    return chain;
+}
+
 // n components, each requiring the next; the first is installed, which
 // brings in all of them.
 std::function<void()> requirementChain(std::size_t n) {
     auto tree = std::make_shared<Tree>();
-    std::vector<std::shared_ptr<QmComponent>> chain;
-    for (std::size_t i = 0; i < n; ++i) {
-        chain.push_back(tree->component("c" + std::to_string(i), QmComponent::INSTALL, QmComponent::UNSELECTED));
-        if (i + 1 < n) chain.back()->requires.push_back("c" + std::to_string(i + 1));
-        tree->manager.addNode(chain.back());
-    }
+    const std::vector<std::shared_ptr<QmComponent>> chain = requiringTheNext(*tree, n);
     return [tree, chain] { tree->manager.changeState(*chain.front(), ComponentsChangeset::REQ_INSTALL); };
 }
 
@@ -163,12 +152,7 @@ std::function<void()> eachNeedingAnother(std::size_t n) {
 // first: the resolution finds the conflict after bringing in the chain.
 std::function<void()> requirementChainInConflict(std::size_t n) {
     auto tree = std::make_shared<Tree>();
-    std::vector<std::shared_ptr<QmComponent>> chain;
-    for (std::size_t i = 0; i < n; ++i) {
-        chain.push_back(tree->component("c" + std::to_string(i), QmComponent::INSTALL, QmComponent::UNSELECTED));
-        if (i + 1 < n) chain.back()->requires.push_back("c" + std::to_string(i + 1));
-        tree->manager.addNode(chain.back());
-    }
+    const std::vector<std::shared_ptr<QmComponent>> chain = requiringTheNext(*tree, n);
     chain.back()->conflicts.push_back("c0");
     return [tree, chain] {
         ComponentsChangeset changes;
@@ -228,19 +212,13 @@ std::function<void()> includedTwice(std::size_t n) {
     };
 }
 
-struct Row {
-    const char* name;
-    std::size_t n;  // before the scale
-    Prepare prepare;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
     Log::stderrLevel = -1;
 
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"radio group, n allowed and n refused switches", 300, switchRules},
         {"radio groups of one member, side by side", 2000, shriveledGroups},
         {"selected components, what they need", 300, neededBySelected},
@@ -250,13 +228,6 @@ int main(int argc, char** argv) {
         {"installed products, conflicting releases", 1000, installedProducts},
         {"descriptions each including the next twice", 2, includedTwice},
     };
-    std::printf("%-48s %10s %10s %10s %6s\n", "work", "n", "t(n) s", "t(8n) s", "ratio");
-    for (const Row& r : rows) {
-        const std::size_t n = r.n * scale;
-        const double t1 = timed(r.prepare, n);
-        const double t8 = timed(r.prepare, 8 * n);
-        std::printf("%-48s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
-        std::fflush(stdout);
-    }
+    input_growth::run(rows, scale);
     return 0;
 }

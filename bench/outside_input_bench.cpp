@@ -7,14 +7,13 @@
 // Run on demand; prints one line per reader.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <string>
 
+#include "bench/input_growth.h"
 #include "common/html_escape.h"
 #include "common/shell_quote.h"
 #include "common/ChildProcess.h"
@@ -25,27 +24,8 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The shortest of a few runs: the machine's other work only ever adds.
-double timed(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, secondsSince(start));
-    }
-    return best;
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
+using input_growth::Reader;
+using input_growth::repeated;
 
 // `count` attributes of distinct names.
 std::string attributes(std::size_t count) {
@@ -85,22 +65,11 @@ void readFrame(const std::string& frame) {
             return;
 }
 
-struct Reader {
-    const char* name;
-    std::size_t n;                                       // before the scale
-    std::function<std::string(std::size_t)> input;       // of size n
-    std::function<void(const std::string&)> read;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
-    // Every buffer (up to 32 MiB) from the heap and kept there, at n as at
-    // 8n: with malloc's moving threshold, buffers of one size would reuse
-    // their memory and those of the other pay for fresh pages on every run.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    input_growth::keepBuffersOnTheHeap();
     PrivateTempDir temp("outside-input-bench");
 
     // The headers file: a small gzip download whose one record repeats
@@ -125,7 +94,7 @@ int main(int argc, char** argv) {
         std::fclose(in);
     };
 
-    const Reader readers[] = {
+    const std::vector<Reader> readers = {
         {"cache record, repeated (none)", 160000, noneRecord, readRecord},
         {"cache record, nested (none)", 160000,
          [](std::size_t n) { return "N:a" + std::string(n, '(') + repeated("none)", n) + "b\nV:1\nX:\n"; },
@@ -142,14 +111,6 @@ int main(int argc, char** argv) {
         {"back-end frame, leading blanks (4 KiB reads)", 500000,
          [](std::size_t n) { return std::string(n, ' ') + "5\nhello"; }, readFrame},
     };
-    std::printf("%-46s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
-    for (const Reader& r : readers) {
-        const std::size_t n = r.n * scale;
-        const std::string small = r.input(n);
-        const std::string large = r.input(8 * n);
-        const double t1 = timed([&] { r.read(small); });
-        const double t8 = timed([&] { r.read(large); });
-        std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
-    }
+    input_growth::run(readers, scale);
     return 0;
 }

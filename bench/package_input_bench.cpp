@@ -13,14 +13,13 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <string>
 
+#include "bench/input_growth.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -32,27 +31,8 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The shortest of a few runs: the machine's other work only ever adds.
-double timed(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, secondsSince(start));
-    }
-    return best;
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
+using input_growth::Reader;
+using input_growth::repeated;
 
 // Reads the records into a repository of their own and resolves its requires.
 void resolveRecords(const std::string& records) {
@@ -168,24 +148,14 @@ std::string feed(std::size_t n) {
     return text + "]";
 }
 
-struct Reader {
-    const char* name;
-    std::size_t n;                                  // before the scale
-    std::function<std::string(std::size_t)> input;  // of size about n (or, for a shape, holding n)
-    std::function<void(const std::string&)> read;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
-    // Every buffer from the heap and kept there, at n as at 8n (see
-    // outside_input_bench).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    input_growth::keepBuffersOnTheHeap();
     Log::open("/tmp/package_input_bench.log", true);
 
-    const Reader readers[] = {
+    const std::vector<Reader> readers = {
         {"requires met by their own package", 20000, selfMetRequires, resolveRecords},
         {"versioned requires, one name, unmet", 1000, unmetVersionedRequires, resolveRecords},
         {"versioned conflicts, one name, unmet", 1000, unmetVersionedConflicts, conflictRecords},
@@ -199,15 +169,6 @@ int main(int argc, char** argv) {
          [](const std::string& n) { referencesToLongValue(std::stoul(n)); }},
         {"extension feed, n items", 10000, feed, [](const std::string& text) { ExtCatalogFeed::parse(text); }},
     };
-    std::printf("%-46s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
-    for (const Reader& r : readers) {
-        const std::size_t n = r.n * scale;
-        const std::string small = r.input(n);
-        const std::string large = r.input(8 * n);
-        const double t1 = timed([&] { r.read(small); });
-        const double t8 = timed([&] { r.read(large); });
-        std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
-        std::fflush(stdout);
-    }
+    input_growth::run(readers, scale);
     return 0;
 }

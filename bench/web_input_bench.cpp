@@ -11,11 +11,9 @@
 // Run on demand; prints one line per reader.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +21,7 @@
 
 #include <boost/regex.hpp>
 
+#include "bench/input_growth.h"
 #include "catalog/Build.h"
 #include "catalog/Product.h"
 #include "catalog/Release.h"
@@ -44,27 +43,8 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The shortest of a few runs: the machine's other work only ever adds.
-double timed(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, secondsSince(start));
-    }
-    return best;
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
+using input_growth::Reader;
+using input_growth::repeated;
 
 // A page's form as the settings and component pages read it: one list
 // field names the products, one per product names its fields, and each
@@ -213,24 +193,14 @@ void sendSettings(const std::string& description) {
     protocol.sendComponentParams(&manager);
 }
 
-struct Reader {
-    const char* name;
-    std::size_t n;                                  // before the scale
-    std::function<std::string(std::size_t)> input;  // of size n
-    std::function<void(const std::string&)> read;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::size_t scale = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
     const std::string part = argc > 2 ? argv[2] : "";
-    // Every buffer from the heap and kept there, at n as at 8n (see
-    // outside_input_bench.cpp).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    input_growth::keepBuffersOnTheHeap();
 
-    const Reader readers[] = {
+    const std::vector<Reader> readers = {
         {"URL masking, addresses without user", 2000, [](std::size_t n) { return repeated("see http://h/p ", n); },
          [](const std::string& text) { maskUrlUserInfo(text); }},
         {"page form, list lookups (n names, 16n fields)", 60, paddedForm, readPageForm},
@@ -285,22 +255,6 @@ int main(int argc, char** argv) {
          [](std::size_t n) { return "<r>" + repeated(repeated("<e>", 255) + repeated("</e>", 255), n) + "</r>"; },
          parseXml},
     };
-    std::printf("%-46s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
-    for (const Reader& r : readers) {
-        if (std::string(r.name).find(part) == std::string::npos) continue;
-        const std::size_t n = r.n * scale;
-        const std::string small = r.input(n);
-        const std::string large = r.input(8 * n);
-        double t1 = 0;
-        try {
-            t1 = timed([&] { r.read(small); });
-        } catch (const error& e) {
-            std::fprintf(stderr, "%s: %s\n", r.name, e.text().c_str());
-            continue;
-        }
-        const double t8 = timed([&] { r.read(large); });
-        std::printf("%-46s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
-        std::fflush(stdout);
-    }
+    input_growth::run(readers, scale, part);
     return 0;
 }

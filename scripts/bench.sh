@@ -28,7 +28,8 @@ else
     fi
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
-        web_latency_bench web_frontend_server outside_input_bench expansion_bench
+        web_latency_bench web_frontend_server outside_input_bench catalog_input_bench package_input_bench \
+        web_input_bench expansion_bench
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -149,8 +150,9 @@ for r in $rows; do
         # ratio of the runs for each reader.
         : >growth.r
         for ((i = 0; i < runs; i++)); do
-            for program in outside_input_bench expansion_bench; do
-                # outside_input_bench: "LABEL n t(n) t(8n) RATIO"; expansion_bench:
+            for program in outside_input_bench catalog_input_bench package_input_bench web_input_bench \
+                expansion_bench; do
+                # *_input_bench: "LABEL n t(n) t(8n) RATIO"; expansion_bench:
                 # "READER n=… … ratio RATIO".
                 "$build/$program" | awk '$NF ~ /^[0-9.]+$/ && $1 != "reader" {
                     if ($(NF - 1) == "ratio") { print "expanded references, " $1 "\t" $NF; next }
