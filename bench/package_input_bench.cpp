@@ -34,13 +34,18 @@ namespace {
 using input_growth::Reader;
 using input_growth::repeated;
 
-// Reads the records into a repository of their own and resolves its requires.
-void resolveRecords(const std::string& records) {
-    Repository repo;
+// Reads the records into the repository, as the package source reads them.
+void readRecords(Repository& repo, const std::string& records) {
     std::string text = records;
     FILE* in = fmemopen(&text[0], text.size(), "r");
     repo.addFromCache(in, 'u', Repository::dups_append, nullptr);
     std::fclose(in);
+}
+
+// Reads the records into a repository of their own and resolves its requires.
+void resolveRecords(const std::string& records) {
+    Repository repo;
+    readRecords(repo, records);
     repo.resolve();
 }
 
@@ -103,10 +108,7 @@ std::string unmetVersionedConflicts(std::size_t n) {
 
 void conflictRecords(const std::string& records) {
     Repository repo;
-    std::string text = records;
-    FILE* in = fmemopen(&text[0], text.size(), "r");
-    repo.addFromCache(in, 'u', Repository::dups_append, nullptr);
-    std::fclose(in);
+    readRecords(repo, records);
     repo.isConflicting(repo.pkgList.front(), repo.pkgList.back());
 }
 
