@@ -545,4 +545,138 @@ TEST_F(KitLoop, AConnectionTakesABoundedTurnACycle) {
     }
 }
 
+// A ClientHello made in memory, cut into handshake records of one byte each.
+std::string client_hello_in_one_byte_records(SSL_CTX* client) {
+    SSL* ssl = SSL_new(client);
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_connect(ssl);
+    char* made = nullptr;
+    long size = BIO_get_mem_data(SSL_get_wbio(ssl), &made);
+    std::string record(made, static_cast<std::size_t>(std::max(0L, size)));
+    SSL_free(ssl);
+    ERR_clear_error();
+    EXPECT_GT(record.size(), 5u) << "no ClientHello was made";
+    std::string records;
+    for (std::size_t i = 5; i < record.size(); ++i) records += std::string("\x16\x03\x01\x00\x01", 5) + record[i];
+    return records;
+}
+
+// Whether the server has sent anything on `fd` yet.
+bool server_spoke(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+// libssl reads the wire only within a connection's turn, in the handshake
+// as well: a ClientHello in one-byte records takes many cycles, and the
+// request of another client that came after it is answered meanwhile.
+// (Reading as many records as the socket held, one handshake step took
+// 0.25 s for a ClientHello of 128 KiB.)
+TEST_F(KitLoop, AHandshakeInOneByteRecordsTakesTurnsWithOthers) {
+    TlsFiles files;
+    files.make(certificate);
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    Talk whole = handshake_by_cycles(*server, files.client);
+    int bytewise = connect_to(server->port());
+    send_all(bytewise, client_hello_in_one_byte_records(files.client));
+    wait_sent(bytewise);
+    const std::string request = "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(SSL_write(whole.ssl, request.data(), static_cast<int>(request.size())),
+              static_cast<int>(request.size()));
+    wait_sent(whole.fd);
+
+    int wholeAt = 0, bytewiseAt = 0;
+    std::string wholeAnswer;
+    for (int cycle = 1; cycle <= 5000 && !(wholeAt && bytewiseAt); ++cycle) {
+        server->poll(20);
+        if (!wholeAt && (heard_so_far(whole, wholeAnswer) || !wholeAnswer.empty())) wholeAt = cycle;
+        if (!bytewiseAt && server_spoke(bytewise)) bytewiseAt = cycle;
+    }
+    EXPECT_EQ(wholeAnswer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    ASSERT_GT(bytewiseAt, 0) << "the ClientHello in one-byte records was never answered";
+    EXPECT_LT(wholeAt, bytewiseAt) << "one handshake step read the whole ClientHello";
+    // Two records a turn: a few hundred bytes of ClientHello take a hundred cycles or more.
+    EXPECT_GE(bytewiseAt - wholeAt, 50) << "answered in cycles " << wholeAt << " and " << bytewiseAt;
+    SSL_free(whole.ssl);
+    close(whole.fd);
+    close(bytewise);
+}
+
+// What a TLS client sends after its handshake and what the server makes of it.
+struct AfterHandshake {
+    const char* what;
+    int maxVersion;
+    // Sends the client's records; false when the client could not (a
+    // server that ends the connection may reset the last of them).
+    std::function<bool(Talk&)> send;
+    bool ended;                  // the server closes soon, unanswered
+    std::size_t mostBytesBack;  // what the server may send back before it closes (tickets included)
+};
+
+// Sends `count` KeyUpdates that ask for one back, one to a record.
+bool key_updates(Talk& t, int count) {
+    SSL* ssl = t.ssl;
+    for (int i = 0; i < count; ++i)
+        if (SSL_key_update(ssl, SSL_KEY_UPDATE_REQUESTED) != 1 || SSL_do_handshake(ssl) != 1) return false;
+    return true;
+}
+
+// After the handshake a peer is not answered at length: a renegotiation
+// (refused anyway) ends the connection before anything is answered, and so
+// does a run of records that bring no request (each KeyUpdate asking for one
+// of ours). A few KeyUpdates in a row are taken, and the request after them
+// answered. Before, libssl answered every renegotiating ClientHello with an
+// alert and read on, and every KeyUpdate with one of its own.
+TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
+    TlsFiles files;
+    files.make(certificate);
+    // A connection that is not ended stays well past the test's patience.
+    limits.headerSeconds = 120;
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    serve_in_background();
+    const std::string request = "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::vector<AfterHandshake> cases = {
+        // The client sends its ClientHello and does not wait for an answer.
+        {"a renegotiation", TLS1_2_VERSION,
+         [](Talk& t) {
+             fcntl(t.fd, F_SETFL, fcntl(t.fd, F_GETFL) | O_NONBLOCK);
+             bool sent = SSL_renegotiate(t.ssl) == 1 && SSL_get_error(t.ssl, SSL_do_handshake(t.ssl)) == SSL_ERROR_WANT_READ;
+             fcntl(t.fd, F_SETFL, fcntl(t.fd, F_GETFL) & ~O_NONBLOCK);
+             return sent;
+         },
+         true, 0},
+        {"40 KeyUpdates asking for an answer", TLS1_3_VERSION, [](Talk& t) { return key_updates(t, 40); }, true,
+         4096},
+        {"3 KeyUpdates, then the request", TLS1_3_VERSION,
+         [&](Talk& t) {
+             return key_updates(t, 3) &&
+                    SSL_write(t.ssl, request.data(), static_cast<int>(request.size())) ==
+                        static_cast<int>(request.size());
+         },
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSL_CTX_set_max_proto_version(files.client, c.maxVersion);
+        Talk t = talk_to(server->port(), files.client);
+        bool sent = c.send(t);
+        if (!c.ended) {
+            ASSERT_TRUE(sent) << "the client could not send";
+            EXPECT_EQ(hear_all(t).substr(0, 17), "HTTP/1.1 200 OK\r\n");
+            continue;
+        }
+        // What the server sends back, raw, until it closes.
+        std::size_t back = 0;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(t.fd, buffer, sizeof buffer, 0)) > 0) back += static_cast<std::size_t>(n);
+        EXPECT_TRUE(n == 0 || errno == ECONNRESET) << "the server did not close the connection: " << std::strerror(errno);
+        EXPECT_LE(back, c.mostBytesBack);
+        SSL_free(t.ssl);
+        close(t.fd);
+    }
+}
+
 }  // namespace

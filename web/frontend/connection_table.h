@@ -7,7 +7,7 @@
 
 #include "web/frontend/handling_turns.h"
 #include "web/frontend/request_reader.h"
-#include "web/frontend/tls_library.h"
+#include "web/frontend/transport.h"
 
 #include <atomic>
 #include <chrono>
@@ -55,13 +55,11 @@ struct SiteShare;
 struct Connection {
     std::uint64_t id = 0;
     int fd = -1;
-    SSL* ssl = nullptr;
+    // Plain or TLS, chosen when it is admitted; nullptr once released.
+    std::unique_ptr<Transport> transport;
     Phase phase = Phase::reading;  // changed through ConnectionTable::moveTo only
     bool wantWrite = false;        // TLS asked to wait for writability while reading
     bool wantRead = false;         // TLS asked to wait for input while writing
-    // Its turn ended before what it had to read or write did: it is served
-    // in the next cycle whatever poll says (libssl may hold what is left).
-    bool turnCut = false;
     // The client sent more after its request while it waits for the answer:
     // its socket is then watched for the end of the client's side alone.
     bool saidMore = false;
@@ -144,11 +142,13 @@ bool isLoopback(const sockaddr_storage& address);
 //     site whose ClientHellos have arrived takes at most handshakeTurn steps,
 //     so that a site that has not been handshaking goes next, however many
 //     connections another site keeps in flight.
-//   - Each connection takes a bounded turn a cycle in reading, writing and
-//     draining: at most turnSteps reads or writes and turnBytes bytes,
-//     whichever comes first, so that a client sending one-byte TLS records
-//     pays a turn for each few of them. What is left waits for the next
-//     cycle, its deadlines running meanwhile.
+//   - Each connection takes a bounded turn a cycle in its handshake,
+//     reading, writing and draining: at most turnSteps reads or writes and
+//     turnBytes bytes, whichever comes first. Under TLS the reads are those
+//     of the wire that libssl is fed, one record header or body each
+//     (transport.h), so that a client sending one-byte records pays a turn
+//     for every two of them, in its handshake too. What is left waits in the
+//     kernel for the next cycle, its deadlines running meanwhile.
 // Each site keeps its own sets of what may be reused, and the sites that
 // have any are kept in the order of the places they hold: the loop tells
 // the table of each change of phase as it happens (moveTo), and the choice
@@ -166,8 +166,8 @@ public:
     // Handshake steps of one site in one loop cycle.
     static constexpr int handshakeTurn = 4;
     // One connection's reads (or writes) and bytes in one loop cycle.
-    static constexpr int turnSteps = 4;
-    static constexpr std::size_t turnBytes = 64 * 1024;
+    static constexpr int turnSteps = http_kit::turnSteps;
+    static constexpr std::size_t turnBytes = http_kit::turnBytes;
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;

@@ -9,6 +9,7 @@
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/tls_library.h"
+#include "web/frontend/transport.h"
 #include "web/frontend/work_queue.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -38,6 +38,7 @@ struct Server::Impl : HandOffServer {
     int wakeFd = -1;
     const TlsFunctions* tls = nullptr;
     SSL_CTX* context = nullptr;
+    std::unique_ptr<TlsListener> tlsListener;
     std::map<std::string, Handler> handlers;
     std::map<std::string, Handler> quickHandlers;
     Gate gate;
@@ -70,6 +71,7 @@ struct Server::Impl : HandOffServer {
         table.reset();
         listener.reset();
         if (wakeFd >= 0) ::close(wakeFd);
+        tlsListener.reset();
         if (context) tls->contextFree(context);
     }
 
@@ -106,13 +108,15 @@ struct Server::Impl : HandOffServer {
             tls->checkPrivateKey(context) != 1)
             throw StartFailure("cannot add SSL socket, please specify certificate file (" + certificateFile +
                                "): " + tls_library::errorQueueText(*tls));
+        try {
+            tlsListener.reset(new TlsListener(*tls, context));
+        } catch (const std::exception& e) {
+            throw StartFailure(std::string("cannot add SSL socket: ") + e.what());
+        }
     }
 
     void release(Connection& c) {
-        if (c.ssl) {
-            tls->sslFree(c.ssl);
-            c.ssl = nullptr;
-        }
+        c.transport.reset();
         if (c.fd >= 0) ::close(c.fd);
         c.fd = -1;
     }
@@ -121,15 +125,7 @@ struct Server::Impl : HandOffServer {
     // does not wait (a short answer into an empty send buffer); the table
     // closes the connection.
     void tellBusy(Connection& c) {
-        const std::string busy = cannedAnswer(503);
-        if (c.ssl) {
-            tls->clearErrors();
-            if (tls->write(c.ssl, busy.data(), static_cast<int>(busy.size())) == static_cast<int>(busy.size()))
-                tls->shutdown(c.ssl);
-            tls->clearErrors();
-        } else {
-            ::send(c.fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
+        if (c.transport) c.transport->sayOnce(cannedAnswer(503));
     }
 
     static Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
@@ -144,6 +140,7 @@ struct Server::Impl : HandOffServer {
         Connection& c = table->add(fd, peer, overflow, context ? Phase::handshake : Phase::reading);
         c.deadline = after(limits.headerSeconds);
         c.reader.reset(new RequestReader(limits, &bodyBound));
+        c.transport = tlsListener ? tlsListener->transport(fd) : plainTransport(fd);
         if (context) {
             // Its ClientHello may be there already: it is heard, and its
             // handshake takes its turn in a later cycle, where its TLS state
@@ -163,57 +160,17 @@ struct Server::Impl : HandOffServer {
     // peek before libssl takes it off the socket (a ClientHello counts): it
     // decides whom a full table gives up first.
     void peekFirstByte(Connection& c) {
-        char byte;
-        if (!c.heard && c.fd >= 0 && ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) table->heard(c);
+        if (!c.heard && c.transport && c.transport->anyByteArrived()) table->heard(c);
     }
 
-    // Reads what has arrived; -1 at end of file or on an error, 0 when
-    // nothing more is there now.
-    long receive(Connection& c, char* buffer, std::size_t size) {
-        if (c.ssl) {
-            tls->clearErrors();
-            int n = tls->read(c.ssl, buffer, static_cast<int>(size));
-            if (n > 0) return n;
-            int e = tls->getError(c.ssl, n);
-            tls->clearErrors();
-            if (e == SSL_ERROR_WANT_READ) return 0;
-            if (e == SSL_ERROR_WANT_WRITE) {
-                c.wantWrite = true;
-                return 0;
-            }
-            return -1;
-        }
-        ssize_t n = ::recv(c.fd, buffer, size, 0);
-        if (n > 0) return n;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-        return -1;
-    }
-
-    void handshake(Connection& c) {
-        tls->clearErrors();
-        if (!c.ssl) {
-            c.ssl = tls->sslNew(context);
-            if (!c.ssl || tls->setFd(c.ssl, c.fd) != 1) {
-                tls->clearErrors();
-                table->moveTo(c, Phase::closing);
-                return;
-            }
-        }
-        int rc = tls->accept(c.ssl);
-        if (rc == 1) {
+    // The TLS handshake's next steps within the connection's turn.
+    void handshake(Connection& c, Turn& turn) {
+        IoResult r = c.transport->handshake(turn);
+        c.wantWrite = r.what == Io::wantWrite;
+        if (r.what == Io::data)
             table->moveTo(c, Phase::reading);
-            c.wantWrite = false;
-            return;
-        }
-        int e = tls->getError(c.ssl, rc);
-        tls->clearErrors();
-        if (e == SSL_ERROR_WANT_READ) {
-            c.wantWrite = false;
-        } else if (e == SSL_ERROR_WANT_WRITE) {
-            c.wantWrite = true;
-        } else {
+        else if (r.what != Io::wantRead && r.what != Io::wantWrite)
             table->moveTo(c, Phase::closing);  // a browser that refused our certificate, a scanner, …
-        }
     }
 
     // A canned answer with the fields every answer carries, kept from caches.
@@ -233,49 +190,35 @@ struct Server::Impl : HandOffServer {
         c.pending.clear();
     }
 
-    // What one connection may still read or write in this cycle's turn
-    // (ConnectionTable::turnSteps, turnBytes): a TLS record of one byte
-    // costs a step as a full one does.
-    struct Turn {
-        int steps = ConnectionTable::turnSteps;
-        std::size_t bytes = ConnectionTable::turnBytes;
-        // Room for the next step, at most `piece` bytes; 0 when the turn is over.
-        std::size_t next(std::size_t piece) const { return steps > 0 ? std::min(piece, bytes) : 0; }
-        void took(std::size_t n) {
-            --steps;
-            bytes -= std::min(n, bytes);
-        }
-    };
-    static constexpr std::size_t pieceBytes = ConnectionTable::turnBytes / ConnectionTable::turnSteps;
-
-    // Hands each piece that has arrived to `take` until it returns false,
-    // nothing more is there or the connection's turn is over (then the rest
-    // waits for the next cycle); the connection closes at end of file or on
-    // an error.
-    template <class Take>
-    void receiveEach(Connection& c, Take take) {
+    // Reads what has arrived with `readPiece`, a piece at a time, and hands
+    // each to `take` until it returns false, nothing more is there or the
+    // connection's turn is over (the rest waits in the kernel for the next
+    // cycle); the connection closes at the end of the client's side or on
+    // an error. A piece is a whole TLS record's room: libssl keeps nothing
+    // back that poll would not see.
+    template <class ReadPiece, class Take>
+    void receiveEach(Connection& c, Turn& turn, ReadPiece readPiece, Take take) {
         char buffer[pieceBytes];
         c.wantWrite = false;
-        c.turnCut = false;
-        for (Turn turn;;) {
-            std::size_t room = turn.next(sizeof buffer);
-            if (room == 0) {
-                c.turnCut = true;
+        while (turn.next(sizeof buffer) > 0) {
+            IoResult r = readPiece(buffer, sizeof buffer, turn);
+            if (r.what == Io::wantRead) return;
+            if (r.what == Io::wantWrite) {
+                c.wantWrite = true;
                 return;
             }
-            long n = receive(c, buffer, room);
-            if (n < 0) {
+            if (r.what != Io::data) {
                 table->moveTo(c, Phase::closing);
                 return;
             }
-            if (n == 0) return;
-            turn.took(static_cast<std::size_t>(n));
-            if (!take(buffer, static_cast<std::size_t>(n))) return;
+            if (!take(buffer, r.bytes)) return;
         }
     }
 
-    void read(Connection& c) {
-        receiveEach(c, [&](const char* buffer, std::size_t n) { return takeRequestBytes(c, buffer, n); });
+    void read(Connection& c, Turn& turn) {
+        receiveEach(
+            c, turn, [&](char* buffer, std::size_t size, Turn& t) { return c.transport->read(buffer, size, t); },
+            [&](const char* buffer, std::size_t n) { return takeRequestBytes(c, buffer, n); });
     }
 
     // Feeds a piece of the request to the parser; false when the connection's
@@ -308,7 +251,7 @@ struct Server::Impl : HandOffServer {
         c.reader->fill(*request);
         c.reader.reset();
         c.pending.clear();
-        request->https = c.ssl != nullptr;
+        request->https = c.transport->secure();
         request->loopbackPeer = c.loopback;
         request->peerAddress = c.peer;
 
@@ -457,78 +400,34 @@ struct Server::Impl : HandOffServer {
 
     // ---- writing and draining
 
-    // What is left to write of the output, then of the shared body. A write
-    // that libssl asked to repeat is repeated from the same place with the
-    // same length, as it requires: both follow from `sent` alone.
-    static std::string_view leftOf(const std::string& output, std::string_view body, std::size_t sent) {
-        if (sent < output.size()) return std::string_view(output).substr(sent);
-        return body.substr(sent - output.size());
-    }
-
+    // Writes what is left of the output, then of the shared body, within
+    // the connection's turn. A write that libssl asked to repeat is repeated
+    // from the same place with the same length, as it requires: both follow
+    // from `sent` alone.
     void writeOut(Connection& c) {
         c.wantWrite = false;
         c.wantRead = false;
-        c.turnCut = false;
         Turn turn;
         while (c.sent < c.output.size() + c.sharedBody.size()) {
-            if (turn.next(pieceBytes) == 0) {
-                c.turnCut = true;
+            std::size_t inOutput = std::min(c.sent, c.output.size());
+            IoResult r = c.transport->write(std::string_view(c.output).substr(inOutput),
+                                            c.sharedBody.substr(c.sent - inOutput), turn);
+            if (r.what == Io::wantWrite) return;  // room, or the next turn: poll tells
+            if (r.what == Io::wantRead) {
+                c.wantRead = true;
                 return;
             }
-            long n;
-            if (c.ssl) {
-                // A piece of one record's size: its length follows from
-                // `sent` alone, as a repeated write must.
-                std::string_view left = leftOf(c.output, c.sharedBody, c.sent);
-                tls->clearErrors();
-                int w = tls->write(c.ssl, left.data(), static_cast<int>(std::min(left.size(), pieceBytes)));
-                if (w <= 0) {
-                    int e = tls->getError(c.ssl, w);
-                    tls->clearErrors();
-                    if (e == SSL_ERROR_WANT_WRITE) return;
-                    if (e == SSL_ERROR_WANT_READ) {
-                        c.wantRead = true;
-                        return;
-                    }
-                    table->moveTo(c, Phase::closing);
-                    return;
-                }
-                n = w;
-            } else {
-                // The header and the start of the body go out together,
-                // as much as the turn has room for.
-                std::size_t room = turn.bytes;
-                std::size_t inOutput = std::min(c.sent, c.output.size());
-                std::size_t inBody = c.sent - inOutput;
-                std::size_t fromOutput = std::min(c.output.size() - inOutput, room);
-                std::size_t fromBody = std::min(c.sharedBody.size() - inBody, room - fromOutput);
-                iovec parts[2] = {{c.output.data() + inOutput, fromOutput},
-                                  {const_cast<char*>(c.sharedBody.data()) + inBody, fromBody}};
-                msghdr message{};
-                message.msg_iov = parts;
-                message.msg_iovlen = 2;
-                ssize_t s = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
-                if (s <= 0) {
-                    if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-                    table->moveTo(c, Phase::closing);
-                    return;
-                }
-                n = s;
+            if (r.what != Io::data) {
+                table->moveTo(c, Phase::closing);
+                return;
             }
-            c.sent += static_cast<std::size_t>(n);
-            turn.took(static_cast<std::size_t>(n));
+            c.sent += r.bytes;
             c.deadline = after(limits.progressSeconds);
         }
         // Our side is done; what the client still sends is read and dropped,
         // so that closing does not reset the connection before it has read
         // the answer.
-        if (c.ssl) {
-            tls->clearErrors();
-            tls->shutdown(c.ssl);
-            tls->clearErrors();
-        } else {
-            ::shutdown(c.fd, SHUT_WR);
-        }
+        c.transport->shutdown();
         c.output.clear();
         c.output.shrink_to_fit();
         c.sharedBody = {};
@@ -542,31 +441,19 @@ struct Server::Impl : HandOffServer {
     // more), so that its bound counts what arrives on the wire however it
     // is cut into records. Its time is looked at on every read.
     void drain(Connection& c) {
-        char buffer[pieceBytes];
-        c.turnCut = false;
-        for (Turn turn;;) {
-            std::size_t room = turn.next(sizeof buffer);
-            if (room == 0) {
-                c.turnCut = true;
-                return;
-            }
-            if (Clock::now() >= c.deadline) {
+        Turn turn;
+        receiveEach(
+            c, turn,
+            [&](char* buffer, std::size_t size, Turn& t) {
+                if (Clock::now() >= c.deadline) return IoResult{Io::error};
+                return c.transport->readWire(buffer, size, t);
+            },
+            [&](const char*, std::size_t n) {
+                c.drained += n;
+                if (c.drained <= limits.drainBytes) return true;
                 table->moveTo(c, Phase::closing);
-                return;
-            }
-            ssize_t n = ::recv(c.fd, buffer, room, 0);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-            if (n <= 0) {
-                table->moveTo(c, Phase::closing);
-                return;
-            }
-            turn.took(static_cast<std::size_t>(n));
-            c.drained += static_cast<std::size_t>(n);
-            if (c.drained > limits.drainBytes) {
-                table->moveTo(c, Phase::closing);
-                return;
-            }
-        }
+                return false;
+            });
     }
 
     void step(Connection& c, short revents) {
@@ -578,13 +465,15 @@ struct Server::Impl : HandOffServer {
         // not), seen before libssl takes it off the socket: it decides whom
         // a full table gives up first.
         peekFirstByte(c);
+        // The handshake and the request share the connection's turn.
+        Turn turn;
         if (c.phase == Phase::handshake) {
-            handshake(c);
+            handshake(c, turn);
             if (c.phase != Phase::reading) return;
         }
         if (c.phase == Phase::reading && c.overflow) respondCanned(c, 503);
         if (c.phase == Phase::reading) {
-            read(c);
+            read(c, turn);
             if (c.phase == Phase::reading && (revents & POLLHUP)) table->moveTo(c, Phase::closing);
         }
         if (c.phase == Phase::writing) writeOut(c);
@@ -621,19 +510,12 @@ struct Server::Impl : HandOffServer {
     bool clientLeft(Connection& c, short revents) {
         if (revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) return true;
         if (!(revents & POLLIN)) return false;
-        char byte;
-        if (c.ssl) {
-            tls->clearErrors();
-            int n = tls->peek(c.ssl, &byte, 1);
-            int e = n > 0 ? SSL_ERROR_NONE : tls->getError(c.ssl, n);
-            tls->clearErrors();
-            if (n > 0) c.saidMore = true;
-            // Not a whole record yet, or one that carries no data.
-            return e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE;
-        }
-        ssize_t n = ::recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n > 0) c.saidMore = true;
-        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        // Under TLS not a whole record yet, or one that carries no data,
+        // waits for more.
+        Turn turn;
+        IoResult r = c.transport->peek(turn);
+        if (r.what == Io::data) c.saidMore = true;
+        return r.what == Io::end || r.what == Io::error;
     }
 
     void expire(Connection& c) {
@@ -674,12 +556,6 @@ struct Server::Impl : HandOffServer {
         }
     }
 
-    // A connection whose last turn ended before its reading, writing or
-    // draining did.
-    static bool takesTurnAnyway(const Connection& c) {
-        return c.turnCut && (c.phase == Phase::reading || c.phase == Phase::writing || c.phase == Phase::draining);
-    }
-
     void cycle(int milliseconds) {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;
@@ -691,7 +567,7 @@ struct Server::Impl : HandOffServer {
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
-            wakeAt = std::min(wakeAt, takesTurnAnyway(c) ? now : c.deadline);
+            wakeAt = std::min(wakeAt, c.deadline);
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first; a
             // request being handled or waiting its turn, for its client's
@@ -708,15 +584,12 @@ struct Server::Impl : HandOffServer {
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
         int rc = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         if (rc < 0 && errno != EINTR) Log::Record(0, true) << "ERROR: poll: " << std::strerror(errno);
-        // What poll found ready, and what has the rest of a turn to take
-        // whether or not its socket shows more.
+        // What poll found ready. A connection whose turn ended before its
+        // work did is among them again: what is left of it waits in the
+        // kernel, or the room to write it does.
         std::vector<std::pair<Connection*, short>> ready;
-        for (std::size_t i = 2; i < fds.size(); ++i) {
-            short revents = rc > 0 ? fds[i].revents : 0;
-            if (!revents && takesTurnAnyway(*owners[i - 2]))
-                revents = owners[i - 2]->phase == Phase::writing ? POLLOUT : POLLIN;
-            if (revents) ready.emplace_back(owners[i - 2], revents);
-        }
+        for (std::size_t i = 2; rc > 0 && i < fds.size(); ++i)
+            if (fds[i].revents) ready.emplace_back(owners[i - 2], fds[i].revents);
         stepAll(ready);
         if (rc > 0) {
             if (fds[0].revents & POLLIN) takeFinished();

@@ -26,7 +26,12 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_CTX_check_private_key", f.checkPrivateKey, failure) &&
                resolve(library, file, "SSL_new", f.sslNew, failure) &&
                resolve(library, file, "SSL_free", f.sslFree, failure) &&
-               resolve(library, file, "SSL_set_fd", f.setFd, failure) &&
+               resolve(library, file, "SSL_set_bio", f.setBio, failure) &&
+               resolve(library, file, "SSL_ctrl", f.control, failure) &&
+               resolve(library, file, "SSL_CTX_set_msg_callback", f.setMessageCallback, failure) &&
+               resolve(library, file, "SSL_version", f.version, failure) &&
+               resolve(library, file, "SSL_get_shutdown", f.getShutdown, failure) &&
+               resolve(library, file, "SSL_set_shutdown", f.setShutdown, failure) &&
                resolve(library, file, "SSL_accept", f.accept, failure) &&
                resolve(library, file, "SSL_read", f.read, failure) &&
                resolve(library, file, "SSL_peek", f.peek, failure) &&
@@ -35,7 +40,19 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_shutdown", f.shutdown, failure) &&
                resolve(library, file, "ERR_get_error", f.lastError, failure) &&
                resolve(library, file, "ERR_error_string_n", f.errorText, failure) &&
-               resolve(library, file, "ERR_clear_error", f.clearErrors, failure);
+               resolve(library, file, "ERR_clear_error", f.clearErrors, failure) &&
+               resolve(library, file, "BIO_get_new_index", f.bioNewIndex, failure) &&
+               resolve(library, file, "BIO_meth_new", f.bioMethodNew, failure) &&
+               resolve(library, file, "BIO_meth_free", f.bioMethodFree, failure) &&
+               resolve(library, file, "BIO_meth_set_write", f.bioMethodSetWrite, failure) &&
+               resolve(library, file, "BIO_meth_set_read", f.bioMethodSetRead, failure) &&
+               resolve(library, file, "BIO_meth_set_ctrl", f.bioMethodSetControl, failure) &&
+               resolve(library, file, "BIO_new", f.bioNew, failure) &&
+               resolve(library, file, "BIO_set_data", f.bioSetData, failure) &&
+               resolve(library, file, "BIO_get_data", f.bioGetData, failure) &&
+               resolve(library, file, "BIO_set_init", f.bioSetInit, failure) &&
+               resolve(library, file, "BIO_set_flags", f.bioSetFlags, failure) &&
+               resolve(library, file, "BIO_clear_flags", f.bioClearFlags, failure);
     });
 }
 

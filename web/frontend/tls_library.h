@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-// The libssl functions the front end calls (libcrypto's error queue is reached
+// The libssl functions the front end calls (libcrypto's error queue and BIOs are reached
 // through libssl, which depends on it).
 struct TlsFunctions {
     const SSL_METHOD* (*serverMethod)();                              // TLS_server_method
@@ -25,7 +25,14 @@ struct TlsFunctions {
     int (*checkPrivateKey)(const SSL_CTX* context);                   // SSL_CTX_check_private_key
     SSL* (*sslNew)(SSL_CTX* context);                                 // SSL_new
     void (*sslFree)(SSL* ssl);                                        // SSL_free
-    int (*setFd)(SSL* ssl, int fd);                                   // SSL_set_fd
+    void (*setBio)(SSL* ssl, BIO* readBio, BIO* writeBio);            // SSL_set_bio
+    long (*control)(SSL* ssl, int command, long larg, void* parg);    // SSL_ctrl
+    void (*setMessageCallback)(SSL_CTX* context,
+                               void (*callback)(int writing, int version, int contentType, const void* buffer,
+                                                std::size_t length, SSL* ssl, void* argument));  // SSL_CTX_set_msg_callback
+    int (*version)(const SSL* ssl);                                   // SSL_version
+    int (*getShutdown)(const SSL* ssl);                               // SSL_get_shutdown
+    void (*setShutdown)(SSL* ssl, int mode);                          // SSL_set_shutdown
     int (*accept)(SSL* ssl);                                          // SSL_accept
     int (*read)(SSL* ssl, void* buffer, int length);                  // SSL_read
     int (*peek)(SSL* ssl, void* buffer, int length);                  // SSL_peek
@@ -35,6 +42,19 @@ struct TlsFunctions {
     unsigned long (*lastError)();                                     // ERR_get_error
     void (*errorText)(unsigned long code, char* text, std::size_t length);  // ERR_error_string_n
     void (*clearErrors)();                                            // ERR_clear_error
+    // A BIO of the front end's own between libssl and the socket (transport.h).
+    int (*bioNewIndex)();                                             // BIO_get_new_index
+    BIO_METHOD* (*bioMethodNew)(int type, const char* name);          // BIO_meth_new
+    void (*bioMethodFree)(BIO_METHOD* method);                        // BIO_meth_free
+    int (*bioMethodSetWrite)(BIO_METHOD* method, int (*write)(BIO*, const char*, int));  // BIO_meth_set_write
+    int (*bioMethodSetRead)(BIO_METHOD* method, int (*read)(BIO*, char*, int));          // BIO_meth_set_read
+    int (*bioMethodSetControl)(BIO_METHOD* method, long (*control)(BIO*, int, long, void*));  // BIO_meth_set_ctrl
+    BIO* (*bioNew)(const BIO_METHOD* method);                         // BIO_new
+    void (*bioSetData)(BIO* bio, void* data);                         // BIO_set_data
+    void* (*bioGetData)(BIO* bio);                                    // BIO_get_data
+    void (*bioSetInit)(BIO* bio, int init);                           // BIO_set_init
+    void (*bioSetFlags)(BIO* bio, int flags);                         // BIO_set_flags
+    void (*bioClearFlags)(BIO* bio, int flags);                       // BIO_clear_flags
 };
 
 namespace tls_library {

@@ -1,0 +1,126 @@
+#ifndef MORDIVAL_WEB_FRONTEND_TRANSPORT_H
+#define MORDIVAL_WEB_FRONTEND_TRANSPORT_H
+
+// How the HTTP server's loop (http_kit.h) touches a connection's socket:
+// plain or TLS, chosen once when the connection is admitted. Every step the
+// loop takes (the handshake, reading the request, watching for the client's
+// leaving, writing the answer, closing our side, the drain) goes through one
+// interface and comes back as one result.
+//
+// A connection takes a bounded turn a cycle (Turn; connection_table.h states
+// the rule). Under TLS the turn is counted on the wire: libssl reads the
+// socket only through a BIO of ours, which hands it at most the turn's reads
+// and bytes, one record header or body a read (no read-ahead), and answers
+// "retry" when they are spent, whatever the records' sizes and in the
+// handshake as well. What is left stays in the kernel, where poll sees it
+// for the next cycle.
+//
+// After the handshake a TLS peer gets no answers at length: a ClientHello
+// (renegotiation, refused anyway) ends the connection before libssl looks at
+// it, so do more than quietRecords records in a row that bring no
+// application data (KeyUpdates, alerts, empty records), and so does libssl
+// writing more than unaskedBytes of its own (answers we did not write).
+
+#include "web/frontend/tls_library.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace http_kit {
+
+// One connection's reads (or writes) and bytes in one loop cycle, and the
+// most one read or write takes.
+constexpr int turnSteps = 4;
+constexpr std::size_t turnBytes = 64 * 1024;
+constexpr std::size_t pieceBytes = turnBytes / turnSteps;
+
+// What one connection may still read or write in this cycle's turn.
+struct Turn {
+    int steps = turnSteps;
+    std::size_t bytes = turnBytes;
+    // Room for the next step, at most `piece` bytes; 0 when the turn is over.
+    std::size_t next(std::size_t piece) const { return steps > 0 ? (piece < bytes ? piece : bytes) : 0; }
+    void took(std::size_t n) {
+        --steps;
+        bytes -= n < bytes ? n : bytes;
+    }
+};
+
+// The result of a step: `data` with the bytes read or written (0 for a
+// finished handshake or a peek that saw one byte), or why nothing moved.
+enum class Io {
+    data,
+    wantRead,   // wait until the socket is readable
+    wantWrite,  // wait until the socket is writable
+    end,        // the peer closed its side (FIN, close_notify)
+    error       // a reset, a TLS failure, a peer we ended
+};
+struct IoResult {
+    Io what;
+    std::size_t bytes = 0;
+};
+
+class Transport {
+public:
+    explicit Transport(int fd) : fd_(fd) {}
+    virtual ~Transport() = default;
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+    virtual bool secure() const = 0;
+    // The handshake's next steps; data once it is done (at once without TLS).
+    virtual IoResult handshake(Turn& turn) = 0;
+    // Request bytes, at most `size` (pieceBytes or less).
+    virtual IoResult read(char* buffer, std::size_t size, Turn& turn) = 0;
+    // Writes from what is left of the answer: `head`, then `tail`. Under TLS
+    // one piece of at most pieceBytes of `head` (or of `tail` once `head` is
+    // empty), whose length follows from what is left alone, as a repeated
+    // write must.
+    virtual IoResult write(std::string_view head, std::string_view tail, Turn& turn) = 0;
+    // Whether the client sent anything more: data when a byte of application
+    // data is there (left unread), end or error when it has gone.
+    virtual IoResult peek(Turn& turn) = 0;
+    // Our side is done (the answer is out): TLS sends close_notify.
+    virtual void shutdown() = 0;
+    // A short answer in one try that does not wait, then our side is done.
+    virtual void sayOnce(std::string_view text) = 0;
+
+    // The socket itself, whatever the transport: a peek at whether a byte
+    // has arrived (under TLS, of its ClientHello) ...
+    bool anyByteArrived() const;
+    // ... and what the client sends after our side has closed, dropped, as
+    // it arrives on the wire.
+    IoResult readWire(char* buffer, std::size_t size, Turn& turn);
+
+protected:
+    int fd_;
+};
+
+std::unique_ptr<Transport> plainTransport(int fd);
+
+// The TLS side of a listener: the context and our BIO's method, made once.
+class TlsListener {
+public:
+    // Records in a row after the handshake that bring no application data.
+    static constexpr int quietRecords = 32;
+    // What libssl may write of its own after the handshake.
+    static constexpr std::size_t unaskedBytes = 64 * 1024;
+
+    // Throws std::runtime_error with libssl's reason.
+    TlsListener(const TlsFunctions& tls, SSL_CTX* context);
+    ~TlsListener();
+    TlsListener(const TlsListener&) = delete;
+    TlsListener& operator=(const TlsListener&) = delete;
+
+    std::unique_ptr<Transport> transport(int fd) const;
+
+private:
+    const TlsFunctions& tls_;
+    SSL_CTX* context_;
+    BIO_METHOD* method_ = nullptr;
+};
+
+}  // namespace http_kit
+
+#endif
