@@ -6,7 +6,8 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd growth install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd tlsturn growth
+#   install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -29,7 +30,7 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
         web_latency_bench web_frontend_server outside_input_bench catalog_input_bench package_input_bench \
-        web_input_bench expansion_bench
+        web_input_bench expansion_bench tls_turn_bench
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -58,7 +59,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn growth install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -84,7 +85,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn growth}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -313,6 +314,16 @@ for r in $rows; do
                          "web logged-in page under a crowd of 800", o50, o99, p50, p99, o50 / p50, o99 / p99, n }'
             kill $(jobs -p) 2>/dev/null || true
         )
+        ;;
+    tlsturn)
+        # One connection's TLS turn in the front end's loop: a ClientHello of
+        # 128 KiB in one-byte records against the same in full records, the
+        # loop's thread time a cycle (the peer is the full records).
+        "$build/tls_turn_bench" "$runs" | awk -v n="$runs" '
+            / one-byte records / { ours = $3 }
+            / full records / { peer = $3 }
+            END { printf "%-46s ours %8.2f us  peer %8.2f us  ratio %5.2fx  (target <= 2x; median of %d)\n",
+                         "web TLS turn, one-byte / full records", ours, peer, ours / peer, n }'
         ;;
     *)
         echo "bench.sh: no row $r" >&2
