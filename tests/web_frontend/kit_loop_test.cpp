@@ -547,15 +547,7 @@ TEST_F(KitLoop, AConnectionTakesABoundedTurnACycle) {
 
 // A ClientHello made in memory, cut into handshake records of one byte each.
 std::string client_hello_in_one_byte_records(SSL_CTX* client) {
-    SSL* ssl = SSL_new(client);
-    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
-    SSL_connect(ssl);
-    char* made = nullptr;
-    long size = BIO_get_mem_data(SSL_get_wbio(ssl), &made);
-    std::string record(made, static_cast<std::size_t>(std::max(0L, size)));
-    SSL_free(ssl);
-    ERR_clear_error();
-    EXPECT_GT(record.size(), 5u) << "no ClientHello was made";
+    std::string record = client_hello(client);
     std::string records;
     for (std::size_t i = 5; i < record.size(); ++i) records += std::string("\x16\x03\x01\x00\x01", 5) + record[i];
     return records;

@@ -159,20 +159,24 @@ struct Kit : ::testing::Test {
     }
 };
 
-// Sends a ClientHello alone on `fd`. It is made in memory: a client on the
-// socket itself would go on with the handshake whenever the server's answer
-// came before its next read.
-inline void send_client_hello(int fd, SSL_CTX* client) {
+// A ClientHello in its record, made in memory: a client on the socket itself
+// would go on with the handshake whenever the server's answer came before
+// its next read.
+inline std::string client_hello(SSL_CTX* client) {
     SSL* ssl = SSL_new(client);
     SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
     EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
     char* hello = nullptr;
     long size = BIO_get_mem_data(SSL_get_wbio(ssl), &hello);
-    EXPECT_GT(size, 0) << "no ClientHello was made";
-    send_all(fd, std::string(hello, static_cast<std::size_t>(std::max(0L, size))));
+    EXPECT_GT(size, 5) << "no ClientHello was made";
+    std::string record(hello, static_cast<std::size_t>(std::max(0L, size)));
     SSL_free(ssl);
     ERR_clear_error();
+    return record;
 }
+
+// Sends a ClientHello alone on `fd`.
+inline void send_client_hello(int fd, SSL_CTX* client) { send_all(fd, client_hello(client)); }
 
 // A request and the start of the answer it must get.
 struct StatusCase {
