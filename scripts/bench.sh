@@ -6,7 +6,7 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd growth install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd hello growth install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -58,7 +58,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd hello growth install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -84,7 +84,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd growth}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd hello growth}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -311,6 +311,23 @@ for r in $rows; do
                 -v p50="$(awk '{ print $2 }' peer.r | median)" -v p99="$(awk '{ print $5 }' peer.r | median)" -v n="$runs" \
                 'BEGIN { printf "%-46s p50 %7.2f ms  p99 %7.2f ms  peer %6.2f / %6.2f ms  ratio %5.2fx / %5.2fx  (target p99 <= 2 s; median of %d)\n",
                          "web logged-in page under a crowd of 800", o50, o99, p50, p99, o50 / p50, o99 / p99, n }'
+            kill $(jobs -p) 2>/dev/null || true
+        )
+        ;;
+    hello)
+        # The front end's cost of a ClientHello of 131,004 bytes sent in as
+        # many handshake records of one byte (786 KB on the wire), next to
+        # the same ClientHello in records of 16 KiB: the time from its first
+        # byte sent to the server's first byte back, on one connection at a
+        # time (tests/web_frontend/tls_flood_clients.py hellotime, which
+        # alternates the two and prints the median of each).
+        (
+            web_frontend 8462 '{"get_current_page": "%s<mordival status=\\"ok\\"><page id=\\"releases\\"/></mordival>", "*": "%s<mordival status=\\"ok\\"/>"}'
+            /usr/bin/python3 "$source/tests/web_frontend/tls_flood_clients.py" hellotime 8462 1 >/dev/null  # warm up
+            read -r one full < <(/usr/bin/python3 "$source/tests/web_frontend/tls_flood_clients.py" hellotime 8462 "$runs")
+            awk -v o="$one" -v p="$full" -v n="$runs" \
+                'BEGIN { printf "%-46s ours %8.3f s  peer %8.3f s  ratio %5.2fx  (ours: 1-byte records, peer: 16 KiB ones; median of %d)\n",
+                         "web ClientHello of 128 KiB in 1-byte records", o, p, o / p, n }'
             kill $(jobs -p) 2>/dev/null || true
         )
         ;;
