@@ -12,7 +12,8 @@ Usage:
       records of one byte each, waits for the server's first byte, resets
       and opens again at once. READY_FILE is written once every connection
       has sent its ClientHello whole (or been ended by the server) once.
-      Prints how many ClientHellos were answered and how long they took.
+      Prints how many ClientHellos were answered and how long they took;
+      exits 1 when none was.
   tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
       N clients (2) of one address, each on one connection after another for
@@ -30,8 +31,10 @@ Usage:
       it sends back is read and counted (not decrypted); the connection is
       left when the server ends it, when it has answered every record, or
       after 10 s without a byte from it. Prints, over the connections, how
-      many the server ended, the records sent before it did, the bytes it
-      sent back and how long it went on sending after the last record.
+      many the server ended, the records the client's socket took before it
+      did (the server's receive buffer holds many of them unread), the bytes
+      it sent back after the handshake and how long it went on sending after
+      the client's last record.
       --at-most BYTES: exits 1 unless the server ended every connection
       having sent back at most BYTES after the handshake.
   tls_flood_clients.py check PORT [--source ADDRESS]
@@ -54,7 +57,6 @@ growing.
 """
 import argparse
 import collections
-import errno
 import hashlib
 import hmac
 import multiprocessing
@@ -72,8 +74,8 @@ import time
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM, ChaCha20Poly1305
 
 from crowd_clients import client_context, client_hello
+from hog_clients import LINGER_RESET, connect_resetting
 
-LINGER_RESET = struct.pack("ii", 1, 0)  # close with a reset: no TIME_WAIT left behind
 HANDSHAKE, APPLICATION_DATA = 22, 23
 EMPTY_CLIENT_HELLO = b"\x01\x00\x00\x00"
 KEY_UPDATE_REQUESTED = b"\x18\x00\x00\x01\x01"
@@ -337,15 +339,9 @@ def hellos_main(args):
             self.slot, self.sent, self.begin = slot, 0, time.monotonic()
 
     def open_one(slot):
-        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.setblocking(False)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, LINGER_RESET)
         try:
-            s.bind((args.source, 0))
-            if s.connect_ex(("127.0.0.1", args.port)) not in (0, errno.EINPROGRESS):
-                raise OSError("connect")
+            s = connect_resetting(args.source, args.port)
         except OSError:
-            s.close()
             stats["failed_to_open"] += 1
             unopened.append(slot)
             return
@@ -399,6 +395,9 @@ def hellos_main(args):
              stats["sent_whole"], stats["sent_whole"] * len(wire) / 1e6, stats["answered"],
              percentile(took, 50), percentile(took, 99), stats["ended"], stats["dropped"],
              stats["failed_to_open"], stats["failed_to_connect"]))
+    if not stats["answered"]:
+        print("FAIL: the server answered none of the ClientHellos", file=sys.stderr)
+        sys.exit(1)
 
 
 # ---- Records sealed with the session's keys, flooded ---------------------------------
@@ -537,8 +536,8 @@ def flood_main(args):
     for p in processes:
         p.join()
     ended = [o for o in outcomes if o[2]]
-    print("%s from %s, %d clients of %d records for %.0f s: %d connections, %d ended by the server; records sent "
-          "before the end: median %d, most %d; bytes sent back after the handshake: median %d, most %d; the server "
+    print("%s from %s, %d clients of %d records for %.0f s: %d connections, %d ended by the server; records its socket "
+          "took before the end: median %d, most %d; bytes sent back after the handshake: median %d, most %d; the server "
           "went on sending up to %.2f s after the last record%s"
           % (args.mode, args.source, args.clients, args.records, args.seconds, len(outcomes), len(ended),
              percentile([o[0] for o in ended], 50), max([o[0] for o in ended], default=0),

@@ -15,6 +15,10 @@
 # each connection of the last two loads having sent back at most
 # ANSWERS_AT_MOST bytes after the handshake: 409,600 alerts (12.7 MB) or
 # 60,000 KeyUpdates (1.6 MB) are not what a client is owed.
+# A GET sealed as the renegotiating clients seal their records, and one sealed
+# after three KeyUpdates as the others do, are answered first; and the server
+# answers some of the large ClientHellos: a load the server cannot read
+# would prove nothing.
 # The loads run at a lower priority: an attacker's machine is not the
 # server's, and here they share its cores.
 set -euo pipefail
@@ -47,6 +51,9 @@ flood_row() {
     local sid begin load login
     sid=$(tls_session "$port" floodsecret)
     [ ${#sid} = 32 ] || fail "no session from the secret on $port"
+    # Records the server cannot open would be ended at once too: the sealing
+    # is shown right on this server first.
+    [ "$shape" = hellos ] || "${FLOODS[@]}" check "$port" || fail "$shape: the records are not sealed as the server reads them"
     begin=$EPOCHREALTIME
     nice -n 10 "${FLOODS[@]}" "$shape" "$port" 30 "$shape.ready" "$@" > "$shape.out" 2>&1 &
     load=$!
