@@ -14,7 +14,7 @@ libcurl4
 libgtest-dev libgmock-dev googletest
 util-linux iproute2 coreutils procps
 python3 dpkg-dev apt gnupg locales rpm
-tinyproxy python3-pyftpdlib openssl createrepo-c
+tinyproxy python3-pyftpdlib python3-cryptography openssl createrepo-c
 libjs-prototype chromium nodejs curl
 "
 

@@ -51,6 +51,20 @@ stop_frontend() {
     unset "FRONTEND_PIDS[$1]"
 }
 
+# tls_session PORT SECRET: the session a browser takes from the front end's
+# secret over TLS.
+tls_session() { curl -sk -D - -o /dev/null "https://127.0.0.1:$1/?secret=$2" | cookie_of /dev/stdin; }
+# ready_within FILE SECONDS: waits until a load writes FILE.
+ready_within() {
+    local i
+    for ((i = 0; i < $2 * 20; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
+    return 1
+}
+# seconds_since BEGIN: the seconds since $EPOCHREALTIME was BEGIN.
+seconds_since() { awk -v b="$1" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }'; }
+# seconds_left BEGIN SECONDS: what remains of SECONDS since BEGIN, at least 1.
+seconds_left() { awk -v b="$1" -v n="$2" -v e="$EPOCHREALTIME" 'BEGIN { t = b + n - e; printf "%.1f", (t > 1 ? t : 1) }'; }
+
 # The command names the stand-in back end was sent, one a line.
 sent_commands() { python3 -c 'import json,sys; [print(json.loads(l)["command"]) for l in open(sys.argv[1])]' "$REQUESTS" 2>/dev/null; }
 

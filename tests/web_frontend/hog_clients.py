@@ -100,6 +100,22 @@ def hog_main():
     print("hog %s: %d connections in %.1f s, %d failed to open" % (shape, opened, seconds, errors))
 
 
+def connect_resetting(source, port):
+    """A connection from `source` to `port` on 127.0.0.1 under way, not
+    blocking, that a close resets; OSError when it cannot be opened."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setblocking(False)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, LINGER_RESET)
+    try:
+        s.bind((source, 0))
+        if s.connect_ex(("127.0.0.1", port)) not in (0, errno.EINPROGRESS):
+            raise OSError("connect")
+    except OSError:
+        s.close()
+        raise
+    return s
+
+
 HELLO_SOURCE = "127.7.7.7"
 HELLO_PROCESSES = 6
 HELLOS_IN_FLIGHT = 700  # in each process
@@ -123,15 +139,9 @@ def flood_for(port, seconds, hello, all_sent, stats):
     unopened = list(range(HELLOS_IN_FLIGHT))  # slots to open
 
     def open_one(slot):
-        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.setblocking(False)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, LINGER_RESET)
         try:
-            s.bind((HELLO_SOURCE, 0))
-            if s.connect_ex(("127.0.0.1", port)) not in (0, errno.EINPROGRESS):
-                raise OSError("connect")
+            s = connect_resetting(HELLO_SOURCE, port)
         except OSError:
-            s.close()
             stats["failed_to_open"] += 1
             unopened.append(slot)
             return

@@ -148,20 +148,8 @@ else
 fi
 
 # The rows below each have a front end of their own, whose browser takes a
-# session from its secret; each load runs for its time from its start, and
-# its probes from its readiness (the file named) to that end.
-# tls_session PORT SECRET
-tls_session() { curl -sk -D - -o /dev/null "https://127.0.0.1:$1/?secret=$2" | cookie_of /dev/stdin; }
-# ready_within FILE SECONDS: waits until the load writes FILE.
-ready_within() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
-    return 1
-}
-# seconds_since BEGIN: the seconds since $EPOCHREALTIME was BEGIN.
-seconds_since() { awk -v b="$1" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }'; }
-# seconds_left BEGIN SECONDS: what remains of SECONDS since BEGIN, at least 1.
-seconds_left() { awk -v b="$1" -v n="$2" -v e="$EPOCHREALTIME" 'BEGIN { t = b + n - e; printf "%.1f", (t > 1 ? t : 1) }'; }
+# session from its secret (tls_session); each load runs for its time from its
+# start, and its probes from its readiness (the file named) to that end.
 
 # ---- Answers being written do not hold the table, over TLS ------------------------
 # 1,100 clients of one address (127.0.8.2) on a poor link (segments of 536

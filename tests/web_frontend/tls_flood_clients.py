@@ -1,0 +1,638 @@
+#!/usr/bin/python3
+"""Clients of one address whose TLS records make the web front end's TLS
+library do much work in one call, and the checks that their records are
+what a real client would seal.
+
+Usage:
+  tls_flood_clients.py hellos PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N] [--hello-bytes B]
+      N connections (20) of one address (127.7.7.7) kept in flight for
+      SECONDS: each sends a ClientHello of B bytes (131,004; a real one grown
+      with unknown cipher suites and an unknown extension) in handshake
+      records of one byte each, waits for the server's first byte, resets
+      and opens again at once. READY_FILE is written once every connection
+      has sent its ClientHello whole (or been ended by the server) once.
+      Prints how many ClientHellos were answered and how long they took (a
+      server that reads a turn of records at a time may answer none before
+      its deadline); exits 1 when none was sent whole.
+  tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N] [--records R] [--at-most BYTES]
+      N clients (2) of one address, each on one connection after another for
+      SECONDS: a TLS 1.2 handshake, then R records (100) of 16 KiB sealed
+      with the session's keys, each holding 4,096 empty ClientHellos.
+  tls_flood_clients.py keyupdates PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N] [--records R] [--at-most BYTES]
+      N clients (9) of one address, each on one connection after another for
+      SECONDS: a TLS 1.3 handshake, then R records (60,000), each one
+      KeyUpdate that asks for the server's, the client's keys moving on
+      after each.
+      For both: READY_FILE is written once every client has begun its
+      records on a connection. A connection's records are sealed before its
+      first is sent, then sent as fast as the server takes them while what
+      it sends back is read and counted (not decrypted); the connection is
+      left when the server ends it, when it has answered every record, or
+      after 10 s without a byte from it. Prints, over the connections, how
+      many the server ended, the records the client's socket took before it
+      did (the server's receive buffer holds many of them unread), the bytes
+      it sent back after the handshake and how long it went on sending after
+      the client's last record.
+      --at-most BYTES: exits 1 unless the server ended every connection
+      having sent back at most BYTES after the handshake.
+  tls_flood_clients.py check PORT [--source ADDRESS]
+      Each sealing checked alone: a GET sealed with the TLS 1.2 session's
+      keys, and one sealed after three KeyUpdates over TLS 1.3, must each be
+      answered; then prints what the server does with one record holding
+      one renegotiating ClientHello. Exits 1 when a GET was not answered.
+
+The handshakes are Python's own (ssl.MemoryBIO over a socket); the
+session's secrets come from its key log, and the records after the
+handshake are sealed here (TLS 1.2 AES-128-GCM, the TLS 1.3 suite the
+server picks). The sockets keep the kernel's buffer sizes: on loopback they
+grow with what is sent and read, and a fixed receive buffer would stop the
+growing.
+"""
+import argparse
+import collections
+import hashlib
+import hmac
+import multiprocessing
+import os
+import queue
+import re
+import selectors
+import socket
+import ssl
+import struct
+import sys
+import tempfile
+import time
+
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM, ChaCha20Poly1305
+
+from crowd_clients import client_context, client_hello
+from hog_clients import LINGER_RESET, connect_resetting
+
+HANDSHAKE, APPLICATION_DATA = 22, 23
+EMPTY_CLIENT_HELLO = b"\x01\x00\x00\x00"
+KEY_UPDATE_REQUESTED = b"\x18\x00\x00\x01\x01"
+QUIET_SECONDS = 10  # a connection the server neither answers nor ends is left after this
+# What the server sends back for each record, sealed: a warning alert under
+# TLS 1.2 AES-GCM (header, explicit nonce, 2 bytes, tag) and a KeyUpdate of
+# its own under TLS 1.3 (header, 5 bytes and the content type, tag).
+ALERT_BYTES = 5 + 8 + 2 + 16
+KEY_UPDATE_BYTES = 5 + 5 + 1 + 16
+
+
+# ---- Sealing records as the client of a session ---------------------------------
+
+
+def prf_sha256(secret, label, seed, size):
+    """TLS 1.2's PRF with SHA-256."""
+    seed = label + seed
+    out, a = b"", seed
+    while len(out) < size:
+        a = hmac.digest(secret, a, "sha256")
+        out += hmac.digest(secret, a + seed, "sha256")
+    return out[:size]
+
+
+def expand_label(secret, label, size, digest):
+    """TLS 1.3's HKDF-Expand-Label with an empty context."""
+    info = struct.pack(">HB", size, 6 + len(label)) + b"tls13 " + label + b"\x00"
+    out, block, i = b"", b"", 1
+    while len(out) < size:
+        block = hmac.digest(secret, block + info + bytes([i]), digest)
+        out += block
+        i += 1
+    return out[:size]
+
+
+class Tls12Writer:
+    """The client's records of a TLS 1.2 session with AES-128-GCM: the key
+    block from the master secret and both randoms; the sequence number is 1
+    after the client's Finished."""
+
+    def __init__(self, master_secret, client_random, server_random):
+        block = prf_sha256(master_secret, b"key expansion", server_random + client_random, 40)
+        self.aead = AESGCM(block[0:16])  # client_write_key; the server's key follows
+        self.salt = block[32:36]  # client_write_IV
+        self.seq = 1
+
+    def seal(self, content_type, payload):
+        explicit = struct.pack(">Q", self.seq)
+        aad = explicit + struct.pack(">BHH", content_type, 0x0303, len(payload))
+        sealed = self.aead.encrypt(self.salt + explicit, payload, aad)
+        self.seq += 1
+        return struct.pack(">BHH", content_type, 0x0303, len(explicit) + len(sealed)) + explicit + sealed
+
+
+TLS13_SUITES = {
+    "TLS_AES_128_GCM_SHA256": (AESGCM, 16, "sha256"),
+    "TLS_AES_256_GCM_SHA384": (AESGCM, 32, "sha384"),
+    "TLS_CHACHA20_POLY1305_SHA256": (ChaCha20Poly1305, 32, "sha256"),
+}
+
+
+class Tls13Writer:
+    """The client's records of a TLS 1.3 session from its application
+    traffic secret; update() moves to the next generation of keys, as after
+    a KeyUpdate the client sent."""
+
+    def __init__(self, suite, secret):
+        self.aead_class, self.key_size, self.digest = TLS13_SUITES[suite]
+        self.hash_size = hashlib.new(self.digest).digest_size
+        self.rekey(secret)
+
+    def rekey(self, secret):
+        self.secret = secret
+        self.aead = self.aead_class(expand_label(secret, b"key", self.key_size, self.digest))
+        self.iv = int.from_bytes(expand_label(secret, b"iv", 12, self.digest), "big")
+        self.seq = 0
+
+    def update(self):
+        self.rekey(expand_label(self.secret, b"traffic upd", self.hash_size, self.digest))
+
+    def seal(self, content_type, payload):
+        inner = payload + bytes([content_type])
+        header = struct.pack(">BHH", APPLICATION_DATA, 0x0303, len(inner) + 16)
+        nonce = (self.iv ^ self.seq).to_bytes(12, "big")
+        self.seq += 1
+        return header + self.aead.encrypt(nonce, inner, header)
+
+
+class KeyLog:
+    """The secrets Python's TLS writes to a key log of this process's own,
+    by label and client random."""
+
+    WANTED = ("CLIENT_RANDOM", "CLIENT_TRAFFIC_SECRET_0")
+
+    def __init__(self, context):
+        fd, self.path = tempfile.mkstemp(prefix="tls-keys-")
+        os.close(fd)
+        context.keylog_filename = self.path
+        self.offset = 0
+        self.secrets = {}
+
+    def secret(self, label, client_random):
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            text = f.read()
+        end = text.rfind(b"\n") + 1  # a line still being written is read next time
+        self.offset += end
+        for line in text[:end].decode().splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[0] in self.WANTED:
+                self.secrets[(parts[0], parts[1])] = bytes.fromhex(parts[2])
+        return self.secrets.pop((label, client_random.hex()))
+
+    def remove(self):
+        os.unlink(self.path)
+
+
+def tls12_context():
+    context = client_context()
+    context.maximum_version = ssl.TLSVersion.TLSv1_2
+    context.set_ciphers("ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES128-GCM-SHA256")
+    return context
+
+
+def tls13_context():
+    context = client_context()
+    context.minimum_version = ssl.TLSVersion.TLSv1_3
+    return context
+
+
+class Session:
+    """A connection whose handshake Python made, and a writer that seals the
+    client's records after it."""
+
+    def __init__(self, port, source, context, keylog, timeout=30):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, LINGER_RESET)
+            self.sock.settimeout(timeout)
+            self.sock.bind((source, 0))
+            self.sock.connect(("127.0.0.1", port))
+            client_random, server_random = self.handshake(context)
+            if self.tls.version() == "TLSv1.2":
+                master = keylog.secret("CLIENT_RANDOM", client_random)
+                self.writer = Tls12Writer(master, client_random, server_random)
+            else:
+                self.writer = Tls13Writer(self.tls.cipher()[0], keylog.secret("CLIENT_TRAFFIC_SECRET_0", client_random))
+        except BaseException:
+            self.sock.close()
+            raise
+
+    def handshake(self, context):
+        """Python's handshake over the socket; the client's and the server's
+        randoms, from the first bytes each sent (record header, handshake
+        header and version come first)."""
+        self.incoming, self.outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+        self.tls = context.wrap_bio(self.incoming, self.outgoing)
+        sent, received = b"", b""
+        while True:
+            try:
+                self.tls.do_handshake()
+                break
+            except ssl.SSLWantReadError:
+                flight = self.outgoing.read()
+                sent = sent or flight
+                self.sock.sendall(flight)
+                data = self.sock.recv(65536)
+                if not data:
+                    raise ConnectionError("the server closed the connection in the handshake")
+                if len(received) < 43:
+                    received += data[:43]
+                self.incoming.write(data)
+        self.sock.sendall(self.outgoing.read())
+        return sent[11:43], received[11:43]
+
+    def read_answer(self):
+        """The server's answer to a request, through Python's side of the
+        session (which follows the server's own KeyUpdates), up to the end of
+        its header."""
+        answer = b""
+        while b"\r\n\r\n" not in answer:
+            try:
+                answer += self.tls.read(65536)
+                continue
+            except ssl.SSLWantReadError:
+                pass
+            except ssl.SSLZeroReturnError:
+                break
+            data = self.sock.recv(65536)
+            if not data:
+                break
+            self.incoming.write(data)
+        return answer
+
+    def close(self):
+        self.sock.close()
+
+
+# ---- A ClientHello of about 128 KiB ----------------------------------------------
+
+
+def big_client_hello(size):
+    """A real ClientHello as a handshake message of `size` bytes (its header
+    included): cipher suites that no one assigned follow the real ones, and
+    an extension of a type no one assigned comes first among the extensions
+    (a pre_shared_key, when there is one, stays last)."""
+    record = client_hello(client_context())
+    assert record[0] == HANDSHAKE and record[5] == 1, "not a ClientHello record"
+    message = record[5:5 + struct.unpack(">H", record[3:5])[0]]
+    body = message[4:4 + int.from_bytes(message[1:4], "big")]
+    p = 2 + 32
+    p += 1 + body[p]  # session id
+    suites_at = p
+    suites = body[p + 2:p + 2 + struct.unpack(">H", body[p:p + 2])[0]]
+    p += 2 + len(suites)
+    compressions = body[p:p + 1 + body[p]]
+    p += len(compressions)
+    extensions = body[p + 2:p + 2 + struct.unpack(">H", body[p:p + 2])[0]]
+    fixed = suites_at + 2 + len(compressions) + 2  # all but the two lists
+    room = size - 4 - fixed
+    suites_size = min(65534, room - len(extensions) - 4) & ~1
+    extensions_size = room - suites_size
+    if suites_size < len(suites) or not len(extensions) + 4 <= extensions_size <= 65535:
+        raise SystemExit("a ClientHello of %d bytes cannot be made" % size)
+    unassigned = b"\xfe\xba" * ((suites_size - len(suites)) // 2)
+    padding = extensions_size - len(extensions) - 4
+    grown = (body[:suites_at] + struct.pack(">H", suites_size) + suites + unassigned + compressions
+             + struct.pack(">H", extensions_size) + struct.pack(">HH", 0xfe77, padding) + bytes(padding) + extensions)
+    message = b"\x01" + len(grown).to_bytes(3, "big") + grown
+    assert len(message) == size
+    return message
+
+
+def in_records(message, record_size):
+    """A handshake message in handshake records of `record_size` bytes."""
+    return b"".join(struct.pack(">BHH", HANDSHAKE, 0x0301, len(message[i:i + record_size])) + message[i:i + record_size]
+                    for i in range(0, len(message), record_size))
+
+
+def ready(ready_file):
+    with open(ready_file, "w") as f:
+        f.write("ready\n")
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, len(values) * p // 100)] if values else 0.0
+
+
+def hellos_main(args):
+    wire = in_records(big_client_hello(args.hello_bytes), 1)
+    selector = selectors.DefaultSelector()
+    stats = collections.Counter()
+    took = []  # from the connection's start to the server's first byte, of the answered
+    first_done = set()  # slots whose first ClientHello was sent whole or ended by the server
+    is_ready = False
+    unopened = list(range(args.clients))
+
+    class Slot:
+        def __init__(self, slot):
+            self.slot, self.sent, self.begin = slot, 0, time.monotonic()
+
+    def open_one(slot):
+        try:
+            s = connect_resetting(args.source, args.port)
+        except OSError:
+            stats["failed_to_open"] += 1
+            unopened.append(slot)
+            return
+        stats["opened"] += 1
+        selector.register(s, selectors.EVENT_READ | selectors.EVENT_WRITE, Slot(slot))
+
+    def again(s, state, outcome):
+        stats[outcome] += 1
+        first_done.add(state.slot)
+        selector.unregister(s)
+        s.close()  # a reset
+        open_one(state.slot)
+
+    view = memoryview(wire)
+    end = time.monotonic() + args.seconds
+    while time.monotonic() < end:
+        retried, unopened[:] = unopened[:], []
+        for slot in retried:
+            open_one(slot)
+        for key, events in selector.select(timeout=0.1):
+            s, state = key.fileobj, key.data
+            if events & selectors.EVENT_READ:
+                try:
+                    answered = s.recv(1)
+                except OSError:
+                    answered = b""
+                if answered and state.sent == len(wire):
+                    took.append(time.monotonic() - state.begin)
+                again(s, state, "answered" if answered else "ended" if state.sent < len(wire) else "dropped")
+                continue
+            try:
+                state.sent += s.send(view[state.sent:])
+            except BlockingIOError:
+                continue
+            except OSError:
+                again(s, state, "ended" if state.sent else "failed_to_connect")
+                continue
+            if state.sent == len(wire):
+                stats["sent_whole"] += 1
+                first_done.add(state.slot)
+                selector.modify(s, selectors.EVENT_READ, state)
+        if not is_ready and len(first_done) == args.clients:
+            is_ready = True
+            ready(args.ready_file)
+    for key in list(selector.get_map().values()):
+        key.fileobj.close()
+    print("hellos of %d bytes in %d one-byte records from %s, %d in flight for %.0f s: %d connections, "
+          "%d ClientHellos sent whole (%.1f MB), %d answered after median %.2f s, p99 %.2f s; "
+          "%d ended by the server before sent whole, %d dropped unanswered; %d failed to open, %d to connect"
+          % (args.hello_bytes, args.hello_bytes, args.source, args.clients, args.seconds, stats["opened"],
+             stats["sent_whole"], stats["sent_whole"] * len(wire) / 1e6, stats["answered"],
+             percentile(took, 50), percentile(took, 99), stats["ended"], stats["dropped"],
+             stats["failed_to_open"], stats["failed_to_connect"]))
+    if not stats["sent_whole"]:
+        print("FAIL: no ClientHello was sent whole", file=sys.stderr)
+        sys.exit(1)
+
+
+# ---- Records sealed with the session's keys, flooded ---------------------------------
+
+
+def renegotiating_records(writer, records):
+    """Records of 16 KiB, each holding 4,096 empty ClientHellos."""
+    hellos = EMPTY_CLIENT_HELLO * (16384 // len(EMPTY_CLIENT_HELLO))
+    return [writer.seal(HANDSHAKE, hellos) for _ in range(records)], records * len(hellos) // len(EMPTY_CLIENT_HELLO)
+
+
+def key_update_records(writer, records):
+    """One KeyUpdate that asks for the server's in each record, the client's
+    keys moving on after each."""
+    out = []
+    for _ in range(records):
+        out.append(writer.seal(HANDSHAKE, KEY_UPDATE_REQUESTED))
+        writer.update()
+    return out, records
+
+
+SHAPES = {
+    # name: (context, records, the count of answers the records ask for, bytes of each answer)
+    "renegotiate": (tls12_context, renegotiating_records, ALERT_BYTES),
+    "keyupdates": (tls13_context, key_update_records, KEY_UPDATE_BYTES),
+}
+
+
+def flood(session, records, expected_back):
+    """Sends the records while counting what comes back; returns (records
+    sent, bytes back, whether the server ended the connection, seconds it
+    went on sending after the last record)."""
+    sock = session.sock
+    sock.setblocking(False)
+    wire = memoryview(b"".join(records))
+    selector = selectors.DefaultSelector()
+    selector.register(sock, selectors.EVENT_READ | selectors.EVENT_WRITE)
+    sent = back = 0
+    ended = False
+    last_sent_at = last_back_at = None
+    try:
+        while not ended:
+            now = time.monotonic()
+            if sent == len(wire):
+                if back >= expected_back:
+                    break
+                idle_since = max(last_sent_at, last_back_at or 0)
+                if now - idle_since >= QUIET_SECONDS:
+                    break
+                timeout = idle_since + QUIET_SECONDS - now
+            else:
+                timeout = QUIET_SECONDS
+            events = selector.select(timeout)
+            if not events and sent < len(wire):
+                break  # the server took nothing in all that time: give up
+            for _, mask in events:
+                if mask & selectors.EVENT_READ:
+                    try:
+                        data = sock.recv(1 << 20)
+                    except BlockingIOError:
+                        data = None
+                    except OSError:
+                        data = b""
+                    if data == b"":
+                        ended = True
+                        break
+                    if data:
+                        back += len(data)
+                        last_back_at = time.monotonic()
+                if mask & selectors.EVENT_WRITE and sent < len(wire):
+                    try:
+                        sent += sock.send(wire[sent:sent + (1 << 20)])
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        ended = True
+                        break
+                    if sent == len(wire):
+                        last_sent_at = time.monotonic()
+                        selector.modify(sock, selectors.EVENT_READ)
+    finally:
+        selector.close()
+    after = last_back_at - last_sent_at if last_sent_at and last_back_at and last_back_at > last_sent_at else 0.0
+    return sent // len(records[0]), back, ended, after
+
+
+def flood_client(args, began, results):
+    """One client's connections, one after another until SECONDS are over;
+    its connections' outcomes go to results, also when it fails."""
+    make_context, make_records, answer_bytes = SHAPES[args.mode]
+    context = make_context()
+    keylog = KeyLog(context)
+    outcomes, failures = [], collections.Counter()
+    told = False
+    try:
+        while time.monotonic() < args.end:
+            try:
+                session = Session(args.port, args.source, context, keylog)
+            except (OSError, ssl.SSLError, KeyError) as e:
+                failures["handshake: %s" % type(e).__name__] += 1
+                time.sleep(0.05)
+                continue
+            try:
+                records, answers = make_records(session.writer, args.records)
+                if not told:
+                    told = True
+                    with began.get_lock():
+                        began.value += 1
+                outcomes.append(flood(session, records, answers * answer_bytes))
+            finally:
+                session.close()
+    finally:
+        keylog.remove()
+        results.put((outcomes, failures))
+
+
+def flood_main(args):
+    args.end = time.monotonic() + args.seconds
+    began = multiprocessing.Value("i", 0)
+    results = multiprocessing.Queue()
+    processes = [multiprocessing.Process(target=flood_client, args=(args, began, results)) for _ in range(args.clients)]
+    for p in processes:
+        p.start()
+    while any(p.is_alive() for p in processes) and began.value < args.clients:
+        time.sleep(0.05)
+    if began.value == args.clients:
+        ready(args.ready_file)
+    outcomes, failures = [], collections.Counter()
+    for _ in processes:
+        try:
+            o, f = results.get(timeout=args.seconds + 120)
+        except queue.Empty:
+            break  # a process that was killed: its exit code tells
+        outcomes += o
+        failures.update(f)
+    for p in processes:
+        p.join()
+    ended = [o for o in outcomes if o[2]]
+    print("%s from %s, %d clients of %d records for %.0f s: %d connections, %d ended by the server; records its socket "
+          "took before the end: median %d, most %d; bytes sent back after the handshake: median %d, most %d; the server "
+          "went on sending up to %.2f s after the last record%s"
+          % (args.mode, args.source, args.clients, args.records, args.seconds, len(outcomes), len(ended),
+             percentile([o[0] for o in ended], 50), max([o[0] for o in ended], default=0),
+             percentile([o[1] for o in outcomes], 50), max([o[1] for o in outcomes], default=0),
+             max([o[3] for o in outcomes], default=0.0),
+             "; failures: " + ", ".join("%s x%d" % f for f in sorted(failures.items())) if failures else ""))
+    bad = sum(p.exitcode != 0 for p in processes)
+    if bad:
+        print("FAIL: %d of the %d clients failed" % (bad, args.clients), file=sys.stderr)
+    if not outcomes:
+        print("FAIL: no connection got as far as its records", file=sys.stderr)
+        bad += 1
+    if args.at_most is not None:
+        if len(ended) < len(outcomes):
+            print("FAIL: %s: the server did not end %d of %d connections" % (args.mode, len(outcomes) - len(ended),
+                  len(outcomes)), file=sys.stderr)
+            bad += 1
+        over = [o[1] for o in outcomes if o[1] > args.at_most]
+        if over:
+            print("FAIL: %s: the server sent back more than %d bytes on %d of %d connections (most %d)"
+                  % (args.mode, args.at_most, len(over), len(outcomes), max(over)), file=sys.stderr)
+            bad += 1
+    sys.exit(1 if bad else 0)
+
+
+# ---- Checks of the sealing, and the bench's timing ---------------------------------
+
+
+GET = b"GET /css/style.css HTTP/1.1\r\nHost: localhost\r\n\r\n"
+
+
+def check_main(args):
+    failed = 0
+
+    def answered(what, session):
+        nonlocal failed
+        answer = session.read_answer()
+        line = answer.split(b"\r\n", 1)[0].decode(errors="replace")
+        print("%s: %s" % (what, line or "no answer"))
+        if not re.match(rb"HTTP/1\.[01] 200 ", answer):
+            print("FAIL: %s was not answered 200" % what, file=sys.stderr)
+            failed += 1
+
+    for what, make_context, key_updates in (("TLS 1.2, a sealed GET", tls12_context, 0),
+                                            ("TLS 1.3, a GET sealed after three KeyUpdates", tls13_context, 3)):
+        context = make_context()
+        keylog = KeyLog(context)
+        try:
+            session = Session(args.port, args.source, context, keylog)
+            for _ in range(key_updates):
+                session.sock.sendall(session.writer.seal(HANDSHAKE, KEY_UPDATE_REQUESTED))
+                session.writer.update()
+            session.sock.sendall(session.writer.seal(APPLICATION_DATA, GET))
+            answered("%s (%s, %s)" % (what, session.tls.version(), session.tls.cipher()[0]), session)
+            session.close()
+        finally:
+            keylog.remove()
+
+    # One renegotiating ClientHello, then the GET: answered beside a warning
+    # alert, or the connection ended.
+    context = tls12_context()
+    keylog = KeyLog(context)
+    try:
+        session = Session(args.port, args.source, context, keylog)
+        session.sock.sendall(session.writer.seal(HANDSHAKE, EMPTY_CLIENT_HELLO) + session.writer.seal(APPLICATION_DATA, GET))
+        try:
+            answer = session.read_answer()
+            outcome = answer.split(b"\r\n", 1)[0].decode(errors="replace") or "the connection ended"
+        except (OSError, ssl.SSLError) as e:
+            outcome = "the connection ended: %s" % e
+        print("TLS 1.2, a renegotiating ClientHello and a GET: %s" % outcome)
+        session.close()
+    finally:
+        keylog.remove()
+    sys.exit(1 if failed else 0)
+
+
+def main():
+    parser = argparse.ArgumentParser(prog="tls_flood_clients.py")
+    sub = parser.add_subparsers(dest="mode", required=True)
+    hellos = sub.add_parser("hellos")
+    for shape, clients, records in (("renegotiate", 2, 100), ("keyupdates", 9, 60000)):
+        p = sub.add_parser(shape)
+        p.add_argument("--clients", type=int, default=clients)
+        p.add_argument("--records", type=int, default=records)
+        p.add_argument("--at-most", type=int, default=None)
+    for p in (hellos, sub.choices["renegotiate"], sub.choices["keyupdates"]):
+        p.add_argument("port", type=int)
+        p.add_argument("seconds", type=float)
+        p.add_argument("ready_file")
+        p.add_argument("--source", default="127.7.7.7")
+    hellos.add_argument("--clients", type=int, default=20)
+    hellos.add_argument("--hello-bytes", type=int, default=131004)
+    check = sub.add_parser("check")
+    check.add_argument("port", type=int)
+    check.add_argument("--source", default="127.0.0.1")
+    args = parser.parse_args()
+    {"hellos": hellos_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main}[args.mode](args)
+
+
+if __name__ == "__main__":
+    main()
