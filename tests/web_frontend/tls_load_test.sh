@@ -16,9 +16,10 @@
 # ANSWERS_AT_MOST bytes after the handshake: 409,600 alerts (12.7 MB) or
 # 60,000 KeyUpdates (1.6 MB) are not what a client is owed.
 # A GET sealed as the renegotiating clients seal their records, and one sealed
-# after three KeyUpdates as the others do, are answered first; and the server
-# answers some of the large ClientHellos: a load the server cannot read
-# would prove nothing.
+# after three KeyUpdates as the others do, are answered first: a load the
+# server cannot read would prove nothing. (A ClientHello in 131,004 records
+# may go unanswered: the server reads a turn of them at a time, and its
+# deadline comes first.)
 # The loads run at a lower priority: an attacker's machine is not the
 # server's, and here they share its cores.
 set -euo pipefail
