@@ -27,7 +27,7 @@ std::atomic<int> Log::consoleLevel{0};
 std::atomic<int> Log::depth{0};
 bool Log::atLineStart = true;
 
-std::recursive_mutex Log::mutex;
+Log::Mutex Log::mutex;
 
 namespace {
 
@@ -131,12 +131,18 @@ void holdForFile(const std::string& text) {
     openLineLength = feed == std::string::npos ? openLineLength + text.size() : text.size() - feed - 1;
 }
 
+// A fork waits until no other thread is inside the log: a child must not
+// inherit the log taken by a thread it does not have. The forking thread may
+// be inside a record itself (a command run while a record is open); the lock
+// is recursive, so taking it again does not wait.
+void takeLogForFork() { Log::mutex.lock(); }
+
+void releaseLogAfterFork() { Log::mutex.unlock(); }
+
 // A child of fork shares the file but not the line its parent has begun: that
 // line is the parent's to end and write. The child forgets it and begins its
-// own lines with a time stamp. When a thread was inside the log at the fork,
-// the child's copy of the mutex stays taken and its log state is left alone.
+// own lines with a time stamp.
 void forgetParentsLine() {
-    if (!Log::mutex.try_lock()) return;
     if (openLineLength > 0) {
         if (auto* file = dynamic_cast<LogFileStream*>(Log::stream)) file->forgetHeld();
         openLineLength = 0;
@@ -147,7 +153,7 @@ void forgetParentsLine() {
 
 // A line left open when the process exits is written as it is.
 void writeOpenLine() {
-    std::unique_lock<std::recursive_mutex> guard(Log::mutex, std::try_to_lock);
+    std::unique_lock<Log::Mutex> guard(Log::mutex, std::try_to_lock);
     if (guard.owns_lock() && Log::stream) Log::stream->flush();
 }
 
@@ -177,6 +183,35 @@ std::string printableCopy(const char* data, std::size_t length) {
 }
 
 }  // namespace
+
+void Log::Mutex::lock() {
+    const pthread_t self = ::pthread_self();
+    if (::pthread_equal(owner_.load(std::memory_order_relaxed), self)) {
+        ++count_;
+        return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    count_ = 1;
+}
+
+bool Log::Mutex::try_lock() {
+    const pthread_t self = ::pthread_self();
+    if (::pthread_equal(owner_.load(std::memory_order_relaxed), self)) {
+        ++count_;
+        return true;
+    }
+    if (!mutex_.try_lock()) return false;
+    owner_.store(self, std::memory_order_relaxed);
+    count_ = 1;
+    return true;
+}
+
+void Log::Mutex::unlock() {
+    if (--count_ > 0) return;
+    owner_.store(pthread_t(), std::memory_order_relaxed);
+    mutex_.unlock();
+}
 
 Log::Record::Record(int level, bool newline) : level_(level), newline_(newline), lock_(Log::mutex) {
     const bool toFile = level_ <= Log::fileLevel;
@@ -208,7 +243,7 @@ Log::Record::~Record() {
 Log::Record& Log::Record::write(int level, const std::string& given) {
     static const std::string emptyMark = "~empty";
     const std::string& text = given.empty() ? emptyMark : given;
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     if (level <= Log::stderrLevel) std::cerr << text;
     if (level <= Log::mailLevel) Log::mailStream << text;
     if (level <= Log::fileLevel) {
@@ -225,7 +260,7 @@ Log::Record& Log::Record::write(int level, const std::string& given) {
 void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
     const int level = record.level();
     if (level > Log::fileLevel) return;
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     if (level <= Log::stderrLevel) std::cerr.write(data, static_cast<std::streamsize>(length));
     const std::string copy = printableCopy(data, length);
     if (copy.empty()) return;
@@ -238,8 +273,8 @@ void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
 }
 
 void Log::open(const std::string& name, bool truncate) {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    static const bool hooked = ::pthread_atfork(nullptr, nullptr, forgetParentsLine) == 0 &&
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
+    static const bool hooked = ::pthread_atfork(takeLogForFork, releaseLogAfterFork, forgetParentsLine) == 0 &&
                                std::atexit(writeOpenLine) == 0;
     (void)hooked;
     delete Log::stream;
@@ -277,7 +312,7 @@ void Log::open(const std::string& name, bool truncate) {
 }
 
 std::string Log::fileName() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     return logFileName;
 }
 
