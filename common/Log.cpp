@@ -71,20 +71,40 @@ protected:
         return n;
     }
 
-    // A failed write drops its text and leaves the stream in its bad state,
-    // as a failed write of the standard file streams does.
+    // A failed write (a full disk) drops its text but never the log: the
+    // stream stays good, so that the next flush tries again, and the first
+    // one that succeeds says how much was lost before its own text.
     int sync() override {
+        if (held_.empty()) return 0;
+        std::string notice;
+        if (lostBytes_ > 0) {
+            notice = Log::timestamp() + "Warning: " + std::to_string(lostBytes_) +
+                     " bytes of log were lost: " + std::strerror(lostErrno_) + "\n";
+            // The failure may have cut a line short: the notice begins its own.
+            if (!endsLine_) notice.insert(0, 1, '\n');
+        }
+        const std::size_t noticeLength = notice.size();
+        notice += held_;
+        held_.clear();
         std::size_t done = 0;
-        while (done < held_.size()) {
-            const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+        while (done < notice.size()) {
+            const ssize_t n = ::write(fd_, notice.data() + done, notice.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                held_.clear();
-                return -1;
+                lostErrno_ = n < 0 ? errno : ENOSPC;
+                // What of the log's own text did not reach the file; an
+                // earlier loss not told whole is told again.
+                if (done < noticeLength)
+                    lostBytes_ += notice.size() - noticeLength;
+                else
+                    lostBytes_ = notice.size() - done;
+                if (done > 0) endsLine_ = notice[done - 1] == '\n';
+                return 0;
             }
             done += static_cast<std::size_t>(n);
         }
-        held_.clear();
+        lostBytes_ = 0;
+        endsLine_ = notice.back() == '\n';
         return 0;
     }
 
@@ -100,6 +120,9 @@ protected:
 private:
     int fd_;
     std::string held_;
+    std::uint64_t lostBytes_ = 0;  // since the last write that succeeded
+    int lostErrno_ = 0;
+    bool endsLine_ = true;  // the text written last ended its line
 };
 
 // The log file: an output stream over a descriptor opened close-on-exec. The
