@@ -52,7 +52,10 @@ class LogFileBuf : public std::streambuf {
 public:
     explicit LogFileBuf(int fd) : fd_(fd) {}
     ~LogFileBuf() override {
-        sync();
+        try {
+            sync();  // the notice of a loss takes a time stamp, which may throw
+        } catch (...) {
+        }
         ::close(fd_);
     }
     LogFileBuf(const LogFileBuf&) = delete;
