@@ -295,12 +295,17 @@ TEST_F(LogSharedFileTest, AChildForkedDuringARecordLogs) {
             const pid_t forker = static_cast<pid_t>(::syscall(SYS_gettid));
             Signal inside, forked;
             std::thread other([&] {
-                Log::Record record(2, true);
-                record << "parent " << "begins";
-                inside.give();
-                while (!forked.given(10) && !waitsForTheLog(forker)) {
+                {
+                    Log::Record record(2, true);
+                    record << "parent " << "begins";
+                    inside.give();
+                    while (!forked.given(10) && !waitsForTheLog(forker)) {
+                    }
+                    record << " and ends";
                 }
-                record << " and ends";
+                // Alive until the fork is done: the child is not to inherit
+                // a thread that ended unjoined.
+                forked.await();
             });
             ASSERT_TRUE(inside.await());
             pid = forkChild(child);
