@@ -41,7 +41,7 @@ std::string readFrom(const std::string& name, off_t from) {
 }  // namespace
 
 Log::ConsoleMessages::ConsoleMessages() : position(0), start(0) {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     // Checked before the collection starts, so a refused object leaves no
     // stream behind that nobody would delete.
     if (!Log::stream) throw internalError("ConsoleMessages.cpp", __LINE__);
@@ -51,13 +51,13 @@ Log::ConsoleMessages::ConsoleMessages() : position(0), start(0) {
 }
 
 Log::ConsoleMessages::~ConsoleMessages() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     if (Log::consoleStream == text_.get()) Log::consoleStream = nullptr;
     text_.reset();
 }
 
 std::string Log::ConsoleMessages::get_new_lines() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     const std::string text = text_->str();
     const std::size_t lastFeed = text.rfind('\n');
     if (lastFeed == std::string::npos || lastFeed < position) return std::string();
@@ -67,7 +67,7 @@ std::string Log::ConsoleMessages::get_new_lines() {
 }
 
 std::string Log::ConsoleMessages::get_initial_log() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     const std::string text = text_->str();
     const std::size_t n = std::min(text.size(), initialLogLimit);
     position = static_cast<std::uint32_t>(n);
@@ -76,7 +76,7 @@ std::string Log::ConsoleMessages::get_initial_log() {
 
 std::string Log::ConsoleMessages::get_log(std::streamoff limit) {
     if (!Log::stream) throw internalError("ConsoleMessages.cpp", __LINE__);
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     const std::streamoff cur = Log::stream->tellp();
     const std::streamoff begin = start;
     if (limit < 0) limit = 0;

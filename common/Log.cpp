@@ -27,7 +27,7 @@ std::atomic<int> Log::consoleLevel{0};
 std::atomic<int> Log::depth{0};
 bool Log::atLineStart = true;
 
-std::recursive_mutex Log::mutex;
+Log::Mutex Log::mutex;
 
 namespace {
 
@@ -52,7 +52,10 @@ class LogFileBuf : public std::streambuf {
 public:
     explicit LogFileBuf(int fd) : fd_(fd) {}
     ~LogFileBuf() override {
-        sync();
+        try {
+            sync();  // the notice of a loss takes a time stamp, which may throw
+        } catch (...) {
+        }
         ::close(fd_);
     }
     LogFileBuf(const LogFileBuf&) = delete;
@@ -71,20 +74,40 @@ protected:
         return n;
     }
 
-    // A failed write drops its text and leaves the stream in its bad state,
-    // as a failed write of the standard file streams does.
+    // A failed write (a full disk) drops its text but never the log: the
+    // stream stays good, so that the next flush tries again, and the first
+    // one that succeeds says how much was lost before its own text.
     int sync() override {
+        if (held_.empty()) return 0;
+        std::string notice;
+        if (lostBytes_ > 0) {
+            notice = Log::timestamp() + "Warning: " + std::to_string(lostBytes_) +
+                     " bytes of log were lost: " + std::strerror(lostErrno_) + "\n";
+            // The failure may have cut a line short: the notice begins its own.
+            if (!endsLine_) notice.insert(0, 1, '\n');
+        }
+        const std::size_t noticeLength = notice.size();
+        notice += held_;
+        held_.clear();
         std::size_t done = 0;
-        while (done < held_.size()) {
-            const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+        while (done < notice.size()) {
+            const ssize_t n = ::write(fd_, notice.data() + done, notice.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                held_.clear();
-                return -1;
+                lostErrno_ = n < 0 ? errno : ENOSPC;
+                // What of the log's own text did not reach the file; an
+                // earlier loss not told whole is told again.
+                if (done < noticeLength)
+                    lostBytes_ += notice.size() - noticeLength;
+                else
+                    lostBytes_ = notice.size() - done;
+                if (done > 0) endsLine_ = notice[done - 1] == '\n';
+                return 0;
             }
             done += static_cast<std::size_t>(n);
         }
-        held_.clear();
+        lostBytes_ = 0;
+        endsLine_ = notice.back() == '\n';
         return 0;
     }
 
@@ -100,6 +123,9 @@ protected:
 private:
     int fd_;
     std::string held_;
+    std::uint64_t lostBytes_ = 0;  // since the last write that succeeded
+    int lostErrno_ = 0;
+    bool endsLine_ = true;  // the text written last ended its line
 };
 
 // The log file: an output stream over a descriptor opened close-on-exec. The
@@ -131,12 +157,18 @@ void holdForFile(const std::string& text) {
     openLineLength = feed == std::string::npos ? openLineLength + text.size() : text.size() - feed - 1;
 }
 
+// A fork waits until no other thread is inside the log: a child must not
+// inherit the log taken by a thread it does not have. The forking thread may
+// be inside a record itself (a command run while a record is open); the lock
+// is recursive, so taking it again does not wait.
+void takeLogForFork() { Log::mutex.lock(); }
+
+void releaseLogAfterFork() { Log::mutex.unlock(); }
+
 // A child of fork shares the file but not the line its parent has begun: that
 // line is the parent's to end and write. The child forgets it and begins its
-// own lines with a time stamp. When a thread was inside the log at the fork,
-// the child's copy of the mutex stays taken and its log state is left alone.
+// own lines with a time stamp.
 void forgetParentsLine() {
-    if (!Log::mutex.try_lock()) return;
     if (openLineLength > 0) {
         if (auto* file = dynamic_cast<LogFileStream*>(Log::stream)) file->forgetHeld();
         openLineLength = 0;
@@ -147,7 +179,7 @@ void forgetParentsLine() {
 
 // A line left open when the process exits is written as it is.
 void writeOpenLine() {
-    std::unique_lock<std::recursive_mutex> guard(Log::mutex, std::try_to_lock);
+    std::unique_lock<Log::Mutex> guard(Log::mutex, std::try_to_lock);
     if (guard.owns_lock() && Log::stream) Log::stream->flush();
 }
 
@@ -177,6 +209,35 @@ std::string printableCopy(const char* data, std::size_t length) {
 }
 
 }  // namespace
+
+void Log::Mutex::lock() {
+    const pthread_t self = ::pthread_self();
+    if (::pthread_equal(owner_.load(std::memory_order_relaxed), self)) {
+        ++count_;
+        return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    count_ = 1;
+}
+
+bool Log::Mutex::try_lock() {
+    const pthread_t self = ::pthread_self();
+    if (::pthread_equal(owner_.load(std::memory_order_relaxed), self)) {
+        ++count_;
+        return true;
+    }
+    if (!mutex_.try_lock()) return false;
+    owner_.store(self, std::memory_order_relaxed);
+    count_ = 1;
+    return true;
+}
+
+void Log::Mutex::unlock() {
+    if (--count_ > 0) return;
+    owner_.store(pthread_t(), std::memory_order_relaxed);
+    mutex_.unlock();
+}
 
 Log::Record::Record(int level, bool newline) : level_(level), newline_(newline), lock_(Log::mutex) {
     const bool toFile = level_ <= Log::fileLevel;
@@ -208,7 +269,7 @@ Log::Record::~Record() {
 Log::Record& Log::Record::write(int level, const std::string& given) {
     static const std::string emptyMark = "~empty";
     const std::string& text = given.empty() ? emptyMark : given;
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     if (level <= Log::stderrLevel) std::cerr << text;
     if (level <= Log::mailLevel) Log::mailStream << text;
     if (level <= Log::fileLevel) {
@@ -225,7 +286,7 @@ Log::Record& Log::Record::write(int level, const std::string& given) {
 void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
     const int level = record.level();
     if (level > Log::fileLevel) return;
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     if (level <= Log::stderrLevel) std::cerr.write(data, static_cast<std::streamsize>(length));
     const std::string copy = printableCopy(data, length);
     if (copy.empty()) return;
@@ -238,8 +299,8 @@ void Log::writeBuffer(Record& record, const char* data, std::size_t length) {
 }
 
 void Log::open(const std::string& name, bool truncate) {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    static const bool hooked = ::pthread_atfork(nullptr, nullptr, forgetParentsLine) == 0 &&
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
+    static const bool hooked = ::pthread_atfork(takeLogForFork, releaseLogAfterFork, forgetParentsLine) == 0 &&
                                std::atexit(writeOpenLine) == 0;
     (void)hooked;
     delete Log::stream;
@@ -277,7 +338,7 @@ void Log::open(const std::string& name, bool truncate) {
 }
 
 std::string Log::fileName() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     return logFileName;
 }
 

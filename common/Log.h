@@ -4,9 +4,12 @@
 // The single log of a process. Code writes through a scoped record:
 //     Log::Record(2, true) << "Warning: " << text;
 // A record holds the log's recursive mutex for its whole life, so its pieces are
-// never mixed with another thread's output. Other processes append to the same
+// never mixed with another thread's output. A fork waits until no other thread
+// is inside a record, so that a child's log is never left taken. Other processes append to the same
 // file (the front end the installer forks): the file gets its text in whole
 // lines, each batch in one write(), so that their lines never mix with ours.
+
+#include <pthread.h>
 
 #include <atomic>
 #include <cstddef>
@@ -25,6 +28,7 @@ class Log {
 public:
     class Record;
     class ConsoleMessages;
+    class Mutex;
 
     // The open log file (null until open()). It is an output stream over a
     // descriptor we open ourselves, so that the file is close-on-exec: children
@@ -42,12 +46,33 @@ public:
     static std::atomic<int> depth;
     static bool atLineStart;  // guarded by mutex
 
-    static std::recursive_mutex mutex;
+    static Mutex mutex;
 
     static void writeBuffer(Record& record, const char* data, std::size_t length);
     static void open(const std::string& name, bool truncate);
     static std::string fileName();
     static std::string timestamp();
+};
+
+// The log's lock: recursive, and owned by the thread as the thread library
+// names it. A fork takes the lock in the parent and releases it in the child;
+// the child's thread keeps the forking thread's name but not its kernel id, by
+// which a std::recursive_mutex records its owner (the child's release would be
+// refused and the log stay taken for good).
+class Log::Mutex {
+public:
+    Mutex() = default;
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    std::mutex mutex_;  // first: a thread waiting for the lock waits on it
+    std::atomic<pthread_t> owner_{pthread_t()};
+    std::size_t count_ = 0;  // the owner's depth; written by the owner only
 };
 
 class Log::Record {
@@ -63,7 +88,7 @@ public:
 private:
     int level_;
     bool newline_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    std::unique_lock<Log::Mutex> lock_;
 };
 
 // While an object exists, every level-0 piece of log text is also collected in

@@ -38,7 +38,7 @@ void notifyByEmail(bool success) {
         (success ? "The Panel was successfully updated at " : "Failed to update the Panel at ") + host;
     std::string body;
     {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         body = Log::mailStream.str();
     }
     body += "\n\n---\n" + Messages::get("Mordival") + ".";

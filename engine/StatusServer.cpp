@@ -325,7 +325,7 @@ void serve(int listener, const StatusServerLimits& limits) {
     {
         // try_lock: a fork of a threaded installer may have inherited the log
         // mutex taken; losing the last log lines beats hanging forever.
-        std::unique_lock<std::recursive_mutex> guard(Log::mutex, std::try_to_lock);
+        std::unique_lock<Log::Mutex> guard(Log::mutex, std::try_to_lock);
         if (guard.owns_lock() && Log::stream) Log::stream->flush();
     }
     // Not exit(): the process is a copy of the installer, whose static

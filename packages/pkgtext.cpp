@@ -6,17 +6,7 @@
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/error.h"
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "common/hex_digit.h"
 
 void md5_from_text(const std::string& text, unsigned char digest[16]) {
     if (text.size() != 32 && text.size() != 64)

@@ -43,7 +43,9 @@ std::string PrivateTempDir::file(const std::string& name) const { return path_ +
 void zcatInto(const std::string& compressed, const std::string& target, std::uint64_t maxBytes) {
     // The shell's file size limit (in blocks of 512 bytes) ends zcat once its
     // output grows past the bound, instead of after the whole bomb; what it
-    // wrote by then tells the bound's refusal from any other failure.
+    // wrote by then tells the bound's refusal from any other failure. The
+    // limit ends it with SIGXFSZ, which dumps core where cores are enabled: a
+    // refused file is no crash and leaves none.
     const std::uint64_t blocks = maxBytes / 512 + 1;
     auto refuseOversize = [&] {
         struct stat st;
@@ -52,8 +54,8 @@ void zcatInto(const std::string& compressed, const std::string& target, std::uin
     };
     try {
         // "--": a path that begins with '-' is still a file name to zcat.
-        exec_checked("ulimit -f " + std::to_string(blocks) + " && zcat -- " + shell_quote(compressed) + " > " +
-                         shell_quote(target),
+        exec_checked("ulimit -c 0 && ulimit -f " + std::to_string(blocks) + " && zcat -- " + shell_quote(compressed) +
+                         " > " + shell_quote(target),
                      false, true);
     } catch (const error&) {
         refuseOversize();

@@ -108,7 +108,7 @@ inline std::vector<std::string> runInChild(const std::function<std::vector<std::
 class ChildLog {
 public:
     ChildLog() {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         Log::stream = nullptr;  // the parent's file, if any, is not ours to write
         Log::stderrLevel = 0;
         Log::mailLevel = 1;
@@ -121,7 +121,7 @@ public:
     // What the file sink (levels 0 to 2) received since the last call, with the
     // time stamps that begin its lines removed.
     std::string file() {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         const std::string text = Log::pendingStream.str();
         Log::pendingStream.str(std::string());
         std::string out;
@@ -139,7 +139,7 @@ public:
 
     // What the notification-mail sink (levels 0 and 1) received since the last call.
     std::string mail() {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         const std::string text = Log::mailStream.str();
         Log::mailStream.str(std::string());
         return text;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -16,10 +18,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,9 +56,27 @@ public:
         }
     }
 
+    // Whether it has been given, without waiting longer than `ms`.
+    bool given(int ms) {
+        pollfd entry = {fds_[0], POLLIN, 0};
+        return ::poll(&entry, 1, ms) > 0;
+    }
+
 private:
     int fds_[2] = {-1, -1};
 };
+
+// True while the thread is asleep on a futex inside the log's lock: what the
+// system says the thread is doing (its system call and first argument).
+bool waitsForTheLog(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    std::string address;
+    if (!(in >> number >> address) || number != SYS_futex) return false;
+    const unsigned long word = std::stoul(address, nullptr, 16);
+    const unsigned long lock = reinterpret_cast<unsigned long>(&Log::mutex);
+    return word >= lock && word < lock + sizeof Log::mutex;
+}
 
 // Runs `work` in a forked child that leaves with _exit: 0 when it returned
 // true, 1 otherwise.
@@ -230,4 +252,67 @@ TEST_F(LogSharedFileTest, AnOpenLineIsHeldOnlyWhileItIsShortAndTheProcessLives) 
     Log::Record(2, true) << " ends";
     const std::vector<std::string> expected = {"output" + std::string(100000, 'x') + " ends"};
     EXPECT_EQ(stampedLines(readFile(name), stampPattern()), expected);
+}
+
+// A fork while a record is open: in another thread (a job logging while the
+// loop forks), or in the forking thread itself (a command run while a record
+// is open). The child's first record must reach the file; the lock it
+// inherits must be free, or its own.
+TEST_F(LogSharedFileTest, AChildForkedDuringARecordLogs) {
+    struct Case {
+        const char* name;
+        bool inTheForkingThread;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The fork waits for the record's end.
+        {"another thread's record", false, {"parent begins and ends", "child record"}},
+        // The child forgets the line its parent began.
+        {"the forking thread's record", true, {"child record", "parent begins and ends"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = dir + "/fork" + (c.inTheForkingThread ? "1" : "0") + ".log";
+        Log::open(name, true);
+        Log::atLineStart = true;
+        auto child = [] {
+            // Catches the hang of a log left taken; the record takes no time.
+            ::alarm(60);
+            Log::Record(2, true) << "child " << "record";
+            return true;
+        };
+
+        pid_t pid = -1;
+        if (c.inTheForkingThread) {
+            Log::Record record(2, true);
+            record << "parent " << "begins";
+            pid = forkChild(child);
+            EXPECT_TRUE(childSucceeded(pid));
+            record << " and ends";
+        } else {
+            // The other thread holds its record until the fork has either
+            // happened or is waiting for the log: then it ends the record.
+            const pid_t forker = static_cast<pid_t>(::syscall(SYS_gettid));
+            Signal inside, forked;
+            std::thread other([&] {
+                {
+                    Log::Record record(2, true);
+                    record << "parent " << "begins";
+                    inside.give();
+                    while (!forked.given(10) && !waitsForTheLog(forker)) {
+                    }
+                    record << " and ends";
+                }
+                // Alive until the fork is done: the child is not to inherit
+                // a thread that ended unjoined.
+                forked.await();
+            });
+            ASSERT_TRUE(inside.await());
+            pid = forkChild(child);
+            forked.give();
+            other.join();
+            EXPECT_TRUE(childSucceeded(pid));
+        }
+        EXPECT_EQ(stampedLines(readFile(name), stampPattern()), c.expected);
+    }
 }

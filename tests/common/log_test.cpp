@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iomanip>
@@ -343,4 +348,52 @@ TEST_F(LogTest, RecordsOfTwoThreadsAreNotInterleaved) {
         ++count;
     }
     EXPECT_EQ(count, 2 * perThread);
+}
+
+// A full disk loses the records written meanwhile, and only those: once space
+// is freed the log writes again, and says how much it lost.
+TEST_F(LogTest, AFullDiskLosesOnlyWhatWasWrittenMeanwhile) {
+    const std::string small = dir + "/small";
+    ASSERT_EQ(::mkdir(small.c_str(), 0700), 0);
+    ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() {
+            delete Log::stream;  // the open log would keep the mount busy
+            Log::stream = nullptr;
+            ::umount2(path.c_str(), MNT_DETACH);
+        }
+    } unmount{small};
+
+    const std::string name = small + "/full.log";
+    Log::open(name, true);
+    Log::stderrLevel = -1;
+
+    // The log file has no block of its own yet: its first write needs one.
+    const std::string filler = small + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    for (;;) {
+        const ssize_t n = ::write(fd, block.data(), block.size());
+        if (n > 0) continue;
+        ASSERT_EQ(errno, ENOSPC);
+        break;
+    }
+    ::close(fd);
+
+    Log::Record(2, true) << "lost " << "line";
+    Log::Record(2, true) << "lost again";
+    EXPECT_EQ(readFile(name), "");
+
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    Log::Record(2, true) << "written";
+    Log::Record(2, true) << "and written";
+
+    const std::size_t stamp = Log::timestamp().size();
+    const std::size_t lost = 2 * stamp + std::string("lost line\nlost again\n").size();
+    const std::regex expected(stampPattern() + "Warning: " + std::to_string(lost) +
+                              " bytes of log were lost: " + std::strerror(ENOSPC) + "\n" + stampPattern() +
+                              "written\n" + stampPattern() + "and written\n");
+    EXPECT_TRUE(std::regex_match(readFile(name), expected)) << readFile(name);
 }

@@ -62,11 +62,11 @@ protected:
 
     // What the file sink (levels 0 to 2) and the mail sink (0 and 1) got.
     static std::string fileLog() {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         return Log::pendingStream.str();
     }
     static std::string mailLog() {
-        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
         return Log::mailStream.str();
     }
 

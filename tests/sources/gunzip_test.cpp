@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +72,33 @@ TEST(Gunzip, OtherFailuresKeepTheirOwnError) {
     } catch (const error& e) {
         EXPECT_EQ(e.text().find("unpacks to more than"), std::string::npos) << e.text();
     }
+}
+
+// The bound's refusal kills zcat with SIGXFSZ, whose default is to dump
+// core: where cores are enabled, a refused file would leave one behind. A zcat
+// first in the search path notes the core limit it runs under, then does the
+// real work.
+TEST(Gunzip, TheRefusedZcatDumpsNoCore) {
+    PrivateTempDir dir("gunzip-test");
+    const std::string noted = dir.file("core-limit");
+    std::ofstream(dir.file("zcat")) << "#!/bin/sh\nulimit -c > " << shell_quote(noted) << "\nexec /bin/zcat \"$@\"\n";
+    ASSERT_EQ(::chmod(dir.file("zcat").c_str(), 0755), 0);
+    const std::string compressed = gzipOfZeros(dir, 100000);
+
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    rlimit core;
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    const rlimit enabled = {RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &enabled), 0);
+    ::setenv("PATH", (dir.path() + ":" + path).c_str(), 1);
+    EXPECT_THROW(zcatInto(compressed, dir.file("plain"), 10000), error);
+    ::setenv("PATH", path.c_str(), 1);
+    ::setrlimit(RLIMIT_CORE, &core);
+
+    std::ifstream in(noted);
+    std::string limit;
+    EXPECT_TRUE(std::getline(in, limit)) << "the wrapper did not run";
+    EXPECT_EQ(limit, "0");
 }
 
 }  // namespace

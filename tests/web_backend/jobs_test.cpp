@@ -196,7 +196,7 @@ TEST_F(SelfUpgradeJobTest, KeepsTheRequirementItStartedWith) {
     {
         // The job's first step is a log line: holding the log keeps it
         // waiting there while the catalog is read again.
-        std::unique_lock<std::recursive_mutex> holdTheJob(Log::mutex);
+        std::unique_lock<Log::Mutex> holdTheJob(Log::mutex);
         job = driver::startSelfUpgradeTask(source_ + "products.inf3");
         publishCatalog("gone_installer", "0123456789abcdef0123456789abcdef");
         readCatalog();

@@ -330,7 +330,7 @@ void expect_sites_match_list(ConnectionTable& table, std::size_t handledPerSite,
         EXPECT_EQ(site->written, r.written);
         EXPECT_EQ(site->reusable, !r.silent.empty() || !r.waiting.empty() || !r.written.empty());
         EXPECT_EQ(table.turns().handling(site), r.handling);
-        EXPECT_EQ(table.turns().waiting(site), r.queued);
+        EXPECT_EQ(table.turns().queued(site), r.queued);
         EXPECT_LE(r.handling, handledPerSite);
     }
 }

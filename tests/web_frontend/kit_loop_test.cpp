@@ -43,7 +43,7 @@ struct KitLoop : Kit {};
 // How many lines of the installer's log (held in memory while no log file is
 // open) hold `text`.
 int log_lines_with(const std::string& text) {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     std::string log = Log::pendingStream.str();
     int count = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;

@@ -14,7 +14,7 @@ namespace {
 
 // The log's text so far: the test program opens no log file, so it is held.
 std::string log_text() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    std::lock_guard<Log::Mutex> guard(Log::mutex);
     return Log::pendingStream.str();
 }
 

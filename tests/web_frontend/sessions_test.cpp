@@ -180,6 +180,25 @@ TEST(Sessions, TheEarlierFrontEndsSessionIsRestoredOnceWithAFreshToken) {
     unset_env("QM_WEB_UI_SESSION_ID");
 }
 
+// The browser restored after the self-upgrade posts its pages at once: its
+// bodies are bounded as the logged-in browser's before its first request
+// restores it, and only the identifier it gets then counts afterwards.
+TEST(Sessions, TheSessionToRestoreCountsAsLoggedIn) {
+    set_env("QM_WEB_UI_SESSION_ID", "earliersession");
+    SessionTable table;
+    unset_env("QM_WEB_UI_SESSION_ID");  // read when the table was made
+    auto loggedIn = [&](const std::string& header) { return table.names_logged_in(web::read_cookie_header(&header)); };
+    const std::string header = "a=1; sessionID=earliersession";
+    EXPECT_TRUE(loggedIn(header));
+    for (std::string other : {std::string("sessionID=earliersessio"), std::string("sessionID=")})
+        EXPECT_FALSE(loggedIn(other)) << other;
+
+    WebSession* s = nullptr;
+    ASSERT_EQ(table.checkSession(&header, s), web::session_restored);
+    EXPECT_FALSE(loggedIn(header)) << "restored once";
+    EXPECT_TRUE(loggedIn(cookie(*s)));
+}
+
 TEST(FormVariables, DecodedAndCutToTheBuffer) {
     struct Case {
         const char* text;

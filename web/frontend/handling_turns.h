@@ -29,7 +29,8 @@ public:
 
     // Whether a request of the site may be handled now.
     bool mayStart(Site site) const { return handling(site) < perSite_; }
-    // A request of the site is handled now; one of them is done.
+    // A request of the site is handled now; one of them is done (with none
+    // handled, a fault of the caller's bookkeeping: logged, nothing changes).
     void start(Site site);
     void end(Site site);
     // A request (its id, read whole at `since`) waits its site's turn; it
@@ -41,12 +42,13 @@ public:
     std::optional<std::uint64_t> next();
 
     std::size_t handling(Site site) const;
-    std::size_t waiting(Site site) const;
+    // The site's requests waiting their turn (Phase::queued).
+    std::size_t queued(Site site) const;
 
 private:
     struct Share {
         std::size_t handling = 0;
-        std::set<std::pair<Clock::time_point, std::uint64_t>> waiting;  // in the order read
+        std::set<std::pair<Clock::time_point, std::uint64_t>> queued;  // in the order read
     };
     // Keeps the site among those with a turn when it has one, and forgets
     // a site with nothing handled or waiting.

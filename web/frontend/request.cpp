@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "common/hex_digit.h"
+
 namespace http_kit {
 
 // ---------------------------------------------------------------- variables
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void appendDecoded(std::string_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -44,6 +44,8 @@ CookieHeader read_cookie_header(const std::string* header) {
     return read;
 }
 
+SessionTable::SessionTable() : restorableId_(get_env("QM_WEB_UI_SESSION_ID")) {}
+
 void SessionTable::publish_logged_in() {
     const WebSession* active = nullptr;
     for (const auto& entry : table_)
@@ -57,6 +59,7 @@ bool SessionTable::names_logged_in(const CookieHeader& cookies) const {
     const std::string* id = cookies.sessionId();
     if (!id) return false;
     std::lock_guard<std::mutex> guard(publishedMutex_);
+    if (!restorableId_.empty() && constant_time_equal(restorableId_, *id)) return true;
     return !loggedInId_.empty() && constant_time_equal(loggedInId_, *id) && now() < loggedInExpiry_;
 }
 
@@ -146,8 +149,7 @@ SessionTable::Standing SessionTable::standing(const CookieHeader& cookies) const
     for (const auto& entry : table_)
         if (constant_time_equal(entry.first, *id)) found = &entry.second;
     if (found) return found->active && now() < found->expiry ? standing_logged_in : standing_other;
-    std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
-    if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, *id)) return standing_restorable;
+    if (!restorableId_.empty() && constant_time_equal(restorableId_, *id)) return standing_restorable;
     return standing_other;
 }
 
@@ -161,12 +163,14 @@ int SessionTable::checkSession(const CookieHeader& cookies, WebSession*& session
     if (!id) return session_malformed;
     WebSession* entry = find(*id);
     if (!entry) {
-        std::string restoredId = get_env("QM_WEB_UI_SESSION_ID");
         // The identifier of the earlier front end's session admits one browser
         // once: it is replaced at once by a fresh identifier.
-        if (!restoreUsed_ && !restoredId.empty() && constant_time_equal(restoredId, *id)) {
+        if (!restorableId_.empty() && constant_time_equal(restorableId_, *id)) {
             int rc = add_session_with_id(session, *id);
-            if (rc == session_restored) restoreUsed_ = true;
+            if (rc == session_restored) {
+                std::lock_guard<std::mutex> guard(publishedMutex_);
+                restorableId_.clear();
+            }
             return rc;
         }
         return session_unknown;

@@ -47,6 +47,10 @@ public:
     static constexpr int lifetimeSeconds = 3600;
     static constexpr std::size_t cookiePartLimit = 5000;
 
+    // Takes the identifier of the earlier front end's session, to restore
+    // (after the self-upgrade), from "QM_WEB_UI_SESSION_ID".
+    SessionTable();
+
     // What a request's Cookie header stands for, without changing anything.
     enum Standing {
         standing_logged_in,   // an active session within its lifetime
@@ -62,7 +66,8 @@ public:
         return checkSession(read_cookie_header(cookieHeader), session);
     }
 
-    // Whether the cookies name the session logged in, within its lifetime.
+    // Whether the cookies name the session logged in, within its lifetime,
+    // or the session to restore, which is logged in from its first request.
     // Unlike the rest of the table, safe to ask from any thread at any time
     // (the server asks it on its loop thread, to bound a request's body).
     bool names_logged_in(const CookieHeader& cookies) const;
@@ -99,11 +104,13 @@ private:
 
     std::map<std::string, WebSession> table_;
     std::chrono::seconds offset_{0};
-    bool restoreUsed_ = false;
 
     mutable std::mutex publishedMutex_;
     std::string loggedInId_;  // empty: nobody is logged in
     std::chrono::system_clock::time_point loggedInExpiry_;
+    // Empty once restored or when there is none. Changed under both the
+    // table's lock and publishedMutex_; read under either.
+    std::string restorableId_;
 };
 
 // Parses a Cookie header: false when it is malformed (a name not ended by
