@@ -588,8 +588,8 @@ TEST_F(KitLoop, AHandshakeInOneByteRecordsTakesTurnsWithOthers) {
     EXPECT_EQ(wholeAnswer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
     ASSERT_GT(bytewiseAt, 0) << "the ClientHello in one-byte records was never answered";
     EXPECT_LT(wholeAt, bytewiseAt) << "one handshake step read the whole ClientHello";
-    // Two records a turn: a few hundred bytes of ClientHello take a hundred cycles or more.
-    EXPECT_GE(bytewiseAt - wholeAt, 50) << "answered in cycles " << wholeAt << " and " << bytewiseAt;
+    // Four records a turn: a ClientHello of a few hundred bytes takes tens of cycles.
+    EXPECT_GE(bytewiseAt - wholeAt, 30) << "answered in cycles " << wholeAt << " and " << bytewiseAt;
     SSL_free(whole.ssl);
     close(whole.fd);
     close(bytewise);

@@ -144,10 +144,10 @@ bool isLoopback(const sockaddr_storage& address);
 //     connections another site keeps in flight.
 //   - Each connection takes a bounded turn a cycle in its handshake,
 //     reading, writing and draining: at most turnSteps reads or writes and
-//     turnBytes bytes, whichever comes first. Under TLS the reads are those
-//     of the wire that libssl is fed, one record header or body each
-//     (transport.h), so that a client sending one-byte records pays a turn
-//     for every two of them, in its handshake too. What is left waits in the
+//     turnBytes bytes, whichever comes first. Under TLS these are records as
+//     they come on the wire, libssl fed a header and a body a record at
+//     most (transport.h), so that a client sending one-byte records pays a
+//     turn for every four of them, in its handshake too. What is left waits in the
 //     kernel for the next cycle, its deadlines running meanwhile.
 // Each site keeps its own sets of what may be reused, and the sites that
 // have any are kept in the order of the places they hold: the loop tells

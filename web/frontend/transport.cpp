@@ -115,10 +115,8 @@ public:
     }
 
     IoResult read(char* buffer, std::size_t size, Turn& turn) override {
-        int steps = turn.steps;
         IoResult r = call(turn, [&] { return library->read(ssl_, buffer, static_cast<int>(size)); });
-        // What libssl held already costs a step as well.
-        if (turn.steps == steps) turn.took(0);
+        --turn.steps;  // its wire bytes are counted as they are read
         if (r.what == Io::data) quiet_ = 0;
         return r;
     }
@@ -135,6 +133,7 @@ public:
     IoResult peek(Turn& turn) override {
         char byte;
         IoResult r = call(turn, [&] { return library->peek(ssl_, &byte, 1); });
+        --turn.steps;
         if (r.what == Io::data) {
             quiet_ = 0;
             r.bytes = 0;
@@ -161,14 +160,16 @@ public:
         auto* t = static_cast<TlsTransport*>(library->bioGetData(bio));
         library->bioClearFlags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
         if (t->ended_ || length <= 0) return -1;
-        std::size_t room = t->turn_ ? t->turn_->next(static_cast<std::size_t>(length)) : 0;
+        Turn* turn = t->turn_;
+        std::size_t room = turn && turn->wireReads > 0 ? std::min(static_cast<std::size_t>(length), turn->bytes) : 0;
         if (room == 0) {
             library->bioSetFlags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
             return -1;
         }
         ssize_t n = ::recv(t->fd_, buffer, room, MSG_DONTWAIT);
         if (n > 0) {
-            t->turn_->took(static_cast<std::size_t>(n));
+            --turn->wireReads;
+            turn->bytes -= static_cast<std::size_t>(n);
             return static_cast<int>(n);
         }
         if (n < 0 && wouldBlock()) library->bioSetFlags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);

@@ -9,11 +9,11 @@
 //
 // A connection takes a bounded turn a cycle (Turn; connection_table.h states
 // the rule). Under TLS the turn is counted on the wire: libssl reads the
-// socket only through a BIO of ours, which hands it at most the turn's reads
-// and bytes, one record header or body a read (no read-ahead), and answers
-// "retry" when they are spent, whatever the records' sizes and in the
-// handshake as well. What is left stays in the kernel, where poll sees it
-// for the next cycle.
+// socket only through a BIO of ours, which hands it at most the turn's bytes
+// in at most two reads a record of the turn (libssl reads without read-ahead:
+// a record's header, then its body), and answers "retry" when they are
+// spent, whatever the records' sizes and in the handshake as well. What is
+// left stays in the kernel, where poll sees it for the next cycle.
 //
 // After the handshake a TLS peer gets no answers at length: a ClientHello
 // (renegotiation, refused anyway) ends the connection before libssl looks at
@@ -39,6 +39,10 @@ constexpr std::size_t pieceBytes = turnBytes / turnSteps;
 struct Turn {
     int steps = turnSteps;
     std::size_t bytes = turnBytes;
+    // Under TLS, the reads of the wire libssl may still make: a record's
+    // header and its body each, for as many records as the turn has steps
+    // (they count bytes, not steps; each libssl call takes a step).
+    int wireReads = 2 * turnSteps;
     // Room for the next step, at most `piece` bytes; 0 when the turn is over.
     std::size_t next(std::size_t piece) const { return steps > 0 ? (piece < bytes ? piece : bytes) : 0; }
     void took(std::size_t n) {
