@@ -77,21 +77,22 @@ struct Reader {
 };
 
 // Prints a line a row whose name holds `part` ("" for all): "NAME n t(n)
-// t(8n) RATIO". A row whose work throws `error` at n is named on stderr with
-// the error and left out.
+// t(8n) RATIO". A row whose work throws `error` at n or 8n (a scale that
+// takes its input past a bound of the reader's) is named on stderr with the
+// error and left out.
 inline void run(const std::vector<Row>& rows, std::size_t scale, const std::string& part = std::string()) {
     std::printf("%-48s %10s %10s %10s %6s\n", "reader", "n", "t(n) s", "t(8n) s", "ratio");
     for (const Row& r : rows) {
         if (std::string(r.name).find(part) == std::string::npos) continue;
         const std::size_t n = r.n * scale;
-        double t1 = 0;
+        double t1 = 0, t8 = 0;
         try {
             t1 = timed(r.prepare, n);
+            t8 = timed(r.prepare, 8 * n);
         } catch (const error& e) {
             std::fprintf(stderr, "%s: %s\n", r.name, e.text().c_str());
             continue;
         }
-        const double t8 = timed(r.prepare, 8 * n);
         std::printf("%-48s %10zu %10.6f %10.6f %6.1f\n", r.name, n, t1, t8, t8 / t1);
         std::fflush(stdout);
     }

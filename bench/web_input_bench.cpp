@@ -36,6 +36,7 @@
 #include "components/QmGroup.h"
 #include "packages/Repository.h"
 #include "web/backend/BackendProtocol.h"
+#include "web/frontend/pages.h"
 #include "web/frontend/renderer.h"
 #include "web/frontend/request.h"
 #include "web/frontend/request_reader.h"
@@ -64,6 +65,21 @@ void readPageForm(const std::string& body) {
     const std::size_t nameCount = (names.size() + 1) / 2;
     for (std::size_t p = 0; p < productCount; ++p)
         for (std::size_t s = 0; s < nameCount; ++s) request.form().get("p_x", value, 2046);
+}
+
+// The settings and component forms with every list naming one thing n times:
+// n products, each with n settings (or components) of one name. The lists
+// take at most 511 and 1,022 names, so n stays at 63 or below at scale 1.
+std::string repeatedNames(const char* list, const std::string& value, std::size_t n) {
+    return "product_list=" + repeated("P+", n) + "&P_" + list + "=" + repeated("S+", n) + "&P_S=" + value;
+}
+
+template <std::string (*make)(const http_kit::Request&)>
+void formRequest(const std::string& body) {
+    http_kit::Request request;
+    request.method = "POST";
+    request.body = body;
+    make(request);
 }
 
 // A request whose header arrives a byte a read, as a slow client sends it.
@@ -204,6 +220,12 @@ int main(int argc, char** argv) {
         {"URL masking, addresses without user", 2000, [](std::size_t n) { return repeated("see http://h/p ", n); },
          [](const std::string& text) { maskUrlUserInfo(text); }},
         {"page form, list lookups (n names, 16n fields)", 60, paddedForm, readPageForm},
+        {"settings form, one name n times in each list", 60,
+         [](std::size_t n) { return repeatedNames("parameters", std::string(2045, 'v'), n); },
+         formRequest<web::component_params_request>},
+        {"component form, one name n times in each list", 60,
+         [](std::size_t n) { return repeatedNames("components", "install", n); },
+         formRequest<web::component_selection_request>},
         {"request header, a byte a read", 2000,
          [](std::size_t n) { return "GET / HTTP/1.1\r\nHost: a\r\n" + repeated("X-A: b\r\n", n) + "\r\n"; },
          readByteByByte},

@@ -2,6 +2,9 @@
 """A stand-in for the installer's web back end: listens on the back end's
 socket, reads one framed request per connection ("N\\n" + XML), answers with
 the canned reply of its command and appends every request to a log.
+Like the back end it ends, unanswered and unread, a connection whose frame
+announces more than the back end takes (webui_frame::kMaxRequestBytes); the
+log then has the announced size ("refused") instead of the text.
 
 Usage: stub_backend.py SOCKET REPLIES.json REQUEST_LOG READY_FILE
 
@@ -16,24 +19,32 @@ import re
 import socket
 import sys
 
+# The back end's cap of a request frame's payload (web/backend/WebUiFrame.h).
+MAX_REQUEST_BYTES = 4 << 20
+
 DEFAULT = '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><mordival status="ok" />'
 
 
 def read_frame(conn):
-    data = b''
+    """The payload, None for a connection closed early, or the announced
+    length (an int) of a frame over the cap."""
+    data = bytearray()
     while b'\n' not in data:
-        chunk = conn.recv(4096)
+        chunk = conn.recv(65536)
         if not chunk:
             return None
         data += chunk
-    count, rest = data.split(b'\n', 1)
+    count, rest = bytes(data).split(b'\n', 1)
     length = int(count)
+    if length > MAX_REQUEST_BYTES:
+        return length
+    rest = bytearray(rest)
     while len(rest) < length:
-        chunk = conn.recv(4096)
+        chunk = conn.recv(65536)
         if not chunk:
             return None
         rest += chunk
-    return rest[:length].decode('utf-8')
+    return bytes(rest[:length]).decode('utf-8')
 
 
 def main():
@@ -50,6 +61,10 @@ def main():
         with conn:
             request = read_frame(conn)
             if request is None:
+                continue
+            if isinstance(request, int):
+                with open(log_file, 'a') as f:
+                    f.write(json.dumps({'command': '', 'refused': request}) + '\n')
                 continue
             match = re.search(r'<command value="([^"]*)"([^>]*)>', request)
             command = match.group(1) if match else ''

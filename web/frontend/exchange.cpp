@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/html_escape.h"
 #include "common/tinybind.h"
+#include "web/backend/WebUiFrame.h"
 #include "web/backend/WebUiTransport.h"
 
 #include <tinyxml.h>
@@ -62,7 +63,15 @@ std::string request_text(const std::string& command, const std::vector<std::pair
     return text;
 }
 
+void check_request_size(std::size_t bytes) {
+    if (bytes > webui_frame::kMaxRequestBytes)
+        throw error(2, 1, 1, 1) << "The posted form makes a request larger than the back end takes (at most "
+                                << webui_frame::kMaxRequestBytes
+                                << " bytes): post fewer names or shorter values.";
+}
+
 std::string backend_request(const std::string& text) {
+    check_request_size(text.size());
     // One handle for the life of the process: the front end never gives its
     // transport back.
     static WebUiTransport* transport = nullptr;

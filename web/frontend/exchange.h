@@ -7,6 +7,7 @@
 
 #include "web/frontend/http_kit.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,8 +30,13 @@ std::string request_text(const std::string& command,
 std::string xml_attribute(const std::string& value);
 
 // Sends one request text to the back end and returns its answer text.
-// A failing transport raises error.
+// A failing transport raises error, and so does a text larger than the back
+// end takes (check_request_size), before anything is sent.
 std::string backend_request(const std::string& text);
+
+// Throws error with a clear message when a request of `bytes` would be
+// larger than the back end takes in one request (webui_frame::kMaxRequestBytes).
+void check_request_size(std::size_t bytes);
 
 // A form's own exchange: reads the posted form, sends its command and leaves
 // the answer text in `answer`.

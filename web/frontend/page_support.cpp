@@ -1,11 +1,13 @@
 #include "web/frontend/page_support.h"
 
 #include "common/error.h"
+#include "common/strutil.h"
 #include "common/tinybind.h"
 #include "web/frontend/assets.h"
 #include "web/frontend/responses.h"
 
 #include <sstream>
+#include <unordered_set>
 
 namespace web {
 
@@ -70,6 +72,65 @@ TiXmlElement* new_request(TiXmlDocument& document, const std::string& command) {
     c->SetAttribute("value", command);
     root->LinkEndChild(c);
     return root;
+}
+
+std::vector<std::string> distinct_names(const std::string& list) {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (std::string& name : split_quoted(list))
+        if (seen.insert(name).second) names.push_back(std::move(name));
+    return names;
+}
+
+RequestWriter::RequestWriter(const std::string& command) : text_(requestHead) {
+    text_.pop_back();  // the compact print has no line break after the declaration
+    open("request");
+    open("command");
+    attribute("value", command);
+    close();
+}
+
+void RequestWriter::append(const std::string& piece) {
+    // What ending the open elements takes counts, and so does the line feed
+    // print_request ends with.
+    check_request_size(text_.size() + piece.size() + ends_ + (inStartTag_ ? 3 : 0) + 1);
+    text_ += piece;
+}
+
+void RequestWriter::open(const std::string& name) {
+    if (inStartTag_) {
+        // The parent has content now: it ends with "</parent>", not " />".
+        inStartTag_ = false;
+        ends_ += open_.back().size() + 3;
+        append(">");
+    }
+    open_.push_back(name);
+    inStartTag_ = true;
+    append("<" + name);
+}
+
+void RequestWriter::attribute(const std::string& name, const std::string& value) {
+    std::string piece = " ";
+    TiXmlAttribute(name, value).Print(nullptr, 0, &piece);
+    append(piece);
+}
+
+void RequestWriter::close() {
+    const std::string name = open_.back();
+    open_.pop_back();
+    if (inStartTag_) {
+        inStartTag_ = false;
+        append(" />");
+    } else {
+        ends_ -= name.size() + 3;
+        append("</" + name + ">");
+    }
+}
+
+std::string RequestWriter::finish() {
+    while (!open_.empty()) close();
+    text_ += "\n";
+    return std::move(text_);
 }
 
 }  // namespace web

@@ -56,6 +56,38 @@ std::string print_request(const TiXmlDocument& document);
 // A request document: declaration and "request" with its "command".
 TiXmlElement* new_request(TiXmlDocument& document, const std::string& command);
 
+// The names of a posted list (split_quoted), each once, where it first
+// stands: a name the list repeats would only repeat its part of a request.
+std::vector<std::string> distinct_names(const std::string& list);
+
+// A request document written as text while a form is read, the same text
+// print_request gives for the same elements. A form's lists multiply into
+// elements, so what is written is held to what the back end takes
+// (check_request_size) as it grows: a piece that would carry the whole
+// request past that, its open elements' ends included, throws error, and
+// nothing larger is ever made.
+class RequestWriter {
+public:
+    // The declaration, "request" and its "command".
+    explicit RequestWriter(const std::string& command);
+    // Starts an element inside the innermost open one.
+    void open(const std::string& name);
+    // An attribute of the element just started, escaped as TinyXML does.
+    void attribute(const std::string& name, const std::string& value);
+    // Ends the innermost open element.
+    void close();
+    // Ends every open element and gives the request's text.
+    std::string finish();
+
+private:
+    void append(const std::string& piece);
+
+    std::string text_;
+    std::vector<std::string> open_;  // the open elements, outermost first
+    std::size_t ends_ = 0;           // the "</name>" of the open elements that have content
+    bool inStartTag_ = false;        // the innermost start tag has no ">" yet: it may end " />"
+};
+
 }  // namespace web
 
 #endif

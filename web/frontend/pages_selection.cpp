@@ -152,25 +152,7 @@ void render_iup_row(const TiXmlElement* product, PageVars& vars) {
 }
 
 void form_product_selection(http_kit::Request& request, std::string& answer) {
-    TiXmlDocument document;
-    TiXmlElement* root = new_request(document, "product_selection");
-    auto* products = new TiXmlElement("products");
-    root->LinkEndChild(products);
-    if (form_field(request, "customer_feedback_required", 1024) == "1")
-        products->SetAttribute("customer_feedback_enabled",
-                               form_field(request, "customer_feedback_enabled", 1024) == "1" ? "true" : "false");
-    for (const std::string& id : split_quoted(form_field_whole(request, "selected_products", 1024))) {
-        std::string release = form_field_whole(request, "rel_" + id, 64);
-        if (release.empty()) continue;
-        std::string type = form_field_whole(request, "itypes_" + id, 64);
-        auto* product = new TiXmlElement("product");
-        product->SetAttribute("id", id);
-        product->SetAttribute("release_id", release);
-        if (!type.empty()) product->SetAttribute("installation_type", type);
-        product->SetAttribute("customize", form_field(request, "preview_" + id, 16) == "true" ? "true" : "false");
-        products->LinkEndChild(product);
-    }
-    answer = backend_request(print_request(document));
+    answer = backend_request(product_selection_request(request));
 }
 
 void render_bestwith_notice(const TiXmlElement* info, PageVars& vars) {
@@ -284,31 +266,7 @@ std::string product_to_js(const TiXmlElement* p) {
 }
 
 void form_component_selection(http_kit::Request& request, std::string& answer) {
-    TiXmlDocument document;
-    TiXmlElement* root = new_request(document, "component_selection");
-    if (!form_field(request, "force_old_patch_mark", 1024).empty()) {
-        auto* patch = new TiXmlElement("reinstall_old_patch");
-        patch->SetAttribute("confirm", form_field(request, "force_old_patch", 1024) == "true" ? "true" : "false");
-        root->LinkEndChild(patch);
-    }
-    auto* products = new TiXmlElement("products");
-    for (const std::string& p : split_quoted(form_field_whole(request, "product_list", 1024))) {
-        auto* product = new TiXmlElement("product");
-        product->SetAttribute("id", p);
-        auto* components = new TiXmlElement("components");
-        for (const std::string& c : split_quoted(form_field_whole(request, p + "_components", 2046))) {
-            std::string state = form_field_whole(request, p + "_" + c, 64);
-            if (state.empty()) continue;
-            auto* component = new TiXmlElement("component");
-            component->SetAttribute("id", c);
-            component->SetAttribute("state", state);
-            components->LinkEndChild(component);
-        }
-        product->LinkEndChild(components);
-        products->LinkEndChild(product);
-    }
-    root->LinkEndChild(products);
-    answer = backend_request(print_request(document));
+    answer = backend_request(component_selection_request(request));
 }
 
 void page_components(http_kit::Request& request, int mode) {
@@ -521,29 +479,7 @@ void render_product_params(const TiXmlElement* product, PageVars& vars) {
 }
 
 void form_component_params(http_kit::Request& request, std::string& answer) {
-    TiXmlDocument document;
-    TiXmlElement* root = new_request(document, "set_component_params");
-    auto* products = new TiXmlElement("products");
-    root->LinkEndChild(products);
-    for (const std::string& p : split_quoted(form_field_whole(request, "product_list", 1024))) {
-        auto* product = new TiXmlElement("product");
-        product->SetAttribute("id", p);
-        auto* settings = new TiXmlElement("settings");
-        const std::vector<std::string> booleanList = split_quoted(form_field_whole(request, p + "_booleans", 2046));
-        const std::set<std::string> booleans(booleanList.begin(), booleanList.end());
-        for (const std::string& s : split_quoted(form_field_whole(request, p + "_parameters", 2046))) {
-            std::string value = form_field_whole(request, p + "_" + s, 2046);
-            // A check box that is not ticked is not posted: it means false.
-            if (value.empty() && booleans.count(s) != 0) value = "false";
-            auto* setting = new TiXmlElement("setting");
-            setting->SetAttribute("id", s);
-            setting->SetAttribute("value", value);
-            settings->LinkEndChild(setting);
-        }
-        product->LinkEndChild(settings);
-        products->LinkEndChild(product);
-    }
-    answer = backend_request(print_request(document));
+    answer = backend_request(component_params_request(request));
 }
 
 void page_component_params(http_kit::Request& request) {
@@ -641,6 +577,80 @@ void page_install_progress(http_kit::Request& request) {
 }
 
 }  // namespace
+
+// The requests of the forms. A list names each product, component or setting
+// once: the page writes no name twice, and a repeated one would only make the
+// request longer, the back end's answer the same.
+
+std::string product_selection_request(const http_kit::Request& request) {
+    RequestWriter out("product_selection");
+    out.open("products");
+    if (form_field(request, "customer_feedback_required", 1024) == "1")
+        out.attribute("customer_feedback_enabled",
+                      form_field(request, "customer_feedback_enabled", 1024) == "1" ? "true" : "false");
+    for (const std::string& id : distinct_names(form_field_whole(request, "selected_products", 1024))) {
+        std::string release = form_field_whole(request, "rel_" + id, 64);
+        if (release.empty()) continue;
+        std::string type = form_field_whole(request, "itypes_" + id, 64);
+        out.open("product");
+        out.attribute("id", id);
+        out.attribute("release_id", release);
+        if (!type.empty()) out.attribute("installation_type", type);
+        out.attribute("customize", form_field(request, "preview_" + id, 16) == "true" ? "true" : "false");
+        out.close();
+    }
+    return out.finish();
+}
+
+std::string component_selection_request(const http_kit::Request& request) {
+    RequestWriter out("component_selection");
+    if (!form_field(request, "force_old_patch_mark", 1024).empty()) {
+        out.open("reinstall_old_patch");
+        out.attribute("confirm", form_field(request, "force_old_patch", 1024) == "true" ? "true" : "false");
+        out.close();
+    }
+    out.open("products");
+    for (const std::string& p : distinct_names(form_field_whole(request, "product_list", 1024))) {
+        out.open("product");
+        out.attribute("id", p);
+        out.open("components");
+        for (const std::string& c : distinct_names(form_field_whole(request, p + "_components", 2046))) {
+            std::string state = form_field_whole(request, p + "_" + c, 64);
+            if (state.empty()) continue;
+            out.open("component");
+            out.attribute("id", c);
+            out.attribute("state", state);
+            out.close();
+        }
+        out.close();
+        out.close();
+    }
+    return out.finish();
+}
+
+std::string component_params_request(const http_kit::Request& request) {
+    RequestWriter out("set_component_params");
+    out.open("products");
+    for (const std::string& p : distinct_names(form_field_whole(request, "product_list", 1024))) {
+        out.open("product");
+        out.attribute("id", p);
+        out.open("settings");
+        const std::vector<std::string> booleanList = split_quoted(form_field_whole(request, p + "_booleans", 2046));
+        const std::set<std::string> booleans(booleanList.begin(), booleanList.end());
+        for (const std::string& s : distinct_names(form_field_whole(request, p + "_parameters", 2046))) {
+            std::string value = form_field_whole(request, p + "_" + s, 2046);
+            // A check box that is not ticked is not posted: it means false.
+            if (value.empty() && booleans.count(s) != 0) value = "false";
+            out.open("setting");
+            out.attribute("id", s);
+            out.attribute("value", value);
+            out.close();
+        }
+        out.close();
+        out.close();
+    }
+    return out.finish();
+}
 
 void register_selection_pages(http_kit::Server& server) {
     add_page(server, "/iup.html", page_iup);
