@@ -144,11 +144,11 @@ bool isLoopback(const sockaddr_storage& address);
 //     connections another site keeps in flight.
 //   - Each connection takes a bounded turn a cycle in its handshake,
 //     reading, writing and draining: at most turnSteps reads or writes and
-//     turnBytes bytes, whichever comes first. Under TLS these are records as
-//     they come on the wire, libssl fed a header and a body a record at
-//     most (transport.h), so that a client sending one-byte records pays a
-//     turn for every four of them, in its handshake too. What is left waits in the
-//     kernel for the next cycle, its deadlines running meanwhile.
+//     turnBytes bytes (transport.h), whichever comes first. Under TLS these
+//     are records as they come on the wire, libssl fed a header and a body
+//     a record at most, so that a client sending one-byte records pays a
+//     turn for every four of them, in its handshake too. What is left waits
+//     in the kernel for the next cycle, its deadlines running meanwhile.
 // Each site keeps its own sets of what may be reused, and the sites that
 // have any are kept in the order of the places they hold: the loop tells
 // the table of each change of phase as it happens (moveTo), and the choice
@@ -165,9 +165,6 @@ public:
     static constexpr std::size_t handlingPerSite = 48;
     // Handshake steps of one site in one loop cycle.
     static constexpr int handshakeTurn = 4;
-    // One connection's reads (or writes) and bytes in one loop cycle.
-    static constexpr int turnSteps = http_kit::turnSteps;
-    static constexpr std::size_t turnBytes = http_kit::turnBytes;
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;
