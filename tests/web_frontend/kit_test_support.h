@@ -234,13 +234,15 @@ struct TlsFiles {
     char directory[32] = "/tmp/kit-tls-XXXXXX";
     SSL_CTX* client = nullptr;
 
-    void make(std::string& certificate) {
+    // `key`: openssl req's -newkey and its options (the wizard's own
+    // certificate is RSA; an EC one is quicker to make).
+    void make(std::string& certificate, const std::string& key = "ec -pkeyopt ec_paramgen_curve:prime256v1") {
         std::signal(SIGPIPE, SIG_IGN);  // libssl writes without MSG_NOSIGNAL
         ASSERT_NE(mkdtemp(directory), nullptr);
         std::string dir = directory;
         std::string command = "cd '" + dir +
-                              "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                              "-days 1 -subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && "
+                              "' && openssl req -x509 -newkey " + key +
+                              " -nodes -days 1 -subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && "
                               "cat cert.pem key.pem > both.pem";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         certificate = dir + "/both.pem";

@@ -99,9 +99,16 @@ struct Server::Impl : HandOffServer {
                             SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
                                 SSL_MODE_RELEASE_BUFFERS,
                             nullptr);
+        // Nothing waits inside libssl that poll would not see (transport.h):
+        // it reads a record at a time, never ahead of it.
+        tls->contextControl(context, SSL_CTRL_SET_READ_AHEAD, 0, nullptr);
         tls->setOptions(context, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
-        // TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has no others.
-        if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1)
+        // TLS 1.2 offers forward-secret AEAD suites only; TLS 1.3 has no
+        // others. The key exchange is ours to pick: a client whose share is
+        // of another group is asked for one of ours, one that names none of
+        // ours is refused.
+        if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1 ||
+            tls->contextControl(context, SSL_CTRL_SET_GROUPS_LIST, 0, const_cast<char*>(tls_library::groups)) != 1)
             throw StartFailure("cannot add SSL socket: " + tls_library::errorQueueText(*tls));
         if (tls->useCertificateChainFile(context, certificateFile.c_str()) != 1 ||
             tls->usePrivateKeyFile(context, certificateFile.c_str(), SSL_FILETYPE_PEM) != 1 ||

@@ -10,6 +10,8 @@ const char* const tls12Ciphers =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
     "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
+const char* const groups = "X25519:P-256:P-384";
+
 namespace {
 
 bool open(const char* file, TlsFunctions& functions, std::string& failure) {

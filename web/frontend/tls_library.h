@@ -67,6 +67,12 @@ extern const char* const fileName;
 // last years.
 extern const char* const tls12Ciphers;
 
+// The key exchanges the listener offers, for TLS 1.3 and 1.2 alike: the
+// elliptic curves every browser speaks, each a handshake of a millisecond or
+// two. Left to the client, a finite-field share of 8192 bits would cost the
+// server a hundred times an X25519 one.
+extern const char* const groups;
+
 // libssl for this process: the first caller opens it; later calls get the
 // same answer. nullptr when the library cannot be used, with the reason in
 // `failure`.
