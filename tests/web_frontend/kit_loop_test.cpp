@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -672,3 +673,97 @@ TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's own socket of a client connection: this process holds both.
+int server_side_of(int clientFd) {
+    // The listener may take IPv4 clients on an IPv6 socket: the client's
+    // port, unique on loopback, tells its connection.
+    sockaddr_in mine{};
+    socklen_t length = sizeof mine;
+    if (getsockname(clientFd, reinterpret_cast<sockaddr*>(&mine), &length) != 0) return -1;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_storage peer{};
+        length = sizeof peer;
+        if (fd == clientFd || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        if ((peer.ss_family == AF_INET && reinterpret_cast<sockaddr_in&>(peer).sin_port == mine.sin_port) ||
+            (peer.ss_family == AF_INET6 && reinterpret_cast<sockaddr_in6&>(peer).sin6_port == mine.sin_port))
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// While a TLS client's request is handled, the loop watches for the
+// client's leaving. A KeyUpdate asking for ours makes libssl owe an answer;
+// when the server's send buffer is full, the loop waits for room to send it
+// instead of asking again every cycle (the bytes the client sent after it
+// keep its socket readable: before, the loop ran at full speed until the
+// handler's answer came, up to its deadline). The control row has room.
+TEST_F(KitLoop, AHandledTlsClientOwedAnAnswerDoesNotSpinTheLoop) {
+    TlsFiles files;
+    files.make(certificate);
+    SSL_CTX_set_min_proto_version(files.client, TLS1_3_VERSION);
+    start();
+    // The worker may still hold a latch when the test ends early.
+    auto released = std::make_shared<std::array<Latch, 2>>();
+    auto entered = std::make_shared<std::atomic<int>>(0);
+    struct OpenAll {
+        std::shared_ptr<std::array<Latch, 2>> latches;
+        ~OpenAll() {
+            for (auto& l : *latches) l.open();
+        }
+    } openAll{released};
+    server->handle("/hold", [released, entered](http_kit::Request& r) {
+        (*released)[static_cast<std::size_t>((*entered)++)].wait();
+        answer_text(r, "held");
+    });
+    struct Case {
+        const char* what;
+        bool sendBufferFull;
+    };
+    const std::vector<Case> cases = {{"room to answer", false}, {"the server's send buffer full", true}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Talk t = handshake_by_cycles(*server, files.client);
+        const std::string request = "GET /hold HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(SSL_write(t.ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+        for (auto end = Clock::now() + 20s; entered->load() <= static_cast<int>(i) && Clock::now() < end;)
+            server->poll(5);
+        ASSERT_EQ(entered->load(), static_cast<int>(i) + 1) << "the request was not handled";
+        if (cases[i].sendBufferFull) {
+            int fd = server_side_of(t.fd);
+            ASSERT_GE(fd, 0);
+            int size = 4096;
+            ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+            // Filled behind libssl's back (the client never reads it), until
+            // the client's receive buffer is full too and no room comes back.
+            const std::string filler(4096, 'f');
+            for (auto end = Clock::now() + 20s; Clock::now() < end;) {
+                while (send(fd, filler.data(), filler.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+                }
+                ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+                pollfd room{fd, POLLOUT, 0};
+                if (poll(&room, 1, 100) == 0) break;
+            }
+        }
+        ASSERT_TRUE(key_updates(t, 2));
+        ASSERT_EQ(SSL_write(t.ssl, "x", 1), 1);
+        wait_sent(t.fd);
+        // Nothing for the loop to do: each cycle waits its full time.
+        const int cycles = 25;
+        auto begin = Clock::now();
+        for (int c = 0; c < cycles; ++c) server->poll(20);
+        EXPECT_GE(Clock::now() - begin, cycles * 16ms) << "the loop spun while the request was handled";
+        (*released)[i].open();
+        if (!cases[i].sendBufferFull) {
+            std::string answer;
+            for (auto end = Clock::now() + 20s; !heard_so_far(t, answer) && Clock::now() < end;) server->poll(5);
+            EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+        }
+        SSL_free(t.ssl);
+        close(t.fd);
+    }
+}

@@ -513,14 +513,18 @@ struct Server::Impl : HandOffServer {
     // still read: whoever holds its request learns that nobody waits for
     // it (a guesser that posts and hangs up has no password checked).
     // Bytes it sends after its request are left unread, and its socket is
-    // watched for its end alone from then on.
+    // watched for its end alone from then on. Under TLS libssl may owe the
+    // client an answer of its own (to a KeyUpdate) and find no room to send
+    // it: the socket is then watched for room, not for what the client
+    // sends next, which would keep it ready every cycle.
     bool clientLeft(Connection& c, short revents) {
         if (revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) return true;
-        if (!(revents & POLLIN)) return false;
+        if (!(revents & (c.wantWrite ? POLLOUT : POLLIN))) return false;
         // Under TLS not a whole record yet, or one that carries no data,
         // waits for more.
         Turn turn;
         IoResult r = c.transport->peek(turn);
+        c.wantWrite = r.what == Io::wantWrite;
         if (r.what == Io::data) c.saidMore = true;
         return r.what == Io::end || r.what == Io::error;
     }
@@ -582,7 +586,7 @@ struct Server::Impl : HandOffServer {
             short events = c.wantWrite ? POLLOUT : POLLIN;
             if (c.phase == Phase::writing) events = c.wantRead ? POLLIN : POLLOUT;
             if (c.phase == Phase::handling || c.phase == Phase::queued)
-                events = c.saidMore ? POLLRDHUP : POLLIN | POLLRDHUP;
+                events = POLLRDHUP | (c.saidMore ? 0 : events);
             fds.push_back(pollfd{c.fd, events, 0});
             owners.push_back(&c);
         }
