@@ -6,8 +6,8 @@
 #
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
-#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd tlsturn growth
-#   install")
+#   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd tlsturn
+#   hellocost growth install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -30,7 +30,7 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
         web_latency_bench web_frontend_server outside_input_bench catalog_input_bench package_input_bench \
-        web_input_bench expansion_bench tls_turn_bench
+        web_input_bench expansion_bench tls_turn_bench tls_hello_cost_bench
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -59,7 +59,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn growth install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost growth install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -85,7 +85,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn growth}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost growth}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -140,6 +140,7 @@ web_frontend() {
 }
 
 installer=$build/zorvandel_installer
+failed=0  # set by a row that misses its bound but lets the rows after it run
 
 for r in $rows; do
     case $r in
@@ -325,9 +326,18 @@ for r in $rows; do
             END { printf "%-46s ours %8.2f us  peer %8.2f us  ratio %5.2fx  (target <= 2x; median of %d)\n",
                          "web TLS turn, one-byte / full records", ours, peer, ours / peer, n }'
         ;;
+    hellocost)
+        # What one ClientHello costs the front end's loop, by what it offers
+        # (each group's share alone, TLS 1.2 curves, a share of every group,
+        # the longest lists, every suite, PSK identities, padding): the
+        # table of medians and ratios to an x25519 hello. The program fails,
+        # naming them, when hellos cost more than 5x the x25519 one.
+        "$build/tls_hello_cost_bench" "$runs" || failed=1
+        ;;
     *)
         echo "bench.sh: no row $r" >&2
         exit 2
         ;;
     esac
 done
+exit $failed

@@ -1,0 +1,566 @@
+// What one TLS ClientHello costs the web front end's loop, by what the
+// ClientHello offers. The server, never the client, should pick what a
+// handshake costs: every hello must cost the loop about what a browser's
+// does, whichever key shares, groups, lists and extensions it brings.
+//
+// ClientHellos are made by hand once, in memory, before anything is timed
+// (the key shares of the elliptic curves are real public keys made here:
+// that is the client's work). For each hello a server is made in this
+// process, the hello is sent whole on a fresh loopback connection, its
+// bytes waiting in the kernel before the loop's first cycle, and the loop's
+// thread time is summed over its cycles until the server's first byte (or
+// its close) reaches the client. A row's figure is the median of RUNS runs,
+// each the median of three hellos; its ratio is the median of the runs'
+// ratios to x25519 hellos sent each just before one of the row's. Each row
+// also shows the first record the server answered (ServerHello,
+// HelloRetryRequest or alert), so that a malformed hello shows.
+//
+// Exits 1, saying which, when a row costs more than 5 times the x25519
+// hellos, when the x25519 hello is not answered with a ServerHello, or when
+// a hello is answered decode_error (this program made it wrong).
+//
+// Usage: tls_hello_cost_bench [RUNS]   (5 when not given)
+
+#include "web/frontend/http_kit.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double bound = 5;           // a row's cost over the x25519 row's, at most
+constexpr int hellosPerRun = 3;       // a run is the median of these
+constexpr std::size_t recordBytes = 16384;
+
+std::string workDirectory;
+
+void removeWorkDirectory() {
+    if (!workDirectory.empty()) std::system(("rm -rf '" + workDirectory + "'").c_str());
+}
+
+[[noreturn]] void die(const char* format, ...) {
+    std::fputs("tls_hello_cost_bench: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    std::exit(2);
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// ---- the wire form of a ClientHello
+
+std::string u8(unsigned v) { return std::string(1, static_cast<char>(v & 0xff)); }
+std::string u16(unsigned v) { return u8(v >> 8) + u8(v); }
+std::string u24(std::size_t v) { return u8(static_cast<unsigned>(v >> 16)) + u16(static_cast<unsigned>(v & 0xffff)); }
+std::string u32(std::uint32_t v) { return u16(v >> 16) + u16(v & 0xffff); }
+
+// A vector with a length of `lengthBytes` bytes in front.
+std::string vec(int lengthBytes, const std::string& body) {
+    if (body.size() >= (std::size_t{1} << (8 * lengthBytes)))
+        die("a vector of %zu bytes does not fit a length of %d bytes", body.size(), lengthBytes);
+    std::string length = lengthBytes == 1 ? u8(static_cast<unsigned>(body.size()))
+                                          : lengthBytes == 2 ? u16(static_cast<unsigned>(body.size())) : u24(body.size());
+    return length + body;
+}
+
+std::string list16(const std::vector<std::uint16_t>& values) {
+    std::string s;
+    for (std::uint16_t v : values) s += u16(v);
+    return s;
+}
+
+std::string extension(unsigned type, const std::string& body) { return u16(type) + vec(2, body); }
+
+enum : unsigned {
+    ext_supported_groups = 10,
+    ext_ec_point_formats = 11,
+    ext_signature_algorithms = 13,
+    ext_pre_shared_key = 41,
+    ext_supported_versions = 43,
+    ext_psk_key_exchange_modes = 45,
+    ext_key_share = 51,
+    ext_unassigned = 0x7777,  // nobody's: servers skip it
+};
+
+// The handshake message: legacy_version 1.2, a random, a session id of 32
+// bytes (as a TLS 1.3 client in compatibility mode sends), the suites, null
+// compression only, the extensions.
+std::string clientHello(const std::vector<std::uint16_t>& suites, const std::string& extensions) {
+    std::string body = u16(0x0303) + std::string(32, '\x5a') + vec(1, std::string(32, '\x33')) +
+                       vec(2, list16(suites)) + vec(1, u8(0)) + vec(2, extensions);
+    return u8(1) + u24(body.size()) + body;
+}
+
+// The message in handshake records of 16 KiB at most.
+std::string inRecords(const std::string& message) {
+    std::string wire;
+    for (std::size_t at = 0; at < message.size(); at += recordBytes) {
+        std::size_t n = std::min(recordBytes, message.size() - at);
+        wire += std::string("\x16\x03\x01", 3) + u16(static_cast<unsigned>(n)) + message.substr(at, n);
+    }
+    return wire;
+}
+
+struct Group {
+    const char* name;
+    std::uint16_t id;
+    std::string share;  // the key_share's key_exchange
+};
+
+// A real public key of `type` (and `curve`): the share a client would send.
+std::string publicShare(const char* type, const char* curve) {
+    EVP_PKEY* key = curve ? EVP_PKEY_Q_keygen(nullptr, nullptr, type, curve) : EVP_PKEY_Q_keygen(nullptr, nullptr, type);
+    unsigned char* encoded = nullptr;
+    std::size_t size = key ? EVP_PKEY_get1_encoded_public_key(key, &encoded) : 0;
+    if (size == 0) die("cannot make a %s key share", curve ? curve : type);
+    std::string share(reinterpret_cast<char*>(encoded), size);
+    OPENSSL_free(encoded);
+    EVP_PKEY_free(key);
+    return share;
+}
+
+// A finite-field share: the value 4 in the group's length, a valid y (1 < y < p-1).
+std::string finiteFieldShare(std::size_t bytes) { return std::string(bytes - 1, '\0') + '\x04'; }
+
+std::vector<Group> makeGroups() {
+    return {
+        {"x25519", 0x001d, publicShare("X25519", nullptr)},
+        {"P-256", 0x0017, publicShare("EC", "P-256")},
+        {"P-384", 0x0018, publicShare("EC", "P-384")},
+        {"P-521", 0x0019, publicShare("EC", "P-521")},
+        {"x448", 0x001e, publicShare("X448", nullptr)},
+        {"ffdhe2048", 0x0100, finiteFieldShare(256)},
+        {"ffdhe3072", 0x0101, finiteFieldShare(384)},
+        {"ffdhe4096", 0x0102, finiteFieldShare(512)},
+        {"ffdhe6144", 0x0103, finiteFieldShare(768)},
+        {"ffdhe8192", 0x0104, finiteFieldShare(1024)},
+    };
+}
+
+const Group& group(const std::vector<Group>& groups, const char* name) {
+    for (const Group& g : groups)
+        if (std::strcmp(g.name, name) == 0) return g;
+    die("no group %s", name);
+}
+
+std::string groupName(const std::vector<Group>& groups, unsigned id) {
+    for (const Group& g : groups)
+        if (g.id == id) return g.name;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "group 0x%04x", id);
+    return hex;
+}
+
+// What browsers offer.
+const std::vector<std::uint16_t> tls13Suites = {0x1301, 0x1302, 0x1303, 0xc02b, 0xc02f,
+                                                0xc02c, 0xc030, 0xcca9, 0xcca8};
+const std::vector<std::uint16_t> tls12Suites = {0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8};
+// ecdsa_secp256r1_sha256, rsa_pss_rsae_sha256, rsa_pkcs1_sha256 and their SHA-384 and SHA-512 forms
+const std::vector<std::uint16_t> signatureAlgorithms = {0x0403, 0x0804, 0x0401, 0x0503,
+                                                        0x0805, 0x0501, 0x0806, 0x0601};
+
+std::string supportedVersions() { return extension(ext_supported_versions, vec(1, u16(0x0304) + u16(0x0303))); }
+
+std::string supportedGroups(const std::vector<const Group*>& groups) {
+    std::vector<std::uint16_t> ids;
+    for (const Group* g : groups) ids.push_back(g->id);
+    return extension(ext_supported_groups, vec(2, list16(ids)));
+}
+
+std::string keyShare(const std::vector<const Group*>& groups) {
+    std::string shares;
+    for (const Group* g : groups) shares += u16(g->id) + vec(2, g->share);
+    return extension(ext_key_share, vec(2, shares));
+}
+
+std::string signatures(const std::vector<std::uint16_t>& algorithms) {
+    return extension(ext_signature_algorithms, vec(2, list16(algorithms)));
+}
+
+// A TLS 1.3 hello's extensions: these groups named and a share of each.
+std::string tls13Extensions(const std::vector<const Group*>& groups) {
+    return supportedVersions() + signatures(signatureAlgorithms) + supportedGroups(groups) + keyShare(groups);
+}
+
+// A TLS 1.2 ECDHE hello with one curve.
+std::string tls12Hello(const Group& curve) {
+    return clientHello(tls12Suites, supportedGroups({&curve}) + extension(ext_ec_point_formats, vec(1, u8(0))) +
+                                        signatures(signatureAlgorithms));
+}
+
+// Supported groups and signature algorithms as long as an extensions block
+// of 64 KiB lets them be, beside an x25519 share: values nobody assigned,
+// the ones that count last, so that a server reads every entry.
+std::string longestListsHello(const std::vector<Group>& groups) {
+    const Group& x25519 = group(groups, "x25519");
+    std::string others = supportedVersions() + keyShare({&x25519});
+    std::size_t entries = (0xffff - others.size() - 2 * (4 + 2)) / 2;
+    std::vector<std::uint16_t> named, algorithms;
+    std::vector<std::uint16_t> wanted = {x25519.id, group(groups, "P-256").id, group(groups, "P-384").id};
+    for (std::size_t i = 0; named.size() + wanted.size() < entries / 2; ++i)
+        named.push_back(static_cast<std::uint16_t>(0x2000 + i));
+    named.insert(named.end(), wanted.begin(), wanted.end());
+    for (std::size_t i = 0; algorithms.size() + signatureAlgorithms.size() < entries - named.size(); ++i)
+        algorithms.push_back(static_cast<std::uint16_t>(0x2000 + i));
+    algorithms.insert(algorithms.end(), signatureAlgorithms.begin(), signatureAlgorithms.end());
+    return clientHello(tls13Suites, supportedVersions() + signatures(algorithms) +
+                                        extension(ext_supported_groups, vec(2, list16(named))) + keyShare({&x25519}));
+}
+
+// A pre_shared_key of as many bogus identities as a hello of one record
+// (16 KiB) holds. Each identity is as long as the shortest a server tries
+// to open as a ticket of its own (a key name and an IV: 32 bytes), so that
+// each costs it the attempt; the binders are bogus too.
+std::string pskHello(const Group& x25519, std::size_t& count) {
+    std::string before = tls13Extensions({&x25519}) + extension(ext_psk_key_exchange_modes, vec(1, u8(1)));
+    const std::size_t identityBytes = 32, binderBytes = 32;
+    const std::size_t each = (2 + identityBytes + 4) + (1 + binderBytes);
+    std::size_t base = clientHello(tls13Suites, before).size() + 4 + 2 + 2;
+    count = (recordBytes - base) / each;
+    std::string identities, binders;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string identity(identityBytes, '\x6b');
+        identity[identityBytes - 2] = static_cast<char>(i >> 8);
+        identity[identityBytes - 1] = static_cast<char>(i & 0xff);
+        identities += vec(2, identity) + u32(static_cast<std::uint32_t>(i));
+        binders += vec(1, std::string(binderBytes, '\x62'));
+    }
+    // pre_shared_key must be the last extension.
+    return clientHello(tls13Suites, before + extension(ext_pre_shared_key, vec(2, identities) + vec(2, binders)));
+}
+
+// As many cipher suites as the 16-bit length holds (32,767), from 0x0000
+// on, without the signalling values; the TLS 1.3 suites are among them.
+std::string everySuiteHello(const Group& x25519) {
+    std::vector<std::uint16_t> suites;
+    for (unsigned v = 0; suites.size() < 32767; ++v)
+        if (v != 0x00ff && v != 0x5600) suites.push_back(static_cast<std::uint16_t>(v));
+    return clientHello(suites, tls13Extensions({&x25519}));
+}
+
+// An x25519 hello filled to one record of 16 KiB by an extension nobody assigned.
+std::string paddedHello(const Group& x25519) {
+    std::string extensions = tls13Extensions({&x25519});
+    std::size_t padding = recordBytes - clientHello(tls13Suites, extensions).size() - 4;
+    return clientHello(tls13Suites, extensions + extension(ext_unassigned, std::string(padding, '\0')));
+}
+
+// ---- the server's answer
+
+const char* alertName(unsigned description) {
+    static const struct {
+        unsigned code;
+        const char* name;
+    } names[] = {{0, "close_notify"},       {10, "unexpected_message"},  {20, "bad_record_mac"},
+                 {22, "record_overflow"},   {40, "handshake_failure"},   {42, "bad_certificate"},
+                 {47, "illegal_parameter"}, {50, "decode_error"},        {51, "decrypt_error"},
+                 {70, "protocol_version"},  {71, "insufficient_security"}, {80, "internal_error"},
+                 {86, "inappropriate_fallback"}, {90, "user_canceled"}, {109, "missing_extension"},
+                 {110, "unsupported_extension"}, {112, "unrecognized_name"}};
+    for (const auto& n : names)
+        if (n.code == description) return n.name;
+    return "unknown";
+}
+
+// The random of a ServerHello that is a HelloRetryRequest.
+const unsigned char retryRandom[32] = {0xcf, 0x21, 0xad, 0x74, 0xe5, 0x9a, 0x61, 0x11, 0xbe, 0x1d, 0x8c,
+                                       0x02, 0x1e, 0x65, 0xb8, 0x91, 0xc2, 0xa2, 0x11, 0x16, 0x7a, 0xbb,
+                                       0x8c, 0x5e, 0x07, 0x9e, 0x09, 0xe2, 0xc8, 0xa8, 0x33, 0x9c};
+
+struct Reader {
+    const std::string& s;
+    std::size_t at;
+    std::size_t end;
+    bool ok = true;
+    unsigned take(int bytes) {
+        if (at + static_cast<std::size_t>(bytes) > end) {
+            ok = false;
+            return 0;
+        }
+        unsigned v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at++]);
+        return v;
+    }
+    void skip(std::size_t n) {
+        if (at + n > end) ok = false;
+        at = std::min(at + n, end);
+    }
+};
+
+enum class Kind { serverHello, retry, alert, other };
+
+struct Answer {
+    Kind kind = Kind::other;
+    unsigned alert = 0;
+    std::string text;
+};
+
+// What the server's first record says.
+Answer describe(const std::string& got, const std::vector<Group>& groups) {
+    Answer a;
+    if (got.empty()) {
+        a.text = "closed without a record";
+        return a;
+    }
+    Reader record{got, 0, got.size()};
+    unsigned type = record.take(1);
+    record.skip(2);
+    std::size_t length = record.take(2);
+    if (!record.ok || got.size() < 5 + length) {
+        a.text = "a cut record";
+        return a;
+    }
+    Reader r{got, 5, 5 + length};
+    if (type == 21) {
+        r.skip(1);
+        a.alert = r.take(1);
+        a.kind = Kind::alert;
+        a.text = std::string("alert ") + alertName(a.alert) + " (" + std::to_string(a.alert) + ")";
+        return a;
+    }
+    if (type != 22 || r.take(1) != 2) {
+        a.text = "record of type " + std::to_string(type);
+        return a;
+    }
+    r.skip(3);
+    unsigned version = r.take(2);
+    bool retry = r.at + 32 <= r.end && std::memcmp(got.data() + r.at, retryRandom, 32) == 0;
+    r.skip(32);
+    r.skip(r.take(1));
+    unsigned suite = r.take(2);
+    r.skip(1);
+    std::size_t extensionsEnd = r.take(2);
+    extensionsEnd += r.at;
+    unsigned selected = 0;
+    bool hasGroup = false;
+    while (r.ok && r.at + 4 <= std::min(extensionsEnd, r.end)) {
+        unsigned extType = r.take(2);
+        std::size_t extLength = r.take(2);
+        std::size_t next = r.at + extLength;
+        if (extType == ext_supported_versions) version = r.take(2);
+        if (extType == ext_key_share) {
+            selected = r.take(2);
+            hasGroup = true;
+        }
+        r.at = std::min(next, r.end);
+    }
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%s TLS 1.%u, suite 0x%04x%s%s", retry ? "HelloRetryRequest" : "ServerHello",
+                  version == 0x0304 ? 3u : version == 0x0303 ? 2u : 0u, suite, hasGroup ? ", " : "",
+                  hasGroup ? groupName(groups, selected).c_str() : "");
+    a.kind = retry ? Kind::retry : Kind::serverHello;
+    a.text = buffer;
+    return a;
+}
+
+// ---- one hello against a server of its own
+
+struct Cost {
+    double seconds;
+    std::string first;  // the server's first record, or what came of it
+};
+
+Cost helloCost(const std::string& certificate, const std::string& wire) {
+    http_kit::Limits limits;
+    limits.checkHost = false;
+    limits.headerSeconds = 600;
+    http_kit::Server server(0, certificate, limits);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) die("socket: %s", std::strerror(errno));
+    int room = 4 << 20;
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0)
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    timeval sendLimit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) die("connect: %s", std::strerror(errno));
+    // The whole hello waits in the kernel before the loop's first cycle.
+    for (std::size_t at = 0; at < wire.size();) {
+        ssize_t n = send(fd, wire.data() + at, wire.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) die("could not send a hello of %zu bytes before the server read it", wire.size());
+        at += static_cast<std::size_t>(n);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int unsent = 1; unsent > 0;) {
+        if (ioctl(fd, SIOCOUTQNSD, &unsent) != 0) die("SIOCOUTQNSD: %s", std::strerror(errno));
+        if (unsent > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            die("%d bytes of a hello of %zu stayed with the client: the server's side would not take them unread",
+                unsent, wire.size());
+        if (unsent > 0) sched_yield();
+    }
+    double spent = 0;
+    start = std::chrono::steady_clock::now();
+    for (;;) {
+        double before = threadSeconds();
+        server.poll(20);
+        spent += threadSeconds() - before;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
+            die("the server neither answered a hello of %zu bytes nor closed in a minute", wire.size());
+    }
+    // The first record, untimed: the server may write the rest in later cycles.
+    std::string got;
+    start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        char buffer[4096];
+        ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            got.append(buffer, static_cast<std::size_t>(n));
+            if (got.size() >= 5 && got.size() >= 5 + (static_cast<std::size_t>(static_cast<unsigned char>(got[3])) << 8 |
+                                                      static_cast<unsigned char>(got[4])))
+                break;
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+        server.poll(1);
+    }
+    close(fd);
+    return {spent, got};
+}
+
+struct Row {
+    std::string name;
+    std::string wire;
+    std::string answer;
+    std::vector<double> medians;  // a run's median
+    std::vector<double> ratios;   // a run's median over its x25519 hellos' median
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    if (argc > 2) die("usage: tls_hello_cost_bench [RUNS]");
+    if (argc == 2) {
+        char* end = nullptr;
+        errno = 0;
+        long n = std::strtol(argv[1], &end, 10);
+        if (errno != 0 || end == argv[1] || *end != '\0' || n < 1 || n > 1000)
+            die("RUNS must be a whole number from 1 to 1000, not '%s'", argv[1]);
+        runs = static_cast<int>(n);
+    }
+    char directory[] = "/tmp/tls-hello-cost-XXXXXX";
+    if (!mkdtemp(directory)) die("mkdtemp: %s", std::strerror(errno));
+    workDirectory = directory;
+    std::atexit(removeWorkDirectory);
+    // The front end's own certificate is RSA 2048 (self-signed): its hellos are answered with that.
+    std::string command = "cd '" + workDirectory +
+                          "' && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                          "-keyout key.pem -out cert.pem >/dev/null 2>&1 && cat key.pem cert.pem > both.pem";
+    if (std::system(command.c_str()) != 0) die("openssl req could not make the certificate");
+    std::string certificate = workDirectory + "/both.pem";
+
+    std::vector<Group> groups = makeGroups();
+    ERR_clear_error();
+    const Group& x25519 = group(groups, "x25519");
+    std::vector<Row> rows;
+    auto add = [&rows](std::string name, const std::string& hello) {
+        rows.push_back(Row{std::move(name), inRecords(hello), {}, {}, {}});
+    };
+    for (const Group& g : groups) add(std::string("1.3 ") + g.name, clientHello(tls13Suites, tls13Extensions({&g})));
+    for (const char* name : {"P-256", "P-384", "P-521", "x25519", "x448"})
+        add(std::string("1.2 ECDHE ") + name, tls12Hello(group(groups, name)));
+    add("1.3 longest groups + signature lists", longestListsHello(groups));
+    {
+        std::vector<const Group*> all = {&group(groups, "ffdhe8192")};
+        for (const Group& g : groups)
+            if (&g != all.front()) all.push_back(&g);
+        add("1.3 a share of every group, ffdhe8192 first", clientHello(tls13Suites, tls13Extensions(all)));
+    }
+    {
+        std::size_t identities = 0;
+        std::string hello = pskHello(x25519, identities);
+        add("1.3 pre_shared_key, " + std::to_string(identities) + " bogus identities", hello);
+    }
+    add("1.3 32767 cipher suites", everySuiteHello(x25519));
+    add("1.3 padded to 16 KiB (unassigned extension)", paddedHello(x25519));
+
+    // Each hello once, untimed: what the server answers it with (and the
+    // process's libraries warmed).
+    bool faulty = false;
+    for (Row& row : rows) {
+        Answer answer = describe(helloCost(certificate, row.wire).first, groups);
+        row.answer = answer.text;
+        if (answer.kind == Kind::alert && answer.alert == 50) {
+            std::fprintf(stderr, "tls_hello_cost_bench: the hello of \"%s\" is malformed: the server answered %s\n",
+                         row.name.c_str(), answer.text.c_str());
+            faulty = true;
+        }
+        if (&row == &rows.front() && answer.kind != Kind::serverHello) {
+            std::fprintf(stderr, "tls_hello_cost_bench: the x25519 hello was answered %s, not a ServerHello\n",
+                         answer.text.c_str());
+            faulty = true;
+        }
+    }
+
+    // Each of a row's hellos follows an x25519 hello, its reference: the
+    // machine's pace changes with what else runs on it, and a hello and the
+    // one just before it are mostly timed at the same pace.
+    const std::string& reference = rows.front().wire;
+    for (int run = 0; run < runs; ++run)
+        for (Row& row : rows) {
+            std::vector<double> own, before;
+            for (int i = 0; i < hellosPerRun; ++i) {
+                before.push_back(helloCost(certificate, reference).seconds);
+                own.push_back(helloCost(certificate, row.wire).seconds);
+            }
+            row.medians.push_back(median(own));
+            row.ratios.push_back(median(own) / median(before));
+        }
+
+    std::printf("the loop's thread time for one ClientHello until the server's first byte; certificate RSA 2048;\n"
+                "us: median of %d runs of %d hellos each; /x25519: median of the runs' ratios to as many x25519\n"
+                "hellos, each sent just before one of the row's\n",
+                runs, hellosPerRun);
+    std::printf("  %-46s %7s %10s %8s  %s\n", "hello", "bytes", "us", "/x25519", "the server's first record");
+    std::vector<std::string> over;
+    for (Row& row : rows) {
+        double cost = median(row.medians);
+        double ratio = median(row.ratios);
+        std::printf("  %-46s %7zu %10.1f %8.2f  %s\n", row.name.c_str(), row.wire.size(), cost * 1e6, ratio,
+                    row.answer.c_str());
+        if (ratio > bound) over.push_back(row.name);
+    }
+    for (const std::string& name : over)
+        std::fprintf(stderr, "tls_hello_cost_bench: \"%s\" costs the loop more than %.0fx the x25519 hello\n",
+                     name.c_str(), bound);
+    return over.empty() && !faulty ? 0 : 1;
+}
