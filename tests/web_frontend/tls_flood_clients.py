@@ -15,6 +15,15 @@ Usage:
       Prints how many ClientHellos were answered and how long they took (a
       server that reads a turn of records at a time may answer none before
       its deadline); exits 1 when none was sent whole.
+  tls_flood_clients.py dhe PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N]
+      N connections (20) of one address (127.7.7.7) kept in flight for
+      SECONDS: each sends a TLS 1.3 ClientHello whose only group is
+      ffdhe8192, with a share of it (one ClientHello, made once), reads the
+      server's first record, resets and opens again at once. READY_FILE is
+      written once every connection has sent its ClientHello once. Prints
+      how many ServerHellos, HelloRetryRequests and alerts came back a
+      second; exits 1 when no ClientHello was sent.
   tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
       N clients (2) of one address, each on one connection after another for
@@ -72,7 +81,7 @@ from cryptography.hazmat.primitives.ciphers.aead import AESGCM, ChaCha20Poly1305
 from crowd_clients import client_context, client_hello
 from hog_clients import LINGER_RESET, connect_resetting
 
-HANDSHAKE, APPLICATION_DATA = 22, 23
+ALERT, HANDSHAKE, APPLICATION_DATA = 21, 22, 23
 EMPTY_CLIENT_HELLO = b"\x01\x00\x00\x00"
 KEY_UPDATE_REQUESTED = b"\x18\x00\x00\x01\x01"
 QUIET_SECONDS = 10  # a connection the server neither answers nor ends is left after this
@@ -321,18 +330,27 @@ def percentile(values, p):
     return values[min(len(values) - 1, len(values) * p // 100)] if values else 0.0
 
 
-def hellos_main(args):
-    wire = in_records(big_client_hello(args.hello_bytes), 1)
+def keep_in_flight(args, wire, whole_answer, outcome_of):
+    """args.clients connections of args.source kept in flight for
+    args.seconds: each sends `wire`, reads the server's answer until
+    whole_answer(bytes read) says it has enough of it (or the server ends
+    the connection), resets and opens again at once. outcome_of(answer,
+    sent_whole) names what came of a connection. READY_FILE is written once
+    every connection has sent `wire` whole (or been ended by the server)
+    once. Returns the count of each outcome, besides "opened", "sent_whole",
+    "failed_to_open" and "failed_to_connect", and the seconds from each
+    connection's start to the answer of those answered after the whole
+    wire."""
     selector = selectors.DefaultSelector()
     stats = collections.Counter()
-    took = []  # from the connection's start to the server's first byte, of the answered
-    first_done = set()  # slots whose first ClientHello was sent whole or ended by the server
+    took = []
+    first_done = set()  # slots whose first wire was sent whole or ended by the server
     is_ready = False
     unopened = list(range(args.clients))
 
     class Slot:
         def __init__(self, slot):
-            self.slot, self.sent, self.begin = slot, 0, time.monotonic()
+            self.slot, self.sent, self.answer, self.begin = slot, 0, b"", time.monotonic()
 
     def open_one(slot):
         try:
@@ -361,12 +379,15 @@ def hellos_main(args):
             s, state = key.fileobj, key.data
             if events & selectors.EVENT_READ:
                 try:
-                    answered = s.recv(1)
+                    data = s.recv(65536)
                 except OSError:
-                    answered = b""
-                if answered and state.sent == len(wire):
+                    data = b""
+                state.answer += data
+                if data and not whole_answer(state.answer):
+                    continue
+                if state.answer and state.sent == len(wire):
                     took.append(time.monotonic() - state.begin)
-                again(s, state, "answered" if answered else "ended" if state.sent < len(wire) else "dropped")
+                again(s, state, outcome_of(state.answer, state.sent == len(wire)))
                 continue
             try:
                 state.sent += s.send(view[state.sent:])
@@ -384,6 +405,13 @@ def hellos_main(args):
             ready(args.ready_file)
     for key in list(selector.get_map().values()):
         key.fileobj.close()
+    return stats, took
+
+
+def hellos_main(args):
+    wire = in_records(big_client_hello(args.hello_bytes), 1)
+    stats, took = keep_in_flight(args, wire, lambda answer: True,
+                                 lambda answer, whole: "answered" if answer else "dropped" if whole else "ended")
     print("hellos of %d bytes in %d one-byte records from %s, %d in flight for %.0f s: %d connections, "
           "%d ClientHellos sent whole (%.1f MB), %d answered after median %.2f s, p99 %.2f s; "
           "%d ended by the server before sent whole, %d dropped unanswered; %d failed to open, %d to connect"
@@ -393,6 +421,73 @@ def hellos_main(args):
              stats["failed_to_open"], stats["failed_to_connect"]))
     if not stats["sent_whole"]:
         print("FAIL: no ClientHello was sent whole", file=sys.stderr)
+        sys.exit(1)
+
+
+# ---- ClientHellos whose only key share is of ffdhe8192 ---------------------------
+
+
+FFDHE8192 = 0x0104
+# The random of a ServerHello that is a HelloRetryRequest.
+RETRY_RANDOM = bytes.fromhex("cf21ad74e59a6111be1d8c021e65b891c2a211167abb8c5e079e09e2c8a8339c")
+ALERT_NAMES = {10: "unexpected_message", 40: "handshake_failure", 47: "illegal_parameter", 50: "decode_error",
+               70: "protocol_version", 80: "internal_error"}
+
+
+def ffdhe8192_client_hello():
+    """A TLS 1.3 ClientHello in one record that names ffdhe8192 as its only
+    group and carries a share of it: 1,024 bytes holding the integer 4, a
+    public value the server takes, which cost the client nothing. A server
+    that takes the group makes a key of 8,192 bits for it."""
+    def vector(data):
+        return struct.pack(">H", len(data)) + data
+
+    def extension(kind, data):
+        return struct.pack(">H", kind) + vector(data)
+
+    share = (4).to_bytes(1024, "big")
+    signatures = (0x0804, 0x0805, 0x0806, 0x0403, 0x0503, 0x0603, 0x0807, 0x0401, 0x0501, 0x0601)
+    extensions = (extension(0, vector(b"\x00" + vector(b"localhost")))  # server_name
+                  + extension(10, vector(struct.pack(">H", FFDHE8192)))  # supported_groups
+                  + extension(13, vector(b"".join(struct.pack(">H", a) for a in signatures)))
+                  + extension(43, b"\x02\x03\x04")  # supported_versions: TLS 1.3
+                  + extension(51, vector(struct.pack(">HH", FFDHE8192, len(share)) + share)))  # key_share
+    body = (b"\x03\x03" + os.urandom(32) + b"\x20" + os.urandom(32) + vector(b"\x13\x01\x13\x02\x13\x03")
+            + b"\x01\x00" + vector(extensions))
+    message = b"\x01" + len(body).to_bytes(3, "big") + body
+    return struct.pack(">BHH", HANDSHAKE, 0x0301, len(message)) + message
+
+
+def server_answer(answer, sent_whole):
+    """What the server's first record is: a ServerHello, a HelloRetryRequest
+    or an alert (by its description); "ended" when nothing came."""
+    if not answer:
+        return "ended"
+    if answer[0] == HANDSHAKE and len(answer) >= 43 and answer[5] == 2:
+        return "retry" if answer[11:43] == RETRY_RANDOM else "server_hello"
+    if answer[0] == ALERT and len(answer) >= 7:
+        return "alert " + ALERT_NAMES.get(answer[6], str(answer[6]))
+    return "other"
+
+
+def dhe_main(args):
+    hello = ffdhe8192_client_hello()
+    stats, took = keep_in_flight(args, hello,
+                                 lambda answer: len(answer) >= 43 or (answer[0] == ALERT and len(answer) >= 7),
+                                 server_answer)
+    alerts = sorted((k, n) for k, n in stats.items() if k.startswith("alert "))
+    per_second = {k: n / args.seconds for k, n in stats.items()}
+    print("dhe: ClientHellos of %d bytes with only an ffdhe8192 share from %s, %d in flight for %.0f s: "
+          "%d connections, %d ClientHellos sent; a second: %.1f ServerHellos, %.1f HelloRetryRequests, "
+          "%.1f alerts (%s), %.1f ended unanswered, %.1f other; answered after median %.3f s, p99 %.3f s; "
+          "%d failed to open, %d to connect"
+          % (len(hello), args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
+             per_second.get("server_hello", 0), per_second.get("retry", 0), sum(n for _, n in alerts) / args.seconds,
+             ", ".join("%s x%d" % (k[6:], n) for k, n in alerts) or "none", per_second.get("ended", 0),
+             per_second.get("other", 0), percentile(took, 50), percentile(took, 99), stats["failed_to_open"],
+             stats["failed_to_connect"]))
+    if not stats["sent_whole"]:
+        print("FAIL: no ClientHello was sent", file=sys.stderr)
         sys.exit(1)
 
 
@@ -615,23 +710,26 @@ def main():
     parser = argparse.ArgumentParser(prog="tls_flood_clients.py")
     sub = parser.add_subparsers(dest="mode", required=True)
     hellos = sub.add_parser("hellos")
+    dhe = sub.add_parser("dhe")
+    for p in (hellos, dhe):
+        p.add_argument("--clients", type=int, default=20)
     for shape, clients, records in (("renegotiate", 2, 100), ("keyupdates", 9, 60000)):
         p = sub.add_parser(shape)
         p.add_argument("--clients", type=int, default=clients)
         p.add_argument("--records", type=int, default=records)
         p.add_argument("--at-most", type=int, default=None)
-    for p in (hellos, sub.choices["renegotiate"], sub.choices["keyupdates"]):
+    for p in (hellos, dhe, sub.choices["renegotiate"], sub.choices["keyupdates"]):
         p.add_argument("port", type=int)
         p.add_argument("seconds", type=float)
         p.add_argument("ready_file")
         p.add_argument("--source", default="127.7.7.7")
-    hellos.add_argument("--clients", type=int, default=20)
     hellos.add_argument("--hello-bytes", type=int, default=131004)
     check = sub.add_parser("check")
     check.add_argument("port", type=int)
     check.add_argument("--source", default="127.0.0.1")
     args = parser.parse_args()
-    {"hellos": hellos_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main}[args.mode](args)
+    {"hellos": hellos_main, "dhe": dhe_main, "renegotiate": flood_main, "keyupdates": flood_main,
+     "check": check_main}[args.mode](args)
 
 
 if __name__ == "__main__":

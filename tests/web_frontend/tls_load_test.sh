@@ -8,7 +8,13 @@
 #   - 2 clients of 127.7.7.7 that finish a TLS 1.2 handshake and send 100
 #     records of 16 KiB, each holding 4,096 renegotiating ClientHellos;
 #   - 9 clients of 127.7.7.7 that finish a TLS 1.3 handshake and send 60,000
-#     records of one KeyUpdate each, every one asking for the server's.
+#     records of one KeyUpdate each, every one asking for the server's;
+#   - 20 connections of 127.7.7.7 in flight, each sending a TLS 1.3
+#     ClientHello of 1,181 bytes whose only group is ffdhe8192, with a share
+#     of it (which costs the client nothing), resetting at the server's first
+#     byte and coming back at once: a server that took the group would make
+#     a key of 8,192 bits for each (about 130 ms); ours names none of it and
+#     refuses the hello at once.
 # Meanwhile a logged-in browser's summary page from 127.0.0.1, fetched every
 # 0.25 s on a new connection, is answered within 1 s every time, and root's
 # right password from 127.7.7.9 logs in within 2 s. The server ends
@@ -54,7 +60,10 @@ flood_row() {
     [ ${#sid} = 32 ] || fail "no session from the secret on $port"
     # Records the server cannot open would be ended at once too: the sealing
     # is shown right on this server first.
-    [ "$shape" = hellos ] || "${FLOODS[@]}" check "$port" || fail "$shape: the records are not sealed as the server reads them"
+    case $shape in
+    hellos | dhe) ;;
+    *) "${FLOODS[@]}" check "$port" || fail "$shape: the records are not sealed as the server reads them" ;;
+    esac
     begin=$EPOCHREALTIME
     nice -n 10 "${FLOODS[@]}" "$shape" "$port" 30 "$shape.ready" "$@" > "$shape.out" 2>&1 &
     load=$!
@@ -77,6 +86,7 @@ flood_row() {
 flood_row 8471 hellos
 flood_row 8472 renegotiate --at-most $ANSWERS_AT_MOST
 flood_row 8473 keyupdates --at-most $ANSWERS_AT_MOST
+flood_row 8474 dhe
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
