@@ -52,6 +52,12 @@ Usage:
       keys, and one sealed after three KeyUpdates over TLS 1.3, must each be
       answered; then prints what the server does with one record holding
       one renegotiating ClientHello. Exits 1 when a GET was not answered.
+  tls_flood_clients.py quiet PORT [--source ADDRESS]
+      Over TLS 1.3 and over TLS 1.2, one connection a run: runs of empty
+      records and of warning alerts after the handshake, each followed by a
+      GET, which must be answered when the run has at most 31 records and
+      must not be when it has 33 (QUIET_RUNS). Prints what came of each run;
+      exits 1 when one did not come out so.
 
 The handshakes are Python's own (ssl.MemoryBIO over a socket); the
 session's secrets come from its key log, and the records after the
@@ -706,6 +712,69 @@ def check_main(args):
     sys.exit(1 if failed else 0)
 
 
+# ---- Runs of records without data after the handshake --------------------------------
+
+
+EMPTY = (APPLICATION_DATA, b"")
+# A warning alert, user_canceled: the one warning TLS 1.3 has besides close_notify.
+WARNING = (ALERT, b"\x01\x5a")
+# What the client sends after the handshake before a GET, and what may come
+# of it: the GET "answered" 200, the connection "ended" with nothing sent
+# back, or an "alert" (libssl's own). The server ends a run of more than 32
+# records without data. libssl has bounds of its own, each ended with an
+# alert: more than 32 empty records in a row, or 5 warning alerts (of any
+# kind); an alert starts its count of empty records again. So a run of empty
+# records ended silently shows that the server's count came first, and an
+# alert among them makes a run that libssl would take whole.
+QUIET_RUNS = (
+    ("31 empty records", [EMPTY] * 31, ("answered",)),
+    ("33 empty records", [EMPTY] * 33, ("ended",)),
+    ("15 empty records, a warning alert, 15 empty records", [EMPTY] * 15 + [WARNING] + [EMPTY] * 15, ("answered",)),
+    ("16 empty records, a warning alert, 16 empty records", [EMPTY] * 16 + [WARNING] + [EMPTY] * 16, ("ended",)),
+    ("33 warning alerts", [WARNING] * 33, ("ended", "alert")),
+)
+EXPECTED = {"answered": "answered 200", "ended": "ended with nothing sent back", "alert": "ended by an alert"}
+
+
+def after_run(session, records):
+    """Sends the records and a GET sealed after them; what came of it, and
+    the server's status line or why the connection ended."""
+    sealed = [session.writer.seal(*r) for r in records] + [session.writer.seal(APPLICATION_DATA, GET)]
+    session.sock.sendall(b"".join(sealed))
+    try:
+        answer = session.read_answer()
+    except ssl.SSLError as e:
+        return "alert", e.reason or str(e)
+    except TimeoutError:
+        return "neither answered nor ended", "in %g s" % session.sock.gettimeout()
+    except OSError as e:
+        return "ended", os.strerror(e.errno) if e.errno else str(e)
+    return ("answered", answer.split(b"\r\n", 1)[0].decode(errors="replace")) if answer else ("ended", "closed")
+
+
+def quiet_main(args):
+    failed = 0
+    for make_context in (tls13_context, tls12_context):
+        context = make_context()
+        keylog = KeyLog(context)
+        try:
+            for what, records, expected in QUIET_RUNS:
+                session = Session(args.port, args.source, context, keylog)
+                try:
+                    version = "%s (%s)" % (session.tls.version(), session.tls.cipher()[0])
+                    outcome, detail = after_run(session, records)
+                finally:
+                    session.close()
+                print("%s, %s and a GET: %s: %s" % (version, what, outcome, detail))
+                if outcome not in expected or (outcome == "answered" and not re.match(r"HTTP/1\.[01] 200 ", detail)):
+                    print("FAIL: %s, %s and a GET: not %s" % (version, what, " or ".join(EXPECTED[e] for e in expected)),
+                          file=sys.stderr)
+                    failed += 1
+        finally:
+            keylog.remove()
+    sys.exit(1 if failed else 0)
+
+
 def main():
     parser = argparse.ArgumentParser(prog="tls_flood_clients.py")
     sub = parser.add_subparsers(dest="mode", required=True)
@@ -725,11 +794,13 @@ def main():
         p.add_argument("--source", default="127.7.7.7")
     hellos.add_argument("--hello-bytes", type=int, default=131004)
     check = sub.add_parser("check")
-    check.add_argument("port", type=int)
-    check.add_argument("--source", default="127.0.0.1")
+    quiet = sub.add_parser("quiet")
+    for p in (check, quiet):
+        p.add_argument("port", type=int)
+        p.add_argument("--source", default="127.0.0.1")
     args = parser.parse_args()
-    {"hellos": hellos_main, "dhe": dhe_main, "renegotiate": flood_main, "keyupdates": flood_main,
-     "check": check_main}[args.mode](args)
+    {"hellos": hellos_main, "dhe": dhe_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main,
+     "quiet": quiet_main}[args.mode](args)
 
 
 if __name__ == "__main__":
