@@ -63,6 +63,9 @@ struct Connection {
     // The client sent more after its request while it waits for the answer:
     // its socket is then watched for the end of the client's side alone.
     bool saidMore = false;
+    // Its last turn ended on its bound with request bytes inside libssl,
+    // where poll does not see them: it takes its next turn anyway.
+    bool stepAnyway = false;
     // Since when it waits in its phase: accepted (its handshake and its
     // request), read whole, or since its answer or its drain began.
     Clock::time_point since;

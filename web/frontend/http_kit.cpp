@@ -226,6 +226,11 @@ struct Server::Impl : HandOffServer {
         receiveEach(
             c, turn, [&](char* buffer, std::size_t size, Turn& t) { return c.transport->read(buffer, size, t); },
             [&](const char* buffer, std::size_t n) { return takeRequestBytes(c, buffer, n); });
+        // A turn that ends on its bound leaves the rest in the kernel, where
+        // poll sees it. Should libssl ever hold data back (a read given less
+        // than a record, read-ahead), poll would not: the connection is
+        // stepped in the next cycle all the same.
+        c.stepAnyway = c.phase == Phase::reading && turn.next(pieceBytes) == 0 && c.transport->holdsInput();
     }
 
     // Feeds a piece of the request to the parser; false when the connection's
@@ -578,7 +583,7 @@ struct Server::Impl : HandOffServer {
         for (auto& c : table->all()) {
             if (c.held) wakeAt = std::min(wakeAt, c.held->notBefore);
             if (c.phase == Phase::closing) continue;
-            wakeAt = std::min(wakeAt, c.deadline);
+            wakeAt = std::min(wakeAt, c.stepAnyway ? now : c.deadline);
             // Reading waits for input unless TLS needs to write first;
             // writing waits for room unless TLS needs to read first; a
             // request being handled or waiting its turn, for its client's
@@ -599,8 +604,13 @@ struct Server::Impl : HandOffServer {
         // work did is among them again: what is left of it waits in the
         // kernel, or the room to write it does.
         std::vector<std::pair<Connection*, short>> ready;
-        for (std::size_t i = 2; rc > 0 && i < fds.size(); ++i)
-            if (fds[i].revents) ready.emplace_back(owners[i - 2], fds[i].revents);
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            Connection* c = owners[i - 2];
+            short revents = rc > 0 ? fds[i].revents : 0;
+            if (c->stepAnyway && c->phase == Phase::reading) revents |= POLLIN;
+            c->stepAnyway = false;
+            if (revents) ready.emplace_back(c, revents);
+        }
         stepAll(ready);
         if (rc > 0) {
             if (fds[0].revents & POLLIN) takeFinished();

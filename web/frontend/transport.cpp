@@ -92,7 +92,8 @@ std::unique_ptr<Transport> plainTransport(int fd) { return std::make_unique<Plai
 
 namespace {
 
-// The library of this process: one libssl a process (tls_library::get).
+// The library of this process (tls_library::get opens one a process), set
+// by the listener: our BIO's callbacks have nothing else to reach it by.
 const TlsFunctions* library = nullptr;
 
 class TlsTransport : public Transport {
@@ -116,7 +117,7 @@ public:
 
     IoResult read(char* buffer, std::size_t size, Turn& turn) override {
         IoResult r = call(turn, [&] { return library->read(ssl_, buffer, static_cast<int>(size)); });
-        --turn.steps;  // its wire bytes are counted as they are read
+        turn.tookCall();
         if (r.what == Io::data) quiet_ = 0;
         return r;
     }
@@ -133,13 +134,15 @@ public:
     IoResult peek(Turn& turn) override {
         char byte;
         IoResult r = call(turn, [&] { return library->peek(ssl_, &byte, 1); });
-        --turn.steps;
+        turn.tookCall();
         if (r.what == Io::data) {
             quiet_ = 0;
             r.bytes = 0;
         }
         return r;
     }
+
+    bool holdsInput() const override { return ssl_ && !ended_ && library->pending(ssl_) > 0; }
 
     void shutdown() override {
         if (!handshaken_ || ended_) return;
@@ -161,15 +164,14 @@ public:
         library->bioClearFlags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
         if (t->ended_ || length <= 0) return -1;
         Turn* turn = t->turn_;
-        std::size_t room = turn && turn->wireReads > 0 ? std::min(static_cast<std::size_t>(length), turn->bytes) : 0;
+        std::size_t room = turn ? turn->wireRoom(static_cast<std::size_t>(length)) : 0;
         if (room == 0) {
             library->bioSetFlags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
             return -1;
         }
         ssize_t n = ::recv(t->fd_, buffer, room, MSG_DONTWAIT);
         if (n > 0) {
-            --turn->wireReads;
-            turn->bytes -= static_cast<std::size_t>(n);
+            turn->tookWire(static_cast<std::size_t>(n));
             return static_cast<int>(n);
         }
         if (n < 0 && wouldBlock()) library->bioSetFlags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
@@ -270,7 +272,7 @@ private:
 
 }  // namespace
 
-TlsListener::TlsListener(const TlsFunctions& tls, SSL_CTX* context) : tls_(tls), context_(context) {
+TlsListener::TlsListener(const TlsFunctions& tls, SSL_CTX* context) : context_(context) {
     library = &tls;
     tls.clearErrors();
     method_ = tls.bioMethodNew(tls.bioNewIndex() | BIO_TYPE_SOURCE_SINK, "mordival socket");
@@ -282,7 +284,7 @@ TlsListener::TlsListener(const TlsFunctions& tls, SSL_CTX* context) : tls_(tls),
 }
 
 TlsListener::~TlsListener() {
-    if (method_) tls_.bioMethodFree(method_);
+    if (method_) library->bioMethodFree(method_);
 }
 
 std::unique_ptr<Transport> TlsListener::transport(int fd) const {

@@ -34,6 +34,9 @@ namespace http_kit {
 constexpr int turnSteps = 4;
 constexpr std::size_t turnBytes = 64 * 1024;
 constexpr std::size_t pieceBytes = turnBytes / turnSteps;
+// A read under TLS takes a whole record's data: libssl keeps none of it back,
+// where poll would not see it.
+static_assert(pieceBytes >= SSL3_RT_MAX_PLAIN_LENGTH, "a piece holds the largest TLS record");
 
 // What one connection may still read or write in this cycle's turn.
 struct Turn {
@@ -45,10 +48,23 @@ struct Turn {
     int wireReads = 2 * turnSteps;
     // Room for the next step, at most `piece` bytes; 0 when the turn is over.
     std::size_t next(std::size_t piece) const { return steps > 0 ? (piece < bytes ? piece : bytes) : 0; }
+    // A step that moved n bytes.
     void took(std::size_t n) {
         --steps;
-        bytes -= n < bytes ? n : bytes;
+        spend(n);
     }
+    // A step of libssl's, whose bytes were counted on the wire.
+    void tookCall() { --steps; }
+    // Room for libssl's next read of the wire, at most `wanted` bytes; 0
+    // when its reads or the turn's bytes are spent.
+    std::size_t wireRoom(std::size_t wanted) const { return wireReads > 0 ? (wanted < bytes ? wanted : bytes) : 0; }
+    void tookWire(std::size_t n) {
+        --wireReads;
+        spend(n);
+    }
+
+private:
+    void spend(std::size_t n) { bytes -= n < bytes ? n : bytes; }
 };
 
 // The result of a step: `data` with the bytes read or written (0 for a
@@ -85,6 +101,9 @@ public:
     // Whether the client sent anything more: data when a byte of application
     // data is there (left unread), end or error when it has gone.
     virtual IoResult peek(Turn& turn) = 0;
+    // Request bytes already read off the socket and not yet handed out (TLS
+    // data libssl holds back), which poll cannot see.
+    virtual bool holdsInput() const { return false; }
     // Our side is done (the answer is out): TLS sends close_notify.
     virtual void shutdown() = 0;
     // A short answer in one try that does not wait, then our side is done.
@@ -120,7 +139,6 @@ public:
     std::unique_ptr<Transport> transport(int fd) const;
 
 private:
-    const TlsFunctions& tls_;
     SSL_CTX* context_;
     BIO_METHOD* method_ = nullptr;
 };
