@@ -605,6 +605,7 @@ struct AfterHandshake {
     std::function<bool(Talk&)> send;
     bool ended;                  // the server closes soon, unanswered
     std::size_t mostBytesBack;  // what the server may send back before it closes (tickets included)
+    std::size_t leastBytesBack = 0;
 };
 
 // Sends `count` KeyUpdates that ask for one back, one to a record.
@@ -618,8 +619,9 @@ bool key_updates(Talk& t, int count) {
 // After the handshake a peer is not answered at length: a renegotiation
 // (refused anyway) ends the connection before anything is answered, and so
 // does a run of records that bring no request (each KeyUpdate asking for one
-// of ours). A few KeyUpdates in a row are taken, and the request after them
-// answered. Before, libssl answered every renegotiating ClientHello with an
+// of ours), and so do the answers libssl writes of its own once they pass
+// 64 KiB, however the runs are broken up. A few KeyUpdates in a row are
+// taken, and the request after them answered. Before, libssl answered every renegotiating ClientHello with an
 // alert and read on, and every KeyUpdate with one of its own.
 TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
     TlsFiles files;
@@ -642,6 +644,16 @@ TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
          true, 0},
         {"40 KeyUpdates asking for an answer", TLS1_3_VERSION, [](Talk& t) { return key_updates(t, 40); }, true,
          4096},
+        // A byte of data breaks each run before it is long enough to end the
+        // connection: the answers libssl writes of its own end it, about
+        // 2,400 of them (64 KiB).
+        {"KeyUpdates asking for an answer, a byte of data after every 31", TLS1_3_VERSION,
+         [](Talk& t) {
+             for (int run = 0; run < 200; ++run)
+                 if (!key_updates(t, 31) || SSL_write(t.ssl, "x", 1) != 1) return false;
+             return true;
+         },
+         true, 65536 + 4096, 60000},
         {"3 KeyUpdates, then the request", TLS1_3_VERSION,
          [&](Talk& t) {
              return key_updates(t, 3) &&
@@ -667,6 +679,7 @@ TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
         while ((n = recv(t.fd, buffer, sizeof buffer, 0)) > 0) back += static_cast<std::size_t>(n);
         EXPECT_TRUE(n == 0 || errno == ECONNRESET) << "the server did not close the connection: " << std::strerror(errno);
         EXPECT_LE(back, c.mostBytesBack);
+        EXPECT_GE(back, c.leastBytesBack);
         SSL_free(t.ssl);
         close(t.fd);
     }
