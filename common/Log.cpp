@@ -53,7 +53,7 @@ public:
     explicit LogFileBuf(int fd) : fd_(fd) {}
     ~LogFileBuf() override {
         try {
-            sync();  // the notice of a loss takes a time stamp, which may throw
+            sync();  // never out of a destructor (memory may run out)
         } catch (...) {
         }
         ::close(fd_);
@@ -81,7 +81,13 @@ protected:
         if (held_.empty()) return 0;
         std::string notice;
         if (lostBytes_ > 0) {
-            notice = Log::timestamp() + "Warning: " + std::to_string(lostBytes_) +
+            // A notice without its time beats a throw, which would set the
+            // stream's badbit and silence the log after all.
+            try {
+                notice = Log::timestamp();
+            } catch (const std::exception&) {
+            }
+            notice += "Warning: " + std::to_string(lostBytes_) +
                      " bytes of log were lost: " + std::strerror(lostErrno_) + "\n";
             // The failure may have cut a line short: the notice begins its own.
             if (!endsLine_) notice.insert(0, 1, '\n');

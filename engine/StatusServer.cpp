@@ -323,10 +323,10 @@ void serve(int listener, const StatusServerLimits& limits) {
     std::cout.flush();
     std::cerr.flush();
     {
-        // try_lock: a fork of a threaded installer may have inherited the log
-        // mutex taken; losing the last log lines beats hanging forever.
-        std::unique_lock<Log::Mutex> guard(Log::mutex, std::try_to_lock);
-        if (guard.owns_lock() && Log::stream) Log::stream->flush();
+        // The log's fork handlers leave this process its log free (or taken
+        // by this very thread, which may take it again).
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
+        if (Log::stream) Log::stream->flush();
     }
     // Not exit(): the process is a copy of the installer, whose static
     // objects (and those of whatever embeds it) must not be torn down twice.
