@@ -33,12 +33,22 @@ every half second, each answered within 2 s.
 
 With "tls" every client speaks TLS (a wizard reached from another network
 logs in only over TLS). The guessers run in a child process on one event
-loop, so that timing the browser and root is not held up by them. Prints one
-line per failure and the figures measured; exits 1 when there was a failure.
+loop, so that timing the browser and root is not held up by them, and below
+the server's priority (nice 10): an attacker's machine is not the server's,
+and here they share its cores; root and the browser keep theirs. The child
+works on at most OPENING of its clients' connections at once from the connect
+until the post is out, the rest wait their turn: on a busy machine a process
+that takes on a thousand TLS handshakes at once gives each a sliver of its
+CPU and finishes none within the server's header deadline, and the row would
+measure that collapse instead of the server. How late the child's loop ran
+is printed with the figures (a loop seconds late is a starved client, not a
+slow server). Prints one line per failure and the figures measured; exits 1
+when there was a failure.
 """
 import asyncio
 import errno
 import multiprocessing
+import os
 import re
 import socket
 import ssl
@@ -81,6 +91,9 @@ else:
 ROOT_AFTER_FIRST_CHECKS = ROW == "crowd"
 
 HOST_MOST = 10
+# The guessers' connections between connect and post at once (see above):
+# more than a quiet machine has there at any time.
+OPENING = 64
 # The server's header deadline: a connection that has not sent a byte of its
 # request by then is closed without an answer.
 HEADER_SECONDS = 10
@@ -120,7 +133,7 @@ def refused_answer(answer):
 
 # ---- the guessers (child process)
 
-async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered, all_checked):
+async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered, all_checked, opening):
     request = form_post(b"login_locale=en_US&login=root&password=wrong%d" % n)
     loop = asyncio.get_running_loop()
     await asyncio.sleep(start_in)
@@ -128,16 +141,20 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswer
     family = socket.AF_INET6 if ":" in address else socket.AF_INET
     while loop.time() < stop_at:
         writer = None
-        start = loop.time()
         try:
-            s = socket.socket(family, socket.SOCK_STREAM)
-            s.setblocking(False)
-            s.bind((address, 0))
-            await loop.sock_connect(s, server_of(address))
-            reader, writer = await asyncio.open_connection(
-                sock=s, ssl=context, server_hostname="localhost" if context else None)
-            writer.write(request)
-            await writer.drain()
+            async with opening:
+                # The server's deadlines run from the connect.
+                start = loop.time()
+                if start >= stop_at:
+                    break
+                s = socket.socket(family, socket.SOCK_STREAM)
+                s.setblocking(False)
+                s.bind((address, 0))
+                await loop.sock_connect(s, server_of(address))
+                reader, writer = await asyncio.open_connection(
+                    sock=s, ssl=context, server_hostname="localhost" if context else None)
+                writer.write(request)
+                await writer.drain()
             answer = await asyncio.wait_for(reader.read(), timeout=max(1.0, stop_at - loop.time() + 30))
         except (OSError, asyncio.TimeoutError, ssl.SSLError) as e:
             answer = None
@@ -174,24 +191,37 @@ async def guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswer
             await asyncio.sleep(0.1)
 
 
+async def loop_lateness(stop_at, late):
+    """How late a tenth of a second's sleep wakes, sampled until stop_at."""
+    loop = asyncio.get_running_loop()
+    while loop.time() < stop_at:
+        before = loop.time()
+        await asyncio.sleep(0.1)
+        late.append(loop.time() - before - 0.1)
+
+
 async def all_guessers(started, all_checked, results):
     loop = asyncio.get_running_loop()
     stop_at = loop.time() + LOAD_SECONDS
-    counts, odd, waits, unanswered = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], [], {}
-    tasks = []
+    counts, odd, waits, unanswered, late = {"checks": {}, "429": {}, "503": {}, "slow": {}}, [], [], {}, []
+    opening = asyncio.Semaphore(OPENING)
+    tasks = [asyncio.ensure_future(loop_lateness(stop_at, late))]
     # The clients start spread over the first second, as a crowd would.
     clients = [(address, n) for address, count in GUESSERS for n in range(count)]
     for i, (address, n) in enumerate(clients):
         start_in = i / len(clients)
         tasks.append(asyncio.ensure_future(guess_loop(address, n, start_in, stop_at, counts, odd, waits, unanswered,
-                                                          all_checked)))
+                                                          all_checked, opening)))
     started.set()
     await asyncio.gather(*tasks)
     waits.sort()
-    results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0, unanswered))
+    late.sort()
+    results.put((counts, odd, waits[len(waits) // 2] if waits else 0.0, unanswered,
+                 (late[len(late) // 2], late[-1]) if late else (0.0, 0.0)))
 
 
 def guessers(started, all_checked, results):
+    os.nice(10)
     asyncio.run(all_guessers(started, all_checked, results))
 
 
@@ -302,7 +332,7 @@ while time.monotonic() < begin + LOAD_SECONDS:
     time.sleep(0.5)
 for t in roots:
     t.join()
-counts, odd, wrong_wait, unanswered = results.get(timeout=120)
+counts, odd, wrong_wait, unanswered, guessers_late = results.get(timeout=120)
 child.join(30)
 checks = counts["checks"]
 
@@ -333,12 +363,14 @@ if ROOT_AFTER_FIRST_CHECKS:
                            % (LOAD_SECONDS - 6)))
 print("%s: root logged in after %s; password checks: %d in all, at most %d per host, at most %d per site (%s), "
       "answered after %.2f s (median); refused: %d with 429, %d with 503; too slow (408, or closed unanswered): %d; "
-      "no answer: %s; %d browser requests, p50 %.3f s, slowest %.3f s"
+      "no answer: %s; the guessers' loop late by %.2f s (median), %.2f s at most; %d browser requests, "
+      "p50 %.3f s, slowest %.3f s"
       % (ROW, ", ".join("%.2f s with %d refused (at %d s)" % (took, refused, at)
                         for at, took, refused in sorted(root_tries)),
          sum(checks.values()), most, site_most[1], site_most[0], wrong_wait, sum(counts["429"].values()),
          sum(counts["503"].values()), sum(counts["slow"].values()),
-         ", ".join("%s x%d" % item for item in sorted(unanswered.items())) or "none", len(probe_times),
+         ", ".join("%s x%d" % item for item in sorted(unanswered.items())) or "none", guessers_late[0],
+         guessers_late[1], len(probe_times),
          probe_times[len(probe_times) // 2] if probe_times else 0,
          probe_times[-1] if probe_times else 0))
 sys.exit(1 if failures else 0)
