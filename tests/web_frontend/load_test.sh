@@ -25,6 +25,10 @@
 # after a request do not hold the loop either (record_clients.py), within 1 s.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
+# Where a TLS row has a browser or a visitor to keep answered, the clients
+# attacking it run below the server's priority (nice -n 10): an attacker's
+# machine is not the server's, and here they share its cores. The browsers,
+# the visitors and the client on a slow link keep theirs.
 set -euo pipefail
 
 # shellcheck source=frontend_support.sh
@@ -83,7 +87,9 @@ done
 # ---- A crowd that has spoken, over TLS ------------------------------------------
 # 800 connections from 100 addresses that finish the handshake or send only a
 # ClientHello and then wait, reopened as they are dropped, fill the table: a
-# logged-in browser and a new visitor are still answered within 2 s.
+# logged-in browser and a new visitor are still answered within 2 s. (At the
+# server's priority beside the other load tests and a build, the crowd's
+# process took enough of the cores that 2 of 20 pages came in 2.1-2.2 s.)
 openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 -subj /CN=localhost \
     -addext subjectAltName=DNS:localhost 2>/dev/null
 cat key.pem cert.pem > web.pem
@@ -93,7 +99,7 @@ tls_sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8452/?secret=crowdsecret
 [ ${#tls_sid} = 32 ] || fail "no session from the secret over TLS"
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cpu_before=$(cpu $tls_frontend) crowd_begin=$EPOCHREALTIME
-python3 "$SRC/tests/web_frontend/crowd_clients.py" crowd 8452 crowd.ready > crowd.out 2>&1 &
+nice -n 10 python3 "$SRC/tests/web_frontend/crowd_clients.py" crowd 8452 crowd.ready > crowd.out 2>&1 &
 crowd=$!
 for _ in $(seq 1200); do [ -e crowd.ready ] && break; sleep 0.05; done
 [ -e crowd.ready ] || fail "the crowd did not build up in 60 s"
@@ -116,7 +122,7 @@ sysctl -qw net.ipv6.ip_nonlocal_bind=1
 for shape in one slash48 many; do
     rm -f hog.ready
     cpu_before=$(cpu $tls_frontend) hog_begin=$EPOCHREALTIME
-    python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
+    nice -n 10 python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
     hog=$!
     for _ in $(seq 600); do [ -e hog.ready ] && break; sleep 0.05; done
     [ -e hog.ready ] || fail "the hog ($shape) did not get 2,000 connections open in 30 s: $(cat hog.out)"
@@ -164,8 +170,8 @@ written_frontend=$!
 written_sid=$(tls_session 8454 writtensecret)
 [ ${#written_sid} = 32 ] || fail "no session from the secret on 8454"
 written_begin=$EPOCHREALTIME
-python3 "$SRC/tests/web_frontend/slow_readers.py" 8454 45 --source 127.0.8.2 --segment 536 --receive-buffer 2048 \
-    --leave-after 9 --ready written.ready > written.out 2>&1 &
+nice -n 10 python3 "$SRC/tests/web_frontend/slow_readers.py" 8454 45 --source 127.0.8.2 --segment 536 \
+    --receive-buffer 2048 --leave-after 9 --ready written.ready > written.out 2>&1 &
 written=$!
 if ready_within written.ready 30; then
     left=$(seconds_left "$written_begin" 45)
@@ -189,11 +195,10 @@ kill -TERM $written_frontend
 # 30 s, each sending a ClientHello, resetting at the server's first byte and
 # coming back at once (hog_clients.py hellos): a logged-in browser's summary
 # page, fetched every 0.25 s on a new connection, is answered within 1 s every
-# time. The six processes run at a lower priority: an attacker's machine is
-# not the server's, and here they share its cores. At the same priority on two
-# busy cores they took the front end's CPU, the kernel's queue of connections
-# grew past what it could accept, and the browser waited in it behind them
-# (median 0.4-0.9 s); niced, they still open 4,000 connections a second.
+# time. At the server's priority on two busy cores the six processes took the
+# front end's CPU, the kernel's queue of connections grew past what it could
+# accept, and the browser waited in it behind them (median 0.4-0.9 s);
+# niced, they still open 4,000 connections a second.
 WEB_SECRET=hellosecret start_frontend 8455 "$WORK/web.pem"
 hellos_frontend=$!
 hellos_sid=$(tls_session 8455 hellosecret)
@@ -223,7 +228,7 @@ form_frontend=$!
 form_sid=$(tls_session 8456 formsecret)
 [ ${#form_sid} = 32 ] || fail "no session from the secret on 8456"
 form_begin=$EPOCHREALTIME
-python3 "$SRC/tests/web_frontend/form_posters.py" flood 8456 30 form.ready > form.out 2>&1 &
+nice -n 10 python3 "$SRC/tests/web_frontend/form_posters.py" flood 8456 30 form.ready > form.out 2>&1 &
 form=$!
 if ready_within form.ready 20; then
     echo "form posts: the load was up in $(seconds_since "$form_begin") s"
@@ -250,7 +255,7 @@ records_frontend=$!
 records_sid=$(tls_session 8457 recordsecret)
 [ ${#records_sid} = 32 ] || fail "no session from the secret on 8457"
 records_begin=$EPOCHREALTIME
-python3 "$SRC/tests/web_frontend/record_clients.py" 8457 30 records.ready > records.out 2>&1 &
+nice -n 10 python3 "$SRC/tests/web_frontend/record_clients.py" 8457 30 records.ready > records.out 2>&1 &
 records=$!
 if ready_within records.ready 20; then
     echo "one-byte records: the load was up in $(seconds_since "$records_begin") s"
