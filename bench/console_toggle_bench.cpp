@@ -16,6 +16,8 @@
 //            off again leaves the chain).
 // Prints the median and the spread of each, in milliseconds.
 
+#include "bench/timing.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,10 +87,7 @@ Tree makeTree(int count) {
     return tree;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench_timing::median;
 
 // Times `runs` toggles of the component, answering yes to every question.
 std::vector<double> timeToggles(Model& model, QmComponent& component, int runs) {

@@ -21,6 +21,7 @@
 //
 // Usage: tls_hello_cost_bench [RUNS]   (5 when not given)
 
+#include "bench/timing.h"
 #include "web/frontend/http_kit.h"
 
 #include <openssl/err.h>
@@ -69,17 +70,8 @@ void removeWorkDirectory() {
     std::exit(2);
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench_timing::median;
+using bench_timing::threadSeconds;
 
 // ---- the wire form of a ClientHello
 

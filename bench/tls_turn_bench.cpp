@@ -10,6 +10,7 @@
 //
 // Usage: tls_turn_bench [RUNS]   (5 when not given)
 
+#include "bench/timing.h"
 #include "web/frontend/http_kit.h"
 
 #include <openssl/err.h>
@@ -32,17 +33,8 @@
 
 namespace {
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench_timing::median;
+using bench_timing::threadSeconds;
 
 // A ClientHello made in memory, enlarged to about 128 KiB (the most libssl
 // takes) with cipher suites nobody knows and a padding extension of zero
