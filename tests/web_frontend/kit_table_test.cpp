@@ -5,6 +5,8 @@
 
 #include "web/frontend/connection_table.h"
 
+#include <ctime>
+#include <iostream>
 #include <set>
 
 namespace {
@@ -318,9 +320,11 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
 }
 
 // Every site's ClientHellos take turns: a handful of connections of one
-// address and one of another, all hellos there before the loop looks; in
-// the loop's next cycle the newcomer's handshake goes on and the crowd's
-// takes no more than its turn.
+// address and one of another, all hellos there before the loop looks; the
+// newcomer's handshake goes on in the crowd's first round and the crowd
+// takes no more than its turn a cycle. (The cycle's budget for handshakes
+// may end a cycle earlier on a busy machine: the newcomer then comes in
+// the next.)
 struct KitTurns : Kit {
     TlsFiles files;
 };
@@ -342,14 +346,75 @@ TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     send_client_hello(newcomer, files.client);
     server->poll(0);  // accepts them all
     for (int fd : crowd) ASSERT_FALSE(spoken(fd)) << "a handshake went on at accept";
-    server->poll(0);
-    EXPECT_TRUE(spoken(newcomer)) << "the newcomer waited behind the crowd";
     auto answeredOfCrowd = [&] { return std::count_if(crowd.begin(), crowd.end(), spoken); };
-    EXPECT_EQ(answeredOfCrowd(), turn);
-    for (int cycle = 0; cycle < 2; ++cycle) server->poll(0);
-    EXPECT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns came one after another";
+    long before = 0, crowdBeforeNewcomer = -1;
+    int cycles = 0;
+    for (; cycles < 100 && (answeredOfCrowd() < 3 * turn || !spoken(newcomer)); ++cycles) {
+        server->poll(0);
+        long now = answeredOfCrowd();
+        EXPECT_LE(now - before, turn) << "the crowd took more than its turn in cycle " << cycles;
+        if (crowdBeforeNewcomer < 0 && spoken(newcomer)) crowdBeforeNewcomer = now;
+        before = now;
+    }
+    EXPECT_GE(crowdBeforeNewcomer, 0) << "the newcomer was not answered";
+    EXPECT_LE(crowdBeforeNewcomer, turn) << "the newcomer waited behind the crowd's first round";
+    EXPECT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
+    EXPECT_GE(cycles, 3) << "the crowd's handshakes went on in fewer cycles than its turns allow";
     for (int fd : crowd) close(fd);
     close(newcomer);
+}
+
+// The loop's time on its own thread, in milliseconds.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A burst of many sites' ClientHellos, all there at once (a crowd whose
+// silent connections were dropped together and came back together): the
+// handshakes are shared out over cycles, so that no cycle grows with the
+// burst, each site in turn from where the last cycle stopped. An
+// administrator whose site comes last in the order still gets his turn
+// before the burst is through, and nobody in the burst is left behind. The
+// certificate is RSA, as the wizard's own is: each ServerHello is a
+// signature.
+TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
+    files.make(certificate, "rsa:2048");
+    start();
+    const int sites = 100, each = http_kit::ConnectionTable::handshakeTurn;
+    const std::string hello = client_hello(files.client);
+    std::vector<int> burst;
+    for (int s = 1; s <= sites; ++s) {
+        std::string source = "127.0.1." + std::to_string(s);
+        for (int i = 0; i < each; ++i) burst.push_back(connect_to(server->port(), source.c_str()));
+    }
+    int administrator = connect_to(server->port(), "127.0.9.9");  // the last site by name
+    for (int fd : burst) send_all(fd, hello);
+    send_all(administrator, hello);
+
+    auto answered = [&] { return std::count_if(burst.begin(), burst.end(), spoken); };
+    double longest = 0;
+    long burstBeforeAdministrator = -1;
+    int cycles = 0;
+    auto end = std::chrono::steady_clock::now() + 60s;
+    while (answered() < static_cast<long>(burst.size()) && std::chrono::steady_clock::now() < end) {
+        double before = threadMilliseconds();
+        server->poll(0);
+        longest = std::max(longest, threadMilliseconds() - before);
+        ++cycles;
+        if (burstBeforeAdministrator < 0 && spoken(administrator)) burstBeforeAdministrator = answered();
+    }
+    std::cout << "the burst took " << cycles << " cycles, the longest " << longest << " ms of the loop's thread; "
+              << burstBeforeAdministrator << " of it were answered before the administrator\n";
+    EXPECT_EQ(answered(), static_cast<long>(burst.size())) << "a handshake of the burst was left behind";
+    // One ServerHello flight costs about a millisecond of a free core; the
+    // whole burst in one cycle costs hundreds.
+    EXPECT_LT(longest, 100) << "a cycle carried the burst's handshakes";
+    EXPECT_GE(burstBeforeAdministrator, 0) << "the administrator's handshake never came";
+    EXPECT_LE(burstBeforeAdministrator, 2 * sites) << "the administrator waited for the burst's second round";
+    for (int fd : burst) close(fd);
+    close(administrator);
 }
 
 // While the table and the overflow are full, newcomers wait, never reset:
@@ -390,6 +455,36 @@ TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     for (std::size_t i = 0; i < waiting.size(); ++i)
         EXPECT_EQ(read_all(waiting[i]).substr(0, 15), "HTTP/1.1 200 OK") << "newcomer " << i;
     for (int fd : refused) close(fd);
+}
+
+// One address that opens connections faster than its share (a table's
+// worth a second, twice that at once) has the rest closed at the accept
+// with a reset, before anything else is spent on them, and the backlog is
+// taken whole in one cycle: another site's request behind the flood is
+// answered in that cycle. The flood's first newcomers are admitted as any.
+TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
+    limits.connections = 16;
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, burst = 2 * room;
+    std::vector<int> flood;
+    for (std::size_t i = 0; i < burst + 240; ++i) flood.push_back(connect_to(server->port(), "127.0.0.2"));
+    int other = connect_to(server->port(), "127.0.0.3");
+    send_all(other, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    server->poll(0);
+    EXPECT_TRUE(spoken(other)) << "the request behind the flood waited for another cycle";
+    std::size_t reset = 0, closed = 0;
+    for (int fd : flood) {
+        char byte;
+        ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && errno == ECONNRESET) ++reset;
+        else if (n == 0) ++closed;
+        close(fd);
+    }
+    // The bucket refills at a table's worth a second while the cycle runs.
+    EXPECT_GE(reset, 230u) << closed << " closed after a place in the table";
+    EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
+    EXPECT_EQ(body_of(answer_of(*server, other)), "quick");
 }
 
 }  // namespace

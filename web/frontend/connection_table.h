@@ -144,7 +144,12 @@ bool isLoopback(const sockaddr_storage& address);
 //   - The loop does the TLS handshakes in turns by site: each cycle, each
 //     site whose ClientHellos have arrived takes at most handshakeTurn steps,
 //     so that a site that has not been handshaking goes next, however many
-//     connections another site keeps in flight.
+//     connections another site keeps in flight. The handshakes of one cycle,
+//     all sites together, stop once they have taken handshakeTime of it:
+//     the sites take their steps in rounds, one each a round, in turn from
+//     the site after the one where the last cycle stopped, so that a burst
+//     of many sites' handshakes is spread over cycles instead of making one
+//     long, and every site still comes in its turn.
 //   - Each connection takes a bounded turn a cycle in its handshake,
 //     reading, writing and draining: at most turnSteps reads or writes and
 //     turnBytes bytes (transport.h), whichever comes first. Under TLS these
@@ -168,6 +173,10 @@ public:
     static constexpr std::size_t handlingPerSite = 48;
     // Handshake steps of one site in one loop cycle.
     static constexpr int handshakeTurn = 4;
+    // The time the handshakes of all sites may take of one loop cycle (the
+    // step that crosses it ends): a handful of ServerHello flights, each a
+    // signature.
+    static constexpr std::chrono::milliseconds handshakeTime{10};
 
     // Ends a connection's hold on its descriptor and TLS state.
     using Release = std::function<void(Connection&)>;

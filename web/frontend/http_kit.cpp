@@ -51,6 +51,9 @@ struct Server::Impl : HandOffServer {
     std::shared_ptr<Outlet> outlet = std::make_shared<Outlet>();
 
     MinuteWarning overdueWarning;
+    // The site whose handshake the last cycle stepped last: the next cycle's
+    // handshakes begin with the site after it.
+    std::string handshakeCursor;
 
     // Made last, ended first: their jobs report to the members above. The
     // gate pool's jobs pass requests on to the worker: the worker is made
@@ -492,11 +495,15 @@ struct Server::Impl : HandOffServer {
         else if (c.phase == Phase::draining) drain(c);
     }
 
-    // The connections that poll found ready. The TLS handshakes among them
-    // take turns by site (connection_table.h): each site at most
-    // handshakeTurn steps a cycle, and the rest stay ready for the next.
+    // The connections that poll found ready. Reading, writing and draining
+    // each take their turn; the TLS handshakes take turns by site and share
+    // a budget of the cycle's time (connection_table.h): each site at most
+    // handshakeTurn steps a cycle, one step of each site in a round, the
+    // sites in the order of their names from the one after the site the
+    // last cycle stopped at, until the budget is spent. What is not stepped
+    // stays ready for the next cycle.
     void stepAll(const std::vector<std::pair<Connection*, short>>& ready) {
-        std::unordered_map<const SiteShare*, int> turns;
+        std::map<std::string, std::vector<std::pair<Connection*, short>>> handshakes;
         for (const auto& [c, revents] : ready) {
             if (c->phase == Phase::closing) continue;
             if (c->phase == Phase::handling || c->phase == Phase::queued) {
@@ -505,9 +512,28 @@ struct Server::Impl : HandOffServer {
             }
             if (c->phase == Phase::handshake && !(revents & (POLLERR | POLLNVAL))) {
                 peekFirstByte(*c);
-                if (++turns[c->place.site] > ConnectionTable::handshakeTurn) continue;
+                // The overflow's connections (no site) take turns as one.
+                handshakes[c->place.site ? c->place.site->name : std::string()].emplace_back(c, revents);
+                continue;
             }
             step(*c, revents);
+        }
+        if (handshakes.empty()) return;
+        const auto began = Clock::now();
+        auto first = handshakes.upper_bound(handshakeCursor);
+        for (std::size_t round = 0; round < static_cast<std::size_t>(ConnectionTable::handshakeTurn); ++round) {
+            bool any = false;
+            for (std::size_t n = 0; n < handshakes.size(); ++n, ++first) {
+                if (first == handshakes.end()) first = handshakes.begin();
+                auto& [site, waiting] = *first;
+                if (round >= waiting.size()) continue;
+                any = true;
+                auto [c, revents] = waiting[round];
+                if (c->phase == Phase::handshake) step(*c, revents);
+                handshakeCursor = site;
+                if (Clock::now() - began >= ConnectionTable::handshakeTime) return;
+            }
+            if (!any) return;
         }
     }
 
@@ -636,7 +662,7 @@ Server::Server(int port, const std::string& certificateFile, Limits limits) : im
         limits.connections, [impl](Connection& c) { impl->release(c); }, [impl](Connection& c) { impl->tellBusy(c); }));
     impl->table->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
-    impl_->listener.reset(new Listener(port));
+    impl_->listener.reset(new Listener(port, impl->table->places() + ConnectionTable::overflowConnections));
     impl_->start();
 }
 

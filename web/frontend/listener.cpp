@@ -1,7 +1,10 @@
 #include "web/frontend/listener.h"
 
+#include "web/frontend/connection_table.h"
 #include "web/frontend/http_kit.h"
+#include "web/frontend/refusal_log.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -12,7 +15,51 @@
 
 namespace http_kit {
 
-Listener::Listener(int port) {
+namespace {
+
+// A site's key: an IPv4 address (also IPv4-mapped), or an IPv6 /48 (visitor.h).
+std::uint64_t siteKey(const sockaddr_storage& peer) {
+    if (peer.ss_family == AF_INET)
+        return (std::uint64_t{1} << 63) | ntohl(reinterpret_cast<const sockaddr_in&>(peer).sin_addr.s_addr);
+    if (peer.ss_family != AF_INET6) return 0;
+    const unsigned char* a = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr.s6_addr;
+    const in6_addr& address = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&address))
+        return (std::uint64_t{1} << 63) | std::uint64_t{a[12]} << 24 | std::uint64_t{a[13]} << 16 |
+               std::uint64_t{a[14]} << 8 | a[15];
+    std::uint64_t key = std::uint64_t{1} << 62;
+    for (int i = 0; i < 6; ++i) key |= std::uint64_t{a[i]} << (8 * (5 - i));
+    return key;
+}
+
+}  // namespace
+
+double NewcomerShare::refilled(const Bucket& b, Clock::time_point now) const {
+    double seconds = std::chrono::duration<double>(now - b.at).count();
+    return std::min(burst_, b.left + std::max(0.0, seconds) * perSecond_);
+}
+
+bool NewcomerShare::take(const sockaddr_storage& peer, Clock::time_point now) {
+    forgetFull(now);
+    auto [it, fresh] = buckets_.try_emplace(siteKey(peer), Bucket{burst_, now});
+    Bucket& b = it->second;
+    if (!fresh) {
+        b.left = refilled(b, now);
+        b.at = now;
+    }
+    if (b.left < 1) return false;
+    b.left -= 1;
+    return true;
+}
+
+void NewcomerShare::forgetFull(Clock::time_point now) {
+    if (now < nextForget_) return;
+    nextForget_ = now + std::chrono::seconds(1);
+    for (auto it = buckets_.begin(); it != buckets_.end();)
+        it = refilled(it->second, now) >= burst_ ? buckets_.erase(it) : std::next(it);
+}
+
+Listener::Listener(int port, std::size_t room) : share_(room, 2 * room) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
     if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -35,7 +82,7 @@ Listener::Listener(int port) {
         a.sin_port = htons(static_cast<uint16_t>(port));
         rc = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    if (rc != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (rc != 0 || ::listen(fd, backlog) != 0) {
         int saved = errno;
         ::close(fd);
         throw StartFailure(std::string("cannot open port ") + std::to_string(port) + ": " + std::strerror(saved));
@@ -59,7 +106,8 @@ std::optional<Listener::Clock::time_point> Listener::restEnds(Clock::time_point 
 }
 
 void Listener::acceptAll(const Admit& admit) {
-    for (int i = 0; i < acceptsPerCycle && !parked_; ++i) {
+    int admitted = 0;
+    for (int i = 0; i < acceptsPerCycle && admitted < admitsPerCycle && !parked_; ++i) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -71,6 +119,16 @@ void Listener::acceptAll(const Admit& admit) {
             }
             return;
         }
+        if (!share_.take(peer, Clock::now())) {
+            // Reset: neither side keeps anything of it.
+            linger now{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            ::close(fd);
+            ++shed_;
+            refusal_log().note(addressText(peer), refusal_shed);
+            continue;
+        }
+        ++admitted;
         // An answer goes out in more than one write (TLS records, the
         // close_notify, a session ticket): without this, each waits for
         // the client's delayed acknowledgement of the one before.

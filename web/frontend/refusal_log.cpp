@@ -26,6 +26,7 @@ const Kind kinds[] = {
     {refusal_given_up, "its connection given up, the connection table being full"},
     {refusal_plain_password, "a password login refused, a password over plain HTTP being taken from this machine only"},
     {refusal_handshake_late, "its TLS handshake not finished in time"},
+    {refusal_shed, "its connection closed at the accept, its site opening connections faster than its share"},
 };
 
 const Kind* kindOf(int kind) {

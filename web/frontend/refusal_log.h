@@ -35,6 +35,7 @@ namespace http_kit {
 constexpr int refusal_given_up = 1;        // a connection given up for room in a full table
 constexpr int refusal_plain_password = 2;  // a password posted over plain HTTP from another machine
 constexpr int refusal_handshake_late = 3;  // a TLS handshake not finished by its deadline
+constexpr int refusal_shed = 4;            // a newcomer over its site's share, closed at the accept
 
 class RefusalLog {
 public:
