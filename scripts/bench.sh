@@ -7,7 +7,7 @@
 # Usage: scripts/bench.sh [RUNS]        RUNS per side and row, 5 at least (default 5)
 #   MORDIVAL_BUILD_DIR: the build directory, "build" by default
 #   BENCH_ROWS: the rows to run (default "installed demo versions resolver debian catalog web crowd tlsturn
-#   hellocost growth install")
+#   hellocost shedcost growth install")
 #
 # The data is made at run time: the demo source, the Debian index from
 # `apt-cache dumpavail`, version pairs from it, generated catalogs. Everything
@@ -30,7 +30,7 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j3 --target zorvandel_installer installed_bench version_bench resolver_bench \
         web_latency_bench web_frontend_server outside_input_bench catalog_input_bench package_input_bench \
-        web_input_bench expansion_bench tls_turn_bench tls_hello_cost_bench
+        web_input_bench expansion_bench tls_turn_bench tls_hello_cost_bench accept_shed_bench
     case $build in /*) ;; *) build=$PWD/$build ;; esac
 
     # The peer of the version row links libapt-pkg; its headers come from
@@ -59,7 +59,7 @@ else
 
     work=$(mktemp -d "$build/bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost growth install}
+    rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost shedcost growth install}
     inside=$(tr ' ' '\n' <<< "$rows" | grep -vx install | tr '\n' ' ' || true)
     exec_status=0
     if [ -n "${inside// /}" ]; then
@@ -85,7 +85,7 @@ fi
 # ---- inside the sandbox ----
 
 cd "$work"
-rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost growth}
+rows=${BENCH_ROWS:-installed demo versions resolver debian catalog web crowd tlsturn hellocost shedcost growth}
 export LC_ALL=C
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -333,6 +333,17 @@ for r in $rows; do
         # table of medians and ratios to an x25519 hello. The program fails,
         # naming them, when hellos cost more than 5x the x25519 one.
         "$build/tls_hello_cost_bench" "$runs" || failed=1
+        ;;
+    shedcost)
+        # A newcomer of a site over its share, closed at the accept, against
+        # one admitted: batches of 3,000 connections reset by their clients
+        # before the loop looks, the loop's thread time a connection (the
+        # peer is the admitted one).
+        "$build/accept_shed_bench" "$runs" | awk -v n="$runs" '
+            / the rest shed / { ours = $(NF - 1) }
+            / all admitted / { peer = $(NF - 1) }
+            END { printf "%-46s ours %8.2f us  peer %8.2f us  ratio %5.2fx  (target <= 0.5x; median of %d)\n",
+                         "web newcomer shed at the accept / admitted", ours, peer, ours / peer, n }'
         ;;
     *)
         echo "bench.sh: no row $r" >&2

@@ -457,8 +457,8 @@ TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     for (int fd : refused) close(fd);
 }
 
-// One address that opens connections faster than its share (a table's
-// worth a second, twice that at once) has the rest closed at the accept
+// One address that opens connections faster than its share (twice a
+// table's worth, at once and again each second) has the rest closed at the accept
 // with a reset, before anything else is spent on them, and the backlog is
 // taken whole in one cycle: another site's request behind the flood is
 // answered in that cycle. The flood's first newcomers are admitted as any.
@@ -481,7 +481,7 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
         else if (n == 0) ++closed;
         close(fd);
     }
-    // The bucket refills at a table's worth a second while the cycle runs.
+    // The bucket refills at twice a table's worth a second while the cycle runs.
     EXPECT_GE(reset, 230u) << closed << " closed after a place in the table";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
     EXPECT_EQ(body_of(answer_of(*server, other)), "quick");

@@ -22,7 +22,10 @@
 # session do not hold the gate, so that a logged-in browser is answered within
 # 1 s every time and root's right password from another address logs in within
 # 2 s (form_posters.py); two clients of its own sending one-byte TLS records
-# after a request do not hold the loop either (record_clients.py), within 1 s.
+# after a request do not hold the loop either (record_clients.py), within 1 s;
+# nor do three processes of one address resetting each connection as soon as
+# it is made, 9,000 connects in flight (connect_flood.py): a logged-in
+# browser within 2 s, root's right password from another address within 5 s.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 # Where a TLS row has a browser or a visitor to keep answered, the clients
@@ -267,6 +270,55 @@ fi
 wait $records || fail "the one-byte records of 127.0.9.9 failed"
 cat records.out
 kill -TERM $records_frontend
+
+# ---- One address's connects do not fill the listen queue, over TLS ----------------
+# Three processes of one address (127.7.7.7) each keep 3,000 connects in flight
+# for 30 s, reset each connection as soon as it is made and give up a connect
+# still pending after 100 ms; no TLS byte is sent (connect_flood.py). A
+# logged-in browser's summary page, fetched every 0.25 s on a new connection,
+# is answered within 2 s every time, and then root's right password from
+# another address (127.7.7.9) logs in within 5 s. The flood's strength is
+# counted on the server's side: the connections the kernel completed for the
+# listener in the window (TcpPassiveOpens of this namespace) must be many
+# times what the loop admits of one site (twice a table's worth a second).
+passive_opens() { awk '/^Tcp:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "PassiveOpens") c = i; n = 1 } else print $c }' /proc/net/snmp; }
+listen_drops() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenDrops") c = i; n = 1 } else print $c }' /proc/net/netstat; }
+WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
+connect_frontend=$!
+connect_sid=$(tls_session 8458 connectsecret)
+[ ${#connect_sid} = 32 ] || fail "no session from the secret on 8458"
+connect_begin=$EPOCHREALTIME
+opens_before=$(passive_opens) drops_before=$(listen_drops) cpu_before=$(cpu $connect_frontend)
+flooders=()
+for i in 1 2 3; do
+    rm -f "connect$i.ready"
+    python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "connect$i.ready" > "connect$i.out" 2>&1 &
+    flooders+=($!)
+done
+if ready_within connect1.ready 20 && ready_within connect2.ready 5 && ready_within connect3.ready 5; then
+    echo "connect flood: the load was up in $(seconds_since "$connect_begin") s"
+    window_begin=$EPOCHREALTIME window_opens=$(passive_opens)
+    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8458 "$connect_sid" \
+        "$(awk -v l="$(seconds_left "$connect_begin" 30)" 'BEGIN { t = l - 6; printf "%.1f", (t > 1 ? t : 1) }')" \
+        /summary.html --every 0.25 --within 2 || failures=$((failures + 1))
+    python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 || failures=$((failures + 1))
+    window=$(seconds_since "$window_begin") window_opens=$(( $(passive_opens) - window_opens ))
+    rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
+    echo "connect flood: the kernel completed $window_opens connections in the browser's $window s ($rate a second)," \
+         "$(( $(listen_drops) - drops_before )) dropped by the listen queue in all"
+    # A site's share is 2,176 newcomers a second: a flood under four times
+    # that has proved nothing about shedding.
+    [ "$rate" -ge 8704 ] || fail "connect flood: only $rate connections a second reached the server; load $(cat /proc/loadavg)"
+else
+    fail "the connect flood of 127.7.7.7 did not get going in 30 s: $(cat connect*.out); load $(cat /proc/loadavg)"
+fi
+for f in "${flooders[@]}"; do wait "$f" || fail "a connect flood of 127.7.7.7 failed"; done
+cat connect*.out
+echo "connect flood: front end $(( ($(cpu $connect_frontend) - cpu_before) * 100 / ticks ))0 ms of CPU" \
+     "over $(seconds_since "$connect_begin") s; $(( $(passive_opens) - opens_before )) connections completed in all"
+grep -q "closed at the accept" /var/log/quarn/install/mordival3.log ||
+    fail "the connections closed at the accept were not in the log"
+kill -TERM $connect_frontend
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

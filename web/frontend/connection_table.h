@@ -137,6 +137,9 @@ bool isLoopback(const sockaddr_storage& address);
 //     read whole: it is told 503 before its connection closes.
 //   - A newcomer never takes a place from a site holding as many places as
 //     its own site or fewer, save from its own site.
+//   - Before any of this, a site opening connections faster than its share
+//     has its newcomers closed at the accept (listener.h): they never take
+//     a place, nor anything else.
 //   - With nothing to give up, the newcomer goes to the overflow and is
 //     answered 503. While the overflow is full too, the listener rests: the
 //     newcomer that found no room waits, unread, until a place frees, and

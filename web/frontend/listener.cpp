@@ -59,7 +59,7 @@ void NewcomerShare::forgetFull(Clock::time_point now) {
         it = refilled(it->second, now) >= burst_ ? buckets_.erase(it) : std::next(it);
 }
 
-Listener::Listener(int port, std::size_t room) : share_(room, 2 * room) {
+Listener::Listener(int port, std::size_t room) : share_(2 * room, 2 * room) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
     if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -124,7 +124,6 @@ void Listener::acceptAll(const Admit& admit) {
             linger now{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
             ::close(fd);
-            ++shed_;
             refusal_log().note(addressText(peer), refusal_shed);
             continue;
         }

@@ -13,8 +13,8 @@
 // and what a site opens beyond its share is closed at the accept (a reset,
 // so that nothing of it lingers), before any TLS and without a place in the
 // table: it costs the accept and the close, and an admitted newcomer much
-// more. A site's share is a table's worth of newcomers (places and
-// overflow) a second, twice that at once. What lies beyond what the loop
+// more. A site's share is twice a table's worth of newcomers (places
+// and overflow), at once and again each second. What lies beyond what the loop
 // can shed (a connect rate higher still, or many addresses at once) is for
 // the host's packet filter.
 
@@ -39,7 +39,6 @@ public:
     NewcomerShare(std::size_t perSecond, std::size_t burst) : perSecond_(perSecond), burst_(burst) {}
     // Takes one from the bucket of `peer`'s site: false when it is empty.
     bool take(const sockaddr_storage& peer, Clock::time_point now);
-    std::size_t sitesHeld() const { return buckets_.size(); }
 
 private:
     struct Bucket {
@@ -84,8 +83,6 @@ public:
     // `admit`, up to admitsPerCycle; stops at the first newcomer without
     // room.
     void acceptAll(const Admit& admit);
-    // Newcomers closed at the accept so far.
-    unsigned long shed() const { return shed_; }
     // Offers the parked newcomer again, once a place may have freed.
     void admitParked(const Admit& admit);
 
@@ -112,7 +109,6 @@ private:
     Clock::time_point restsUntil_;
     std::optional<Parked> parked_;
     NewcomerShare share_;
-    unsigned long shed_ = 0;
     MinuteWarning acceptWarning_;
 };
 

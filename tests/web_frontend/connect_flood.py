@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Connections opened and reset as fast as one process can, from one address.
+
+  connect_flood.py PORT SECONDS READY [--source ADDRESS] [--in-flight N]
+      Keeps N connects (3,000) in flight to 127.0.0.1:PORT from ADDRESS
+      (127.7.7.7) for SECONDS: each connection is reset as soon as it is made
+      (no byte is sent), a connect still pending after 100 ms is given up, and
+      another takes its place. Writes READY once 1,000 connections were made;
+      at the end prints how many were made and given up. Exits 1 when the
+      flood never got going.
+
+The row's own figures of the flood's strength are the server's: what the
+kernel handed its listener and what it dropped (load_test.sh).
+"""
+
+import argparse
+import errno
+import os
+import select
+import socket
+import struct
+import sys
+import time
+
+IP_BIND_ADDRESS_NO_PORT = getattr(socket, "IP_BIND_ADDRESS_NO_PORT", 24)
+GIVE_UP = 0.1
+RESET = struct.pack("ii", 1, 0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("port", type=int)
+    parser.add_argument("seconds", type=float)
+    parser.add_argument("ready")
+    parser.add_argument("--source", default="127.7.7.7")
+    parser.add_argument("--in-flight", type=int, default=3000)
+    args = parser.parse_args()
+
+    target = ("127.0.0.1", args.port)
+    poller = select.epoll()
+    pending = {}  # fd -> (socket, started)
+    made = given_up = failed = 0
+    ready_written = False
+    end = time.monotonic() + args.seconds
+    next_sweep = 0.0
+
+    def open_one(now):
+        nonlocal failed
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setblocking(False)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, RESET)
+        s.setsockopt(socket.IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, 1)
+        try:
+            s.bind((args.source, 0))
+            rc = s.connect_ex(target)
+        except OSError:
+            s.close()
+            failed += 1
+            return
+        if rc not in (0, errno.EINPROGRESS):
+            s.close()
+            failed += 1
+            return
+        pending[s.fileno()] = (s, now)
+        poller.register(s.fileno(), select.EPOLLOUT)
+
+    def finish(fd):
+        s, _ = pending.pop(fd)
+        poller.unregister(fd)
+        s.close()  # SO_LINGER 0: a reset
+
+    while True:
+        now = time.monotonic()
+        if now >= end:
+            break
+        while len(pending) < args.in_flight:
+            open_one(now)
+        for fd, events in poller.poll(0.01):
+            if fd not in pending:
+                continue
+            s = pending[fd][0]
+            # The server may have reset it first: it was made all the same.
+            if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) in (0, errno.ECONNRESET, errno.EPIPE):
+                made += 1
+            else:
+                failed += 1
+            finish(fd)
+        if not ready_written and made >= 1000:
+            with open(args.ready, "w") as f:
+                f.write("ready\n")
+            ready_written = True
+        if now >= next_sweep:
+            next_sweep = now + 0.02
+            for fd in [fd for fd, (_, started) in pending.items() if now - started > GIVE_UP]:
+                finish(fd)
+                given_up += 1
+    for fd in list(pending):
+        finish(fd)
+    print(f"connect flood from {args.source}: {made} made and reset ({made / args.seconds:.0f} a second), "
+          f"{given_up} given up after {GIVE_UP * 1000:.0f} ms, {failed} failed")
+    sys.exit(0 if ready_written else 1)
+
+
+if __name__ == "__main__":
+    main()
