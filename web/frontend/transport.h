@@ -101,8 +101,10 @@ public:
     // Whether the client sent anything more: data when a byte of application
     // data is there (left unread), end or error when it has gone.
     virtual IoResult peek(Turn& turn) = 0;
-    // Request bytes already read off the socket and not yet handed out (TLS
-    // data libssl holds back), which poll cannot see.
+    // Bytes already read off the socket and not yet handed out, which poll
+    // cannot see: under TLS whatever libssl holds (data of a record not yet
+    // read out, records read ahead, part of a record whose rest has not
+    // come).
     virtual bool holdsInput() const { return false; }
     // Our side is done (the answer is out): TLS sends close_notify.
     virtual void shutdown() = 0;
