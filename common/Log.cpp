@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,8 +47,22 @@ const std::size_t heldLineLimit = 64 * 1024;
 // Guarded by Log::mutex.
 std::size_t openLineLength = 0;
 
-// Holds what is written to it and hands it to the descriptor in one write()
-// when flushed (more only when the system takes part of it: a full disk).
+// "[YYYY-MM-DD HH:MM:SS.ffffff] " for now, made in `text` without allocating;
+// its length, 0 when the local time is not known.
+std::size_t formatTimestamp(char* text, std::size_t size) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    if (::localtime_r(&now.tv_sec, &local) == nullptr) return 0;
+    const int n = std::snprintf(text, size, "[%04d-%02d-%02d %02d:%02d:%02d.%06ld] ", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                static_cast<long>(now.tv_nsec / 1000));
+    return n > 0 && static_cast<std::size_t>(n) < size ? static_cast<std::size_t>(n) : 0;
+}
+
+// Holds what is written to it and hands it to the descriptor in one write
+// (writev) when flushed (more only when the system takes part of it: a full
+// disk).
 class LogFileBuf : public std::streambuf {
 public:
     explicit LogFileBuf(int fd) : fd_(fd) {}
@@ -76,44 +91,42 @@ protected:
 
     // A failed write (a full disk) drops its text but never the log: the
     // stream stays good, so that the next flush tries again, and the first
-    // one that succeeds says how much was lost before its own text.
+    // one that succeeds says how much was lost before its own text. Nothing
+    // here allocates: memory may be what ran out, and a throw would set the
+    // stream's badbit and silence the log after all. The notice is made in
+    // place and goes out with the held text in one writev().
     int sync() override {
         if (held_.empty()) return 0;
-        std::string notice;
-        if (lostBytes_ > 0) {
-            // A notice without its time beats a throw, which would set the
-            // stream's badbit and silence the log after all.
-            try {
-                notice = Log::timestamp();
-            } catch (const std::exception&) {
-            }
-            notice += "Warning: " + std::to_string(lostBytes_) +
-                     " bytes of log were lost: " + std::strerror(lostErrno_) + "\n";
-            // The failure may have cut a line short: the notice begins its own.
-            if (!endsLine_) notice.insert(0, 1, '\n');
-        }
-        const std::size_t noticeLength = notice.size();
-        notice += held_;
-        held_.clear();
+        char notice[256];
+        const std::size_t noticeLength = lostBytes_ > 0 ? lossNotice(notice, sizeof notice) : 0;
+        const std::size_t total = noticeLength + held_.size();
         std::size_t done = 0;
-        while (done < notice.size()) {
-            const ssize_t n = ::write(fd_, notice.data() + done, notice.size() - done);
+        while (done < total) {
+            iovec parts[2];
+            int count = 0;
+            if (done < noticeLength) parts[count++] = {notice + done, noticeLength - done};
+            const std::size_t fromHeld = done > noticeLength ? done - noticeLength : 0;
+            parts[count++] = {&held_[fromHeld], held_.size() - fromHeld};
+            const ssize_t n = ::writev(fd_, parts, count);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 lostErrno_ = n < 0 ? errno : ENOSPC;
                 // What of the log's own text did not reach the file; an
                 // earlier loss not told whole is told again.
                 if (done < noticeLength)
-                    lostBytes_ += notice.size() - noticeLength;
+                    lostBytes_ += held_.size();
                 else
-                    lostBytes_ = notice.size() - done;
-                if (done > 0) endsLine_ = notice[done - 1] == '\n';
+                    lostBytes_ = total - done;
+                if (done > 0)
+                    endsLine_ = (done <= noticeLength ? notice[done - 1] : held_[done - 1 - noticeLength]) == '\n';
+                held_.clear();
                 return 0;
             }
             done += static_cast<std::size_t>(n);
         }
         lostBytes_ = 0;
-        endsLine_ = notice.back() == '\n';
+        endsLine_ = held_.back() == '\n';
+        held_.clear();
         return 0;
     }
 
@@ -127,6 +140,24 @@ protected:
     }
 
 private:
+    // "[time] Warning: N bytes of log were lost: reason\n" in `text`, on a
+    // line of its own (the failure may have cut one short), without its time
+    // when the local time is not known; its length.
+    std::size_t lossNotice(char* text, std::size_t size) const {
+        std::size_t length = 0;
+        if (!endsLine_) text[length++] = '\n';
+        length += formatTimestamp(text + length, size - length);
+        const int n = std::snprintf(text + length, size - length, "Warning: %llu bytes of log were lost: %s\n",
+                                    static_cast<unsigned long long>(lostBytes_), std::strerror(lostErrno_));
+        if (n > 0) length += static_cast<std::size_t>(n);
+        if (length >= size) {
+            // Cut short (a reason of unusual length): it still ends its line.
+            length = size - 1;
+            text[length - 1] = '\n';
+        }
+        return length;
+    }
+
     int fd_;
     std::string held_;
     std::uint64_t lostBytes_ = 0;  // since the last write that succeeded
@@ -349,15 +380,10 @@ std::string Log::fileName() {
 }
 
 std::string Log::timestamp() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local;
-    if (::localtime_r(&now.tv_sec, &local) == nullptr)
-        throw std::runtime_error("could not convert calendar time to local time");
     char text[96];
-    std::snprintf(text, sizeof text, "[%04d-%02d-%02d %02d:%02d:%02d.%06ld] ", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<long>(now.tv_nsec / 1000));
-    return text;
+    const std::size_t length = formatTimestamp(text, sizeof text);
+    if (length == 0) throw std::runtime_error("could not convert calendar time to local time");
+    return std::string(text, length);
 }
 
 Log::Record& operator<<(Log::Record& r, const std::vector<std::string>& list) {

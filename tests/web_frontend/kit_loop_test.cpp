@@ -546,6 +546,58 @@ TEST_F(KitLoop, AConnectionTakesABoundedTurnACycle) {
     }
 }
 
+// The records the client's session makes of `pieces`, one a piece, kept
+// from the socket: the test sends them, or part of them, itself.
+std::string sealed_records(Talk& t, const std::vector<std::string>& pieces) {
+    BIO* socket = SSL_get_wbio(t.ssl);
+    BIO_up_ref(socket);
+    BIO* memory = BIO_new(BIO_s_mem());
+    SSL_set0_wbio(t.ssl, memory);
+    for (const auto& p : pieces) EXPECT_EQ(SSL_write(t.ssl, p.data(), static_cast<int>(p.size())), static_cast<int>(p.size()));
+    char* data = nullptr;
+    long size = BIO_get_mem_data(memory, &data);
+    std::string records(data, static_cast<std::size_t>(std::max(0L, size)));
+    SSL_set0_wbio(t.ssl, socket);  // and the memory BIO is freed
+    return records;
+}
+
+// A turn that ends on its bound with part of a record inside libssl (a
+// client sends three records and the header and a few bytes of a fourth,
+// then waits) is stepped once more in the next cycle, which finds nothing
+// and waits for poll: the loop does not spin on it. The rest of the record
+// completes the request, which is answered.
+TEST_F(KitLoop, ATurnThatEndsInsideARecordDoesNotSpinTheLoop) {
+    TlsFiles files;
+    files.make(certificate);
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    Talk t = handshake_by_cycles(*server, files.client);
+    // The request's first record, read on its own: the turn that follows
+    // has all four of its steps for the records below.
+    say(t, "GET /quick HTTP/1.1\r\n");
+    wait_sent(t.fd);
+    for (int c = 0; c < 3; ++c) server->poll(5);
+    const std::string records = sealed_records(t, {"Host: x\r\n", "A: b\r\n", "C: d\r\n"});
+    const std::string last = sealed_records(t, {"\r\n"});
+    const std::size_t cut = 5 + 3;  // its header and three bytes of its body
+    send_all(t.fd, records + last.substr(0, cut));
+    wait_sent(t.fd);
+    for (int c = 0; c < 3; ++c) server->poll(5);
+
+    const int cycles = 25;
+    auto begin = Clock::now();
+    for (int c = 0; c < cycles; ++c) server->poll(20);
+    EXPECT_GE(Clock::now() - begin, cycles * 16ms) << "the loop spun on a record cut short";
+
+    send_all(t.fd, last.substr(cut));
+    std::string answer;
+    for (auto end = Clock::now() + 20s; !heard_so_far(t, answer) && answer.empty() && Clock::now() < end;)
+        server->poll(20);
+    EXPECT_EQ(answer.substr(0, 17), "HTTP/1.1 200 OK\r\n") << "the rest of the record was not read";
+    SSL_free(t.ssl);
+    close(t.fd);
+}
+
 // A ClientHello made in memory, cut into handshake records of one byte each.
 std::string client_hello_in_one_byte_records(SSL_CTX* client) {
     std::string record = client_hello(client);

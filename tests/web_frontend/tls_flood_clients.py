@@ -54,10 +54,10 @@ Usage:
       one renegotiating ClientHello. Exits 1 when a GET was not answered.
   tls_flood_clients.py quiet PORT [--source ADDRESS]
       Over TLS 1.3 and over TLS 1.2, one connection a run: runs of empty
-      records and of warning alerts after the handshake, each followed by a
-      GET, which must be answered when the run has at most 31 records and
-      must not be when it has 33 (QUIET_RUNS). Prints what came of each run;
-      exits 1 when one did not come out so.
+      records (one with a warning alert among them) after the handshake,
+      each followed by a GET, which must be answered when the run has at
+      most 31 records and must not be when it has 32 or more (QUIET_RUNS).
+      Prints what came of each run; exits 1 when one did not come out so.
 
 The handshakes are Python's own (ssl.MemoryBIO over a socket); the
 session's secrets come from its key log, and the records after the
@@ -718,22 +718,24 @@ def check_main(args):
 EMPTY = (APPLICATION_DATA, b"")
 # A warning alert, user_canceled: the one warning TLS 1.3 has besides close_notify.
 WARNING = (ALERT, b"\x01\x5a")
-# What the client sends after the handshake before a GET, and what may come
-# of it: the GET "answered" 200, the connection "ended" with nothing sent
-# back, or an "alert" (libssl's own). The server ends a run of more than 32
-# records without data. libssl has bounds of its own, each ended with an
-# alert: more than 32 empty records in a row, or 5 warning alerts (of any
-# kind); an alert starts its count of empty records again. So a run of empty
-# records ended silently shows that the server's count came first, and an
-# alert among them makes a run that libssl would take whole.
+# What the client sends after the handshake before a GET, and what must come
+# of it: the GET "answered" 200, or the connection "ended" with nothing sent
+# back. The server counts every record from the last one that brought data
+# and ends the connection at the 33rd, before libssl opens it: 32 records
+# without data and a GET are ended. libssl has bounds of its own, each ended
+# with an alert: more than 32 empty records in a row, or 5 warning alerts (of
+# any kind); an alert starts its count of empty records again. So a run of
+# empty records ended silently shows that the server's count came first, and
+# an alert among them makes a run that libssl would take whole. (A run of
+# warning alerts tells nothing of the server: libssl ends it at the 5th.)
 QUIET_RUNS = (
     ("31 empty records", [EMPTY] * 31, ("answered",)),
+    ("32 empty records", [EMPTY] * 32, ("ended",)),
     ("33 empty records", [EMPTY] * 33, ("ended",)),
     ("15 empty records, a warning alert, 15 empty records", [EMPTY] * 15 + [WARNING] + [EMPTY] * 15, ("answered",)),
     ("16 empty records, a warning alert, 16 empty records", [EMPTY] * 16 + [WARNING] + [EMPTY] * 16, ("ended",)),
-    ("33 warning alerts", [WARNING] * 33, ("ended", "alert")),
 )
-EXPECTED = {"answered": "answered 200", "ended": "ended with nothing sent back", "alert": "ended by an alert"}
+EXPECTED = {"answered": "answered 200", "ended": "ended with nothing sent back"}
 
 
 def after_run(session, records):

@@ -1,17 +1,19 @@
 #!/bin/bash
 # After the handshake a TLS client gets no answers at length: the web front
-# end ends a connection after more than 32 records in a row that bring no
-# application data (README, HTTPS). Over TLS 1.3 and over TLS 1.2, one
-# connection a run (tests/web_frontend/tls_flood_clients.py quiet, whose
-# QUIET_RUNS table says why each run is there), each run followed by a GET:
+# end ends a connection at the 33rd record that comes after the last one
+# that brought application data (README, HTTPS). Over TLS 1.3 and over TLS
+# 1.2, one connection a run (tests/web_frontend/tls_flood_clients.py quiet,
+# whose QUIET_RUNS table says why each run is there), each run followed by a
+# GET:
 #   - 31 empty application-data records: the GET is answered 200;
-#   - 33 empty records: the connection is ended, nothing sent back (libssl,
-#     left alone, would end it too, but with an alert of its own);
-#   - 15 empty records, a warning alert (user_canceled), 15 empty records:
-#     answered; 16, the alert, 16: ended, nothing sent back. libssl takes
-#     this run whole (the alert starts its count of empty records again);
-#   - 33 warning alerts: ended (libssl ends a run of 5 itself, with an
-#     alert: no run of 31 warning alerts can be answered).
+#   - 32 empty records: the GET's record is the 33rd, and the connection is
+#     ended, nothing sent back (libssl alone would answer it);
+#   - 33 empty records: ended, nothing sent back (libssl, left alone, would
+#     end it too, but with an alert of its own);
+#   - 15 empty records, a warning alert, 15 empty records: answered; 16, the
+#     alert, 16: ended, nothing sent back. libssl takes this run whole (the
+#     alert starts its count of empty records again).
+# No run is all warning alerts: libssl ends any such run at the 5th itself.
 set -euo pipefail
 
 # shellcheck source=frontend_support.sh

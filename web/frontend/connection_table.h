@@ -58,7 +58,11 @@ struct Connection {
     // Plain or TLS, chosen when it is admitted; nullptr once released.
     std::unique_ptr<Transport> transport;
     Phase phase = Phase::reading;  // changed through ConnectionTable::moveTo only
-    bool wantWrite = false;        // TLS asked to wait for writability while reading
+    // TLS asked to wait for writability outside the answer's writing: in
+    // the handshake, while reading the request, or in the peek at the client
+    // of a request being handled or waiting its turn (libssl owes it an
+    // answer of its own). Its socket is watched for room instead of input.
+    bool wantWrite = false;
     bool wantRead = false;         // TLS asked to wait for input while writing
     // The client sent more after its request while it waits for the answer:
     // its socket is then watched for the end of the client's side alone.

@@ -36,7 +36,7 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_set_shutdown", f.setShutdown, failure) &&
                resolve(library, file, "SSL_accept", f.accept, failure) &&
                resolve(library, file, "SSL_read", f.read, failure) &&
-               resolve(library, file, "SSL_pending", f.pending, failure) &&
+               resolve(library, file, "SSL_has_pending", f.hasPending, failure) &&
                resolve(library, file, "SSL_peek", f.peek, failure) &&
                resolve(library, file, "SSL_write", f.write, failure) &&
                resolve(library, file, "SSL_get_error", f.getError, failure) &&

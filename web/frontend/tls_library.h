@@ -35,7 +35,7 @@ struct TlsFunctions {
     void (*setShutdown)(SSL* ssl, int mode);                          // SSL_set_shutdown
     int (*accept)(SSL* ssl);                                          // SSL_accept
     int (*read)(SSL* ssl, void* buffer, int length);                  // SSL_read
-    int (*pending)(const SSL* ssl);                                   // SSL_pending
+    int (*hasPending)(const SSL* ssl);                                // SSL_has_pending
     int (*peek)(SSL* ssl, void* buffer, int length);                  // SSL_peek
     int (*write)(SSL* ssl, const void* buffer, int length);           // SSL_write
     int (*getError)(const SSL* ssl, int result);                      // SSL_get_error

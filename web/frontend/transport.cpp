@@ -142,7 +142,15 @@ public:
         return r;
     }
 
-    bool holdsInput() const override { return ssl_ && !ended_ && library->pending(ssl_) > 0; }
+    // SSL_has_pending, not SSL_pending, which counts only the data of a
+    // record already opened: records read ahead would wait unseen for the
+    // request's deadline. It also counts part of a record (part of its
+    // header, or its header and part of its body; a whole header alone
+    // libssl has taken out of its buffer). When the rest has not come, the
+    // connection is stepped once more for nothing: that step finds the
+    // socket empty before its turn is spent, and the connection waits for
+    // poll again. The loop does not spin on a client that stops mid-record.
+    bool holdsInput() const override { return ssl_ && !ended_ && library->hasPending(ssl_) != 0; }
 
     void shutdown() override {
         if (!handshaken_ || ended_) return;

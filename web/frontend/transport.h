@@ -17,9 +17,11 @@
 //
 // After the handshake a TLS peer gets no answers at length: a ClientHello
 // (renegotiation, refused anyway) ends the connection before libssl looks at
-// it, so do more than quietRecords records in a row that bring no
-// application data (KeyUpdates, alerts, empty records), and so does libssl
-// writing more than unaskedBytes of its own (answers we did not write).
+// it, and so does any record that comes after quietRecords in a row that
+// brought no application data (KeyUpdates, alerts, empty records): records
+// are counted by their headers, before libssl opens them, so after such a
+// run even one that brings data is not read. libssl writing more than
+// unaskedBytes of its own (answers we did not write) ends it as well.
 
 #include "web/frontend/tls_library.h"
 
@@ -101,8 +103,10 @@ public:
     // Whether the client sent anything more: data when a byte of application
     // data is there (left unread), end or error when it has gone.
     virtual IoResult peek(Turn& turn) = 0;
-    // Request bytes already read off the socket and not yet handed out (TLS
-    // data libssl holds back), which poll cannot see.
+    // Bytes already read off the socket and not yet handed out, which poll
+    // cannot see: under TLS whatever libssl holds (data of a record not yet
+    // read out, records read ahead, part of a record whose rest has not
+    // come).
     virtual bool holdsInput() const { return false; }
     // Our side is done (the answer is out): TLS sends close_notify.
     virtual void shutdown() = 0;
@@ -125,7 +129,8 @@ std::unique_ptr<Transport> plainTransport(int fd);
 // The TLS side of a listener: the context and our BIO's method, made once.
 class TlsListener {
 public:
-    // Records in a row after the handshake that bring no application data.
+    // Records in a row after the handshake that bring no application data
+    // and do not end the connection; the next record ends it.
     static constexpr int quietRecords = 32;
     // What libssl may write of its own after the handshake.
     static constexpr std::size_t unaskedBytes = 64 * 1024;

@@ -1,0 +1,126 @@
+// The log file when memory runs out as it is flushed: the flush must not
+// throw, which would set the stream's badbit and silence the log for good.
+// This program's operator new is replaced by one that fails on the thread
+// that asks it to (NoMemory) and is malloc otherwise.
+
+#include "common/Log.h"
+
+#include "log_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+thread_local bool failAllocations = false;
+
+void* allocate(std::size_t size) {
+    if (failAllocations) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateOrNull(std::size_t size) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// This thread's allocations fail while it lives.
+struct NoMemory {
+    NoMemory() { failAllocations = true; }
+    ~NoMemory() { failAllocations = false; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+struct LogMemoryTest : LogStateTest {};
+
+// Writes to files fail (EFBIG) while it lives.
+struct NoRoom {
+    rlimit saved{};
+    struct sigaction savedAction {};
+    NoRoom() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &savedAction);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~NoRoom() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        sigaction(SIGXFSZ, &savedAction, nullptr);
+    }
+};
+
+// The held text reaches the file when memory has run out, after the notice
+// of what an earlier failed write lost when there was one; the log goes on
+// writing afterwards. Before, the flush threw bad_alloc (the held text was
+// copied behind the notice, the notice built in a string) and the stream's
+// badbit silenced the log.
+TEST_F(LogMemoryTest, AFlushWithoutMemoryWritesTheHeldTextAndTheLossNotice) {
+    struct Case {
+        const char* what;
+        bool lostBefore;
+    };
+    const std::vector<Case> cases = {{"held text alone", false}, {"held text after a loss", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir + "/" + (c.lostBefore ? "lost" : "alone") + ".log";
+        Log::open(name, true);
+        Log::stderrLevel = -1;
+        std::string expected;
+        if (c.lostBefore) {
+            {
+                NoRoom full;
+                Log::Record(2, true) << "lost line";
+            }
+            ASSERT_EQ(readFile(name), "");
+            const std::size_t lost = Log::timestamp().size() + std::string("lost line\n").size();
+            expected = stampPattern() + "Warning: " + std::to_string(lost) + " bytes of log were lost: " +
+                       std::strerror(EFBIG) + "\n";
+        }
+        // Longer than a string holds without allocating.
+        const std::string held = "held text, a line of the log\n";
+        *Log::stream << held;
+        {
+            NoMemory none;
+            Log::stream->flush();
+        }
+        EXPECT_TRUE(Log::stream->good()) << "the flush failed: the log is silenced";
+        Log::Record(2, true) << "and after";
+        expected += held + stampPattern() + "and after\n";
+        const std::string text = readFile(name);
+        EXPECT_TRUE(std::regex_match(text, std::regex(expected))) << text;
+        delete Log::stream;
+        Log::stream = nullptr;
+    }
+}
+
+}  // namespace
