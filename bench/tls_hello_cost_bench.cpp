@@ -15,6 +15,12 @@
 // also shows the first record the server answered (ServerHello,
 // HelloRetryRequest or alert), so that a malformed hello shows.
 //
+// The names rows fill a hello of one turn of the loop (64 KiB) with the
+// smallest parts a parser of distinguished names takes one by one
+// (certificate_authorities, status_request's responder ids and request
+// extensions), which the server refuses beyond tls_library::helloNamesBytes;
+// two rows bring as many of the dearest as it lets in.
+//
 // Exits 1, saying which, when a row costs more than 5 times the x25519
 // hellos, when the x25519 hello is not answered with a ServerHello, or when
 // a hello is answered decode_error (this program made it wrong).
@@ -23,6 +29,7 @@
 
 #include "bench/timing.h"
 #include "web/frontend/http_kit.h"
+#include "web/frontend/tls_library.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -304,14 +311,21 @@ const std::string requestExtension = der(0x30, der(0x06, u8(0)) + der(0x04, ""))
 // turn of the loop (64 KiB on the wire) in four records of 16 KiB.
 constexpr std::size_t turnHelloBytes = 64 * 1024 - 4 * 5;
 
+// What `make(n)` makes with the most items n that keep its size within
+// `bytes`.
+template <class Make>
+std::string filling(std::size_t bytes, Make make, std::size_t& count) {
+    std::size_t none = make(0).size(), one = make(1).size();
+    count = (bytes - none) / (one - none) + 1;
+    while (count > 0 && make(count).size() > bytes) --count;
+    return make(count);
+}
+
 // An x25519 hello made by `make(n)` with the most items n that keep it
 // within one turn.
 template <class Make>
 std::string fillingOneTurn(Make make, std::size_t& count) {
-    std::size_t none = make(0).size(), one = make(1).size();
-    count = (turnHelloBytes - none) / (one - none) + 1;
-    while (count > 0 && make(count).size() > turnHelloBytes) --count;
-    return make(count);
+    return filling(turnHelloBytes, make, count);
 }
 
 std::string withExtension(const Group& x25519, unsigned type, const std::string& body) {
@@ -620,6 +634,20 @@ int main(int argc, char** argv) {
             },
             n);
         add("1.3 status_request: " + std::to_string(n) + " request extensions", hello);
+    }
+    // The dearest names the server still reads: as many as the bound lets in.
+    {
+        std::string body = filling(
+            tls_library::helloNamesBytes, [&](std::size_t k) { return authorities({der(0x30, repeated(rdn, k))}); }, n);
+        add("1.3 certificate_authorities at the bound: a name of " + std::to_string(n) + " RDNs",
+            withExtension(x25519, ext_certificate_authorities, body));
+    }
+    {
+        std::string body = filling(
+            tls_library::helloNamesBytes,
+            [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); }, n);
+        add("1.3 status_request at the bound: a responder id of " + std::to_string(n) + " RDNs",
+            withExtension(x25519, ext_status_request, body));
     }
 
     // Each hello once, untimed: what the server answers it with (and the
