@@ -15,6 +15,12 @@
 // also shows the first record the server answered (ServerHello,
 // HelloRetryRequest or alert), so that a malformed hello shows.
 //
+// The names rows fill a hello of one turn of the loop (64 KiB) with the
+// smallest parts a parser of distinguished names takes one by one
+// (certificate_authorities, status_request's responder ids and request
+// extensions), which the server refuses beyond tls_library::helloNamesBytes;
+// two rows bring as many of the dearest as it lets in.
+//
 // Exits 1, saying which, when a row costs more than 5 times the x25519
 // hellos, when the x25519 hello is not answered with a ServerHello, or when
 // a hello is answered decode_error (this program made it wrong).
@@ -23,6 +29,7 @@
 
 #include "bench/timing.h"
 #include "web/frontend/http_kit.h"
+#include "web/frontend/tls_library.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -98,10 +105,12 @@ std::string list16(const std::vector<std::uint16_t>& values) {
 std::string extension(unsigned type, const std::string& body) { return u16(type) + vec(2, body); }
 
 enum : unsigned {
+    ext_status_request = 5,
     ext_supported_groups = 10,
     ext_ec_point_formats = 11,
     ext_signature_algorithms = 13,
     ext_pre_shared_key = 41,
+    ext_certificate_authorities = 47,
     ext_supported_versions = 43,
     ext_psk_key_exchange_modes = 45,
     ext_key_share = 51,
@@ -269,6 +278,71 @@ std::string paddedHello(const Group& x25519) {
     std::string extensions = tls13Extensions({&x25519});
     std::size_t padding = recordBytes - clientHello(tls13Suites, extensions).size() - 4;
     return clientHello(tls13Suites, extensions + extension(ext_unassigned, std::string(padding, '\0')));
+}
+
+// ---- distinguished names and OCSP requests the server never uses
+
+// A DER element (contents below 64 KiB).
+std::string der(unsigned tag, const std::string& contents) {
+    std::size_t n = contents.size();
+    std::string length = n < 0x80 ? u8(static_cast<unsigned>(n))
+                                   : n < 0x100 ? u8(0x81) + u8(static_cast<unsigned>(n)) : u8(0x82) + u16(static_cast<unsigned>(n));
+    return u8(tag) + length + contents;
+}
+
+std::string repeated(const std::string& item, std::size_t count) {
+    std::string s;
+    s.reserve(item.size() * count);
+    for (std::size_t i = 0; i < count; ++i) s += item;
+    return s;
+}
+
+// The smallest pieces a parser of names takes one by one: an attribute
+// (OID 0.0, an empty UTF8String), a relative distinguished name of one, an
+// empty name, a responder id by an empty name, an OCSP request extension
+// (OID 0.0, empty value).
+const std::string attribute = der(0x30, der(0x06, u8(0)) + der(0x0c, ""));
+const std::string rdn = der(0x31, attribute);
+const std::string emptyName = der(0x30, "");
+const std::string responderIdByName = der(0xa1, emptyName);
+const std::string requestExtension = der(0x30, der(0x06, u8(0)) + der(0x04, ""));
+
+// The most a ClientHello's message may be and still come whole within one
+// turn of the loop (64 KiB on the wire) in four records of 16 KiB.
+constexpr std::size_t turnHelloBytes = 64 * 1024 - 4 * 5;
+
+// What `make(n)` makes with the most items n that keep its size within
+// `bytes`.
+template <class Make>
+std::string filling(std::size_t bytes, Make make, std::size_t& count) {
+    std::size_t none = make(0).size(), one = make(1).size();
+    count = (bytes - none) / (one - none) + 1;
+    while (count > 0 && make(count).size() > bytes) --count;
+    return make(count);
+}
+
+// An x25519 hello made by `make(n)` with the most items n that keep it
+// within one turn.
+template <class Make>
+std::string fillingOneTurn(Make make, std::size_t& count) {
+    return filling(turnHelloBytes, make, count);
+}
+
+std::string withExtension(const Group& x25519, unsigned type, const std::string& body) {
+    return clientHello(tls13Suites, tls13Extensions({&x25519}) + extension(type, body));
+}
+
+// certificate_authorities: a list of names, each with a 16-bit length.
+std::string authorities(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += vec(2, n);
+    return vec(2, list);
+}
+
+// status_request of type ocsp: responder ids, each with a 16-bit length,
+// then the request's extensions as DER.
+std::string statusRequest(const std::string& ids, const std::string& extensions) {
+    return u8(1) + vec(2, ids) + vec(2, extensions);
 }
 
 // ---- the server's answer
@@ -504,6 +578,77 @@ int main(int argc, char** argv) {
     }
     add("1.3 32767 cipher suites", everySuiteHello(x25519));
     add("1.3 padded to 16 KiB (unassigned extension)", paddedHello(x25519));
+    std::size_t n = 0;
+    add("1.3 padded to one turn (unassigned extension)",
+        fillingOneTurn([&](std::size_t k) { return withExtension(x25519, ext_unassigned, std::string(k, '\0')); }, n));
+    add("1.3 status_request of 5 bytes (browsers')", withExtension(x25519, ext_status_request, statusRequest("", "")));
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_certificate_authorities, authorities({der(0x30, repeated(rdn, k))}));
+            },
+            n);
+        add("1.3 certificate_authorities: a name of " + std::to_string(n) + " RDNs", hello);
+    }
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_certificate_authorities,
+                                     authorities({der(0x30, der(0x31, repeated(attribute, k)))}));
+            },
+            n);
+        add("1.3 certificate_authorities: an RDN of " + std::to_string(n) + " attributes", hello);
+    }
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_certificate_authorities,
+                                     authorities(std::vector<std::string>(k, emptyName)));
+            },
+            n);
+        add("1.3 certificate_authorities: " + std::to_string(n) + " empty names", hello);
+    }
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_status_request,
+                                     statusRequest(repeated(vec(2, responderIdByName), k), ""));
+            },
+            n);
+        add("1.3 status_request: " + std::to_string(n) + " responder ids by name", hello);
+    }
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_status_request,
+                                     statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""));
+            },
+            n);
+        add("1.3 status_request: a responder id of a name of " + std::to_string(n) + " RDNs", hello);
+    }
+    {
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                return withExtension(x25519, ext_status_request,
+                                     statusRequest("", der(0x30, repeated(requestExtension, k))));
+            },
+            n);
+        add("1.3 status_request: " + std::to_string(n) + " request extensions", hello);
+    }
+    // The dearest names the server still reads: as many as the bound lets in.
+    {
+        std::string body = filling(
+            tls_library::helloNamesBytes, [&](std::size_t k) { return authorities({der(0x30, repeated(rdn, k))}); }, n);
+        add("1.3 certificate_authorities at the bound: a name of " + std::to_string(n) + " RDNs",
+            withExtension(x25519, ext_certificate_authorities, body));
+    }
+    {
+        std::string body = filling(
+            tls_library::helloNamesBytes,
+            [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); }, n);
+        add("1.3 status_request at the bound: a responder id of " + std::to_string(n) + " RDNs",
+            withExtension(x25519, ext_status_request, body));
+    }
 
     // Each hello once, untimed: what the server answers it with (and the
     // process's libraries warmed).
@@ -542,12 +687,12 @@ int main(int argc, char** argv) {
                 "us: median of %d runs of %d hellos each; /x25519: median of the runs' ratios to as many x25519\n"
                 "hellos, each sent just before one of the row's\n",
                 runs, hellosPerRun);
-    std::printf("  %-46s %7s %10s %8s  %s\n", "hello", "bytes", "us", "/x25519", "the server's first record");
+    std::printf("  %-62s %7s %10s %8s  %s\n", "hello", "bytes", "us", "/x25519", "the server's first record");
     std::vector<std::string> over;
     for (Row& row : rows) {
         double cost = median(row.medians);
         double ratio = median(row.ratios);
-        std::printf("  %-46s %7zu %10.1f %8.2f  %s\n", row.name.c_str(), row.wire.size(), cost * 1e6, ratio,
+        std::printf("  %-62s %7zu %10.1f %8.2f  %s\n", row.name.c_str(), row.wire.size(), cost * 1e6, ratio,
                     row.answer.c_str());
         if (ratio > bound) over.push_back(row.name);
     }

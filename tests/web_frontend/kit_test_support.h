@@ -19,6 +19,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -161,9 +162,11 @@ struct Kit : ::testing::Test {
 
 // A ClientHello in its record, made in memory: a client on the socket itself
 // would go on with the handshake whenever the server's answer came before
-// its next read.
-inline std::string client_hello(SSL_CTX* client) {
+// its next read. `prepare` sets what the client's connection offers beyond
+// its context (the names and OCSP requests libssl takes only there).
+inline std::string client_hello(SSL_CTX* client, const std::function<void(SSL*)>& prepare = {}) {
     SSL* ssl = SSL_new(client);
+    if (prepare) prepare(ssl);
     SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
     EXPECT_EQ(SSL_get_error(ssl, SSL_connect(ssl)), SSL_ERROR_WANT_READ);
     char* hello = nullptr;
@@ -176,7 +179,9 @@ inline std::string client_hello(SSL_CTX* client) {
 }
 
 // Sends a ClientHello alone on `fd`.
-inline void send_client_hello(int fd, SSL_CTX* client) { send_all(fd, client_hello(client)); }
+inline void send_client_hello(int fd, SSL_CTX* client, const std::function<void(SSL*)>& prepare = {}) {
+    send_all(fd, client_hello(client, prepare));
+}
 
 // A request and the start of the answer it must get.
 struct StatusCase {

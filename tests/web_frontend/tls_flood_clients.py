@@ -24,6 +24,12 @@ Usage:
       written once every connection has sent its ClientHello once. Prints
       how many ServerHellos, HelloRetryRequests and alerts came back a
       second; exits 1 when no ClientHello was sent.
+  tls_flood_clients.py names PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N]
+      As dhe, with a TLS 1.3 ClientHello of an x25519 share whose
+      certificate_authorities holds one name of as many relative
+      distinguished names as fill one turn of the server's loop (64 KiB in
+      four records; 7,257 of them, each of OID 0.0 with an empty value).
   tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
       N clients (2) of one address, each on one connection after another for
@@ -497,6 +503,77 @@ def dhe_main(args):
         sys.exit(1)
 
 
+# ---- ClientHellos whose certificate_authorities fill a turn ------------------------
+
+
+TURN_BYTES = 64 * 1024  # what the server's loop reads of one connection in a cycle
+RECORD_BYTES = 16384
+
+
+def der(tag, contents):
+    """A DER element (contents below 64 KiB)."""
+    n = len(contents)
+    length = bytes([n]) if n < 0x80 else bytes([0x81, n]) if n < 0x100 else b"\x82" + struct.pack(">H", n)
+    return bytes([tag]) + length + contents
+
+
+def names_client_hello():
+    """A TLS 1.3 ClientHello with a real x25519 share whose
+    certificate_authorities holds one name of as many RDNs (each one
+    attribute, OID 0.0 with an empty UTF8String) as keep it within one turn
+    in four handshake records: a server that parses it reads them one by
+    one before any key exchange."""
+    from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey
+    from cryptography.hazmat.primitives.serialization import Encoding, PublicFormat
+
+    def vector(data):
+        return struct.pack(">H", len(data)) + data
+
+    def extension(kind, data):
+        return struct.pack(">H", kind) + vector(data)
+
+    share = X25519PrivateKey.generate().public_key().public_bytes(Encoding.Raw, PublicFormat.Raw)
+    signatures = (0x0804, 0x0805, 0x0806, 0x0403, 0x0503, 0x0603, 0x0807, 0x0401, 0x0501, 0x0601)
+    rdn = der(0x31, der(0x30, der(0x06, b"\x00") + der(0x0c, b"")))
+
+    def message(rdns):
+        extensions = (extension(0, vector(b"\x00" + vector(b"localhost")))  # server_name
+                      + extension(10, vector(struct.pack(">H", 0x001d)))  # supported_groups: x25519
+                      + extension(13, vector(b"".join(struct.pack(">H", a) for a in signatures)))
+                      + extension(43, b"\x02\x03\x04")  # supported_versions: TLS 1.3
+                      + extension(51, vector(struct.pack(">HH", 0x001d, len(share)) + share))  # key_share
+                      + extension(47, vector(vector(der(0x30, rdn * rdns)))))  # certificate_authorities
+        body = (b"\x03\x03" + os.urandom(32) + b"\x20" + os.urandom(32) + vector(b"\x13\x01\x13\x02\x13\x03")
+                + b"\x01\x00" + vector(extensions))
+        return b"\x01" + len(body).to_bytes(3, "big") + body
+
+    records = TURN_BYTES // RECORD_BYTES
+    rdns = (TURN_BYTES - 5 * records - len(message(0))) // len(rdn)
+    while len(message(rdns)) > TURN_BYTES - 5 * records:  # the name's length takes more bytes than none
+        rdns -= 1
+    return in_records(message(rdns), RECORD_BYTES), rdns
+
+
+def names_main(args):
+    hello, rdns = names_client_hello()
+    stats, took = keep_in_flight(args, hello,
+                                 lambda answer: len(answer) >= 43 or (answer[0] == ALERT and len(answer) >= 7),
+                                 server_answer)
+    alerts = sorted((k, n) for k, n in stats.items() if k.startswith("alert "))
+    per_second = {k: n / args.seconds for k, n in stats.items()}
+    print("names: ClientHellos of %d bytes whose certificate_authorities is a name of %d RDNs from %s, %d in flight "
+          "for %.0f s: %d connections, %d ClientHellos sent; a second: %.1f ServerHellos, %.1f alerts (%s), "
+          "%.1f ended unanswered, %.1f other; answered after median %.3f s, p99 %.3f s; %d failed to open, %d to connect"
+          % (len(hello), rdns, args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
+             per_second.get("server_hello", 0), sum(n for _, n in alerts) / args.seconds,
+             ", ".join("%s x%d" % (k[6:], n) for k, n in alerts) or "none", per_second.get("ended", 0),
+             per_second.get("other", 0) + per_second.get("retry", 0), percentile(took, 50), percentile(took, 99),
+             stats["failed_to_open"], stats["failed_to_connect"]))
+    if not stats["sent_whole"]:
+        print("FAIL: no ClientHello was sent", file=sys.stderr)
+        sys.exit(1)
+
+
 # ---- Records sealed with the session's keys, flooded ---------------------------------
 
 
@@ -782,14 +859,15 @@ def main():
     sub = parser.add_subparsers(dest="mode", required=True)
     hellos = sub.add_parser("hellos")
     dhe = sub.add_parser("dhe")
-    for p in (hellos, dhe):
+    names = sub.add_parser("names")
+    for p in (hellos, dhe, names):
         p.add_argument("--clients", type=int, default=20)
     for shape, clients, records in (("renegotiate", 2, 100), ("keyupdates", 9, 60000)):
         p = sub.add_parser(shape)
         p.add_argument("--clients", type=int, default=clients)
         p.add_argument("--records", type=int, default=records)
         p.add_argument("--at-most", type=int, default=None)
-    for p in (hellos, dhe, sub.choices["renegotiate"], sub.choices["keyupdates"]):
+    for p in (hellos, dhe, names, sub.choices["renegotiate"], sub.choices["keyupdates"]):
         p.add_argument("port", type=int)
         p.add_argument("seconds", type=float)
         p.add_argument("ready_file")
@@ -801,7 +879,7 @@ def main():
         p.add_argument("port", type=int)
         p.add_argument("--source", default="127.0.0.1")
     args = parser.parse_args()
-    {"hellos": hellos_main, "dhe": dhe_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main,
+    {"hellos": hellos_main, "dhe": dhe_main, "names": names_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main,
      "quiet": quiet_main}[args.mode](args)
 
 

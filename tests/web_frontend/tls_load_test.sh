@@ -15,6 +15,12 @@
 #     byte and coming back at once: a server that took the group would make
 #     a key of 8,192 bits for each (about 130 ms); ours names none of it and
 #     refuses the hello at once.
+#   - 20 connections of 127.7.7.7 in flight, each sending a TLS 1.3
+#     ClientHello of an x25519 share filling one turn of the loop (64 KiB)
+#     with a certificate_authorities of one name of 7,257 RDNs, resetting at
+#     the server's first byte and coming back at once: a server that parsed
+#     the names would spend about ten x25519 handshakes on each; ours refuses
+#     the hello before.
 # Meanwhile a logged-in browser's summary page from 127.0.0.1, fetched every
 # 0.25 s on a new connection, is answered within 1 s every time, and root's
 # right password from 127.7.7.9 logs in within 2 s. The server ends
@@ -61,7 +67,7 @@ flood_row() {
     # Records the server cannot open would be ended at once too: the sealing
     # is shown right on this server first.
     case $shape in
-    hellos | dhe) ;;
+    hellos | dhe | names) ;;
     *) "${FLOODS[@]}" check "$port" || fail "$shape: the records are not sealed as the server reads them" ;;
     esac
     begin=$EPOCHREALTIME
@@ -87,6 +93,7 @@ flood_row 8471 hellos
 flood_row 8472 renegotiate --at-most $ANSWERS_AT_MOST
 flood_row 8473 keyupdates --at-most $ANSWERS_AT_MOST
 flood_row 8474 dhe
+flood_row 8475 names
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

@@ -113,6 +113,8 @@ struct Server::Impl : HandOffServer {
         if (tls->setCipherList(context, tls_library::tls12Ciphers) != 1 ||
             tls->contextControl(context, SSL_CTRL_SET_GROUPS_LIST, 0, const_cast<char*>(tls_library::groups)) != 1)
             throw StartFailure("cannot add SSL socket: " + tls_library::errorQueueText(*tls));
+        // Names the server never uses are not read either (tls_library::helloNamesBytes).
+        tls->setClientHelloCallback(context, tls_library::checkClientHello, const_cast<TlsFunctions*>(tls));
         if (tls->useCertificateChainFile(context, certificateFile.c_str()) != 1 ||
             tls->usePrivateKeyFile(context, certificateFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
             tls->checkPrivateKey(context) != 1)

@@ -26,6 +26,8 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_CTX_use_certificate_chain_file", f.useCertificateChainFile, failure) &&
                resolve(library, file, "SSL_CTX_use_PrivateKey_file", f.usePrivateKeyFile, failure) &&
                resolve(library, file, "SSL_CTX_check_private_key", f.checkPrivateKey, failure) &&
+               resolve(library, file, "SSL_CTX_set_client_hello_cb", f.setClientHelloCallback, failure) &&
+               resolve(library, file, "SSL_client_hello_get0_ext", f.clientHelloExtension, failure) &&
                resolve(library, file, "SSL_new", f.sslNew, failure) &&
                resolve(library, file, "SSL_free", f.sslFree, failure) &&
                resolve(library, file, "SSL_set_bio", f.setBio, failure) &&
@@ -65,6 +67,19 @@ const TlsFunctions* get(std::string& failure) {
     static auto* library = new shared_library::Lazy<TlsFunctions>;
     return library->get(
         [](TlsFunctions& functions, std::string& reason) { return open(fileName, functions, reason); }, failure);
+}
+
+int checkClientHello(SSL* ssl, int* alert, void* functions) {
+    const auto& tls = *static_cast<const TlsFunctions*>(functions);
+    std::size_t names = 0;
+    for (unsigned type : {TLSEXT_TYPE_certificate_authorities, TLSEXT_TYPE_status_request}) {
+        const unsigned char* data = nullptr;
+        std::size_t length = 0;
+        if (tls.clientHelloExtension(ssl, type, &data, &length) == 1) names += length;
+    }
+    if (names <= helloNamesBytes) return SSL_CLIENT_HELLO_SUCCESS;
+    *alert = SSL_AD_HANDSHAKE_FAILURE;
+    return SSL_CLIENT_HELLO_ERROR;
 }
 
 std::string errorQueueText(const TlsFunctions& tls) {

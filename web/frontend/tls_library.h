@@ -23,6 +23,10 @@ struct TlsFunctions {
     int (*useCertificateChainFile)(SSL_CTX* context, const char* file);            // SSL_CTX_use_certificate_chain_file
     int (*usePrivateKeyFile)(SSL_CTX* context, const char* file, int type);        // SSL_CTX_use_PrivateKey_file
     int (*checkPrivateKey)(const SSL_CTX* context);                   // SSL_CTX_check_private_key
+    void (*setClientHelloCallback)(SSL_CTX* context, SSL_client_hello_cb_fn callback,
+                                   void* argument);                   // SSL_CTX_set_client_hello_cb
+    int (*clientHelloExtension)(SSL* ssl, unsigned type, const unsigned char** data,
+                                std::size_t* length);                 // SSL_client_hello_get0_ext
     SSL* (*sslNew)(SSL_CTX* context);                                 // SSL_new
     void (*sslFree)(SSL* ssl);                                        // SSL_free
     void (*setBio)(SSL* ssl, BIO* readBio, BIO* writeBio);            // SSL_set_bio
@@ -73,6 +77,26 @@ extern const char* const tls12Ciphers;
 // two. Left to the client, a finite-field share of 8192 bits would cost the
 // server a hundred times an X25519 one.
 extern const char* const groups;
+
+// What a ClientHello may bring, taken together, of the two extensions whose
+// distinguished names the server would read and never use (it has one
+// certificate and asks for no client's): certificate_authorities, the
+// authorities the client trusts, and status_request, its OCSP responders
+// and request extensions. libssl parses every name in them, part by part,
+// before any key exchange: 64 KiB of names of the smallest parts cost the
+// loop about ten x25519 handshakes, 16 KiB of them about three (what a
+// P-384 handshake costs). Browsers send no certificate_authorities and a
+// status_request of 5 bytes; a client set up to name every authority it
+// trusts sends Debian's whole store in 14,842 bytes (144 names).
+constexpr std::size_t helloNamesBytes = 16 * 1024;
+
+// The listener context's ClientHello callback (SSL_CTX_set_client_hello_cb,
+// its argument this process's TlsFunctions), called before libssl reads
+// the hello's extensions: a hello bringing more than helloNamesBytes of
+// the two is refused at once with a handshake_failure alert. The hello is
+// well formed, so not decode_error or illegal_parameter: as with a key
+// exchange of another group, the server will not take what it offers.
+int checkClientHello(SSL* ssl, int* alert, void* functions);
 
 // libssl for this process: the first caller opens it; later calls get the
 // same answer. nullptr when the library cannot be used, with the reason in
