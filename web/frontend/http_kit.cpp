@@ -232,9 +232,11 @@ struct Server::Impl : HandOffServer {
             c, turn, [&](char* buffer, std::size_t size, Turn& t) { return c.transport->read(buffer, size, t); },
             [&](const char* buffer, std::size_t n) { return takeRequestBytes(c, buffer, n); });
         // A turn that ends on its bound leaves the rest in the kernel, where
-        // poll sees it. Should libssl ever hold data back (a read given less
-        // than a record, read-ahead), poll would not: the connection is
-        // stepped in the next cycle all the same.
+        // poll sees it. What libssl holds instead (part of a record, data a
+        // read had no room for, records read ahead) poll does not: the
+        // connection is stepped in the next cycle all the same. A step that
+        // finds nothing more ends before its turn is spent, so a client that
+        // stops mid-record is stepped once, not every cycle.
         c.stepAnyway = c.phase == Phase::reading && turn.next(pieceBytes) == 0 && c.transport->holdsInput();
     }
 
