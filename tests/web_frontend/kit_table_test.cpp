@@ -471,7 +471,9 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     for (std::size_t i = 0; i < burst + 240; ++i) flood.push_back(connect_to(server->port(), "127.0.0.2"));
     int other = connect_to(server->port(), "127.0.0.3");
     send_all(other, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    auto began = std::chrono::steady_clock::now();
     server->poll(0);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_TRUE(spoken(other)) << "the request behind the flood waited for another cycle";
     std::size_t reset = 0, closed = 0;
     for (int fd : flood) {
@@ -482,7 +484,8 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
         close(fd);
     }
     // The bucket refills at twice a table's worth a second while the cycle runs.
-    EXPECT_GE(reset, 230u) << closed << " closed after a place in the table";
+    const auto refilled = static_cast<std::size_t>(took * static_cast<double>(burst)) + 1;
+    EXPECT_GE(reset + refilled, 240u) << closed << " closed after a place in the table, the cycle took " << took << " s";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
     EXPECT_EQ(body_of(answer_of(*server, other)), "quick");
 }
