@@ -13,6 +13,7 @@
 //
 // Usage: accept_shed_bench [RUNS]   (5 when not given)
 
+#include "bench/self_signed.h"
 #include "bench/timing.h"
 #include "web/frontend/http_kit.h"
 
@@ -108,14 +109,8 @@ int main(int argc, char** argv) {
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    char directory[] = "/tmp/accept-shed-XXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    std::string dir = directory;
-    std::string command = "cd '" + dir +
-                          "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                          "-subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && cat cert.pem key.pem > "
-                          "both.pem";
-    if (std::system(command.c_str()) != 0) return 1;
+    bench_timing::SelfSigned certificate("accept-shed");
+    if (certificate.file.empty()) return 1;
 
     const std::vector<std::string> one(batch, "127.7.7.7");
     std::vector<std::string> each;
@@ -124,8 +119,8 @@ int main(int argc, char** argv) {
     small.connections = 1;
     std::vector<double> shedCosts, admittedCosts;
     for (int run = 0; run < runs; ++run) {
-        shedCosts.push_back(batchOf(dir + "/both.pem", small, one));
-        admittedCosts.push_back(batchOf(dir + "/both.pem", http_kit::Limits(), each));
+        shedCosts.push_back(batchOf(certificate.file, small, one));
+        admittedCosts.push_back(batchOf(certificate.file, http_kit::Limits(), each));
     }
     double shed = median(shedCosts), admitted = median(admittedCosts);
     std::printf("batches of %d connections reset by their clients; the loop's thread time a connection, median of %d runs\n",
@@ -133,6 +128,5 @@ int main(int argc, char** argv) {
     std::printf("  one address, about 130 admitted, the rest shed at the accept %8.2f us\n", shed * 1e6);
     std::printf("  an address each, all admitted                              %8.2f us\n", admitted * 1e6);
     std::printf("  shed / admitted: %.2f\n", shed / admitted);
-    std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

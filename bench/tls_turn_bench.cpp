@@ -10,6 +10,7 @@
 //
 // Usage: tls_turn_bench [RUNS]   (5 when not given)
 
+#include "bench/self_signed.h"
 #include "bench/timing.h"
 #include "web/frontend/http_kit.h"
 
@@ -143,14 +144,8 @@ std::vector<double> cyclesOf(const std::string& certificate, const std::string& 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs < 1) runs = 5;
-    char directory[] = "/tmp/tls-turn-XXXXXX";
-    if (!mkdtemp(directory)) return 1;
-    std::string dir = directory;
-    std::string command = "cd '" + dir +
-                          "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                          "-subj /CN=localhost -keyout key.pem -out cert.pem >/dev/null 2>&1 && cat cert.pem key.pem > "
-                          "both.pem";
-    if (std::system(command.c_str()) != 0) return 1;
+    bench_timing::SelfSigned certificate("tls-turn");
+    if (certificate.file.empty()) return 1;
     SSL_CTX* client = SSL_CTX_new(TLS_client_method());
     std::string hello = bigClientHello(client);
 
@@ -162,7 +157,7 @@ int main(int argc, char** argv) {
     } shapes[] = {{"one-byte records", 1, {}}, {"full records", 16384, {}}};
     for (int run = 0; run < runs; ++run)
         for (auto& shape : shapes) {
-            std::vector<double> cycles = cyclesOf(dir + "/both.pem", inRecords(hello, shape.recordSize));
+            std::vector<double> cycles = cyclesOf(certificate.file, inRecords(hello, shape.recordSize));
             shape.cycles = cycles.size();
             shape.medians.push_back(median(cycles));
         }
@@ -172,6 +167,5 @@ int main(int argc, char** argv) {
         std::printf("  %-17s %8.2f us a cycle, %zu cycles\n", shape.name, median(shape.medians) * 1e6, shape.cycles);
     std::printf("  one-byte / full: %.2f\n", median(shapes[0].medians) / median(shapes[1].medians));
     SSL_CTX_free(client);
-    std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
