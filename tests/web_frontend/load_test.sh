@@ -231,8 +231,10 @@ if ready_within hellos.ready 20; then
     watch_attack hellos 8455 dst 127.7.7.7
     "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8455 "$hellos_sid" \
         "$(seconds_left "$hellos_begin" 30)" /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
-    # 4,162 connections and 99% of a core beside a machine at load 20.
-    attack_strength hellos --connections 2000 --cpu 40
+    # 4,162 connections and 99% of a core beside a machine at load 20; 1,112
+    # and 80% pinned to four cores beside a CPU hog on each, two direct-I/O
+    # writers and a machine at load 30.
+    attack_strength hellos --connections 500 --cpu 30
 else
     fail "the hellos of 127.7.7.7 were not all in flight in 20 s; $(machine_load)"
 fi
@@ -261,8 +263,9 @@ if ready_within form.ready 20; then
         /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
     "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8456 'the right one' ||
         failures=$((failures + 1))
-    # 8 connections and 98% of a core beside a machine at load 20.
-    attack_strength "form posts" --connections 3 --cpu 40
+    # 8 connections and 98% of a core beside a machine at load 20; 4 and 43%
+    # pinned to four cores beside a CPU hog on each and two direct-I/O writers.
+    attack_strength "form posts" --connections 3 --cpu 15
 else
     fail "the form posts of 127.7.7.7 were not all sent in 20 s; $(machine_load)"
 fi
@@ -289,7 +292,8 @@ if ready_within records.ready 20; then
     watch_attack "one-byte records" 8457 dst 127.0.9.9
     "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8457 "$records_sid" \
         "$(seconds_left "$records_begin" 30)" /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
-    # 2 connections and 14% of a core beside a machine at load 20.
+    # 2 connections and 14% of a core beside a machine at load 20; 2 and 11%
+    # pinned to four cores beside a CPU hog on each and two direct-I/O writers.
     attack_strength "one-byte records" --connections 2 --cpu 5
 else
     fail "the one-byte records of 127.0.9.9 did not get going in 20 s: $(cat records.out); $(machine_load)"
