@@ -96,13 +96,13 @@ flood_row() {
 # The floors are well below what the loads reached on a machine at load 20
 # (hellos: 20 connections, 95% of a core; renegotiate: 17%; dhe: 11
 # connections, 44%) and pinned to four cores beside a CPU hog on each and two
-# direct-I/O writers (hellos: 20 connections, 94%; renegotiate: 174
-# connections seen, 18%; keyupdates: 484 seen of 1,229, 18%; dhe: 10
-# connections, 38%).
+# direct-I/O writers (hellos: 20 connections, 87-94%; renegotiate: 174-184
+# connections seen, 10-18%; keyupdates: 413-484 seen of 1,229, 9-18%; dhe:
+# 848-1,089 seen, 20-38%).
 flood_row 8471 hellos '--connections 10 --cpu 30'
 flood_row 8472 renegotiate '--seen 40 --cpu 5' --at-most $ANSWERS_AT_MOST
 flood_row 8473 keyupdates '--seen 100' --at-most $ANSWERS_AT_MOST
-flood_row 8474 dhe '--connections 5 --cpu 15'
+flood_row 8474 dhe '--seen 200 --cpu 5'
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
