@@ -27,12 +27,32 @@ start_stub() {
     return 1
 }
 
-# start_frontend PORT [CERTIFICATE]: the front end, waited for until it answers.
+# ---- Priorities ------------------------------------------------------------------
+# A load test measures the server, not the machine's other work: the front end
+# and the clients being timed (browsers, visitors, root's login) run above the
+# priority of everything else on the machine, the attacking clients at the
+# normal priority, as the neighbours do. An attacker beneath its neighbours
+# would be starved by them, and a row would pass without having loaded the
+# server; one above them would take the server's CPU. The tests run as root
+# (tests/sandbox.sh), which may raise a priority. Prefix a command with
+# "${TIMED[@]}" or "${ATTACKER[@]}" (arrays, not functions, so that $! of a
+# command started in the background is the command's own process):
+#     "${TIMED[@]}" python3 crowd_clients.py probe ...
+#     "${ATTACKER[@]}" python3 hog_clients.py hellos ... &
+# The nice values are absolute, whatever the shell's own.
+TIMED_NICE=-10
+ATTACKER_NICE=0
+SHELL_NICE=$(nice)
+TIMED=(nice -n $((TIMED_NICE - SHELL_NICE)))
+ATTACKER=(nice -n $((ATTACKER_NICE - SHELL_NICE)))
+
+# start_frontend PORT [CERTIFICATE]: the front end, above its neighbours'
+# priority, waited for until it answers.
 declare -A FRONTEND_PIDS=()
 start_frontend() {
     local port=$1 scheme=http
     [ -n "${2:-}" ] && scheme=https
-    "$BIN/tests/web_frontend_server" "$@" > "$WORK/frontend-$port.out" 2>&1 &
+    "${TIMED[@]}" "$BIN/tests/web_frontend_server" "$@" > "$WORK/frontend-$port.out" 2>&1 &
     FRONTEND_PIDS[$port]=$!
     for _ in $(seq 600); do
         curl -sk -o /dev/null "$scheme://127.0.0.1:$port/css/style.css" && return 0
@@ -51,14 +71,124 @@ stop_frontend() {
     unset "FRONTEND_PIDS[$1]"
 }
 
+# ---- How strong an attack was -------------------------------------------------------
+# A row that times a browser beside an attack proves something only when the
+# attack was strong while the browser was timed. watch_attack starts sampling
+# at the start of the timed window, attack_strength ends it at its end:
+#
+#   watch_attack NAME PORT [FILTER...]
+#       Every 0.25 s until attack_strength NAME, the connections the kernel
+#       has established on the server's side of PORT (its accept queue
+#       included) that match ss's FILTER (e.g. `dst 127.7.7.7`, or
+#       `dst 127.0.1.0/24`; none: every one), and the bytes they hold unread
+#       by the server (their Recv-Q); and the CPU time of the front end
+#       start_frontend started on PORT, from /proc/PID/stat.
+#   attack_strength NAME [--connections N] [--seen N] [--unread BYTES]
+#                   [--cpu PERCENT]
+#       Ends NAME's sampling and prints, over the window: the median of the
+#       connections sampled, how many different connections the
+#       samples saw (a load that opens and closes them churns through many;
+#       a sample every 0.25 s sees only some), the median of the bytes
+#       unread, the front end's CPU time in percent of one core. Fails (fail)
+#       for each
+#       figure below its floor, naming the machine's load: the attack was
+#       too weak to prove anything. A floor is chosen well below what a
+#       healthy run reaches, beside a CPU hog on every core too.
+#
+# An attack that does not get going in its time fails naming the machine's
+# load too (machine_load): never a silent pass.
+declare -A ATTACK_WATCHES=()
+watch_attack() {
+    local name=$1 port=$2
+    shift 2
+    local pid=${FRONTEND_PIDS[$port]:?no front end was started on $port}
+    rm -f "$WORK/$name.unwatch"
+    : > "$WORK/$name.samples"
+    : > "$WORK/$name.peers"
+    # The sampler runs above the neighbours too: a starved one would leave
+    # gaps in the window.
+    "${TIMED[@]}" bash -c '
+        samples=$1 peers=$2 stop=$3 port=$4
+        shift 4
+        while [ ! -e "$stop" ]; do
+            ss -Htn state established "( sport = :$port )" "$@" |
+                awk -v peers="$peers" "{ n++; q += \$1; print \$4 >> peers } END { print n + 0, q + 0 }" >> "$samples"
+            sleep 0.25
+        done' watch "$WORK/$name.samples" "$WORK/$name.peers" "$WORK/$name.unwatch" "$port" "$@" &
+    ATTACK_WATCHES[$name]="$! $pid $(cpu_ticks "$pid") $EPOCHREALTIME"
+}
+attack_strength() {
+    local name=$1
+    shift
+    local watch pid ticks_before begin
+    read -r watch pid ticks_before begin <<< "${ATTACK_WATCHES[$name]:?$name is not watched}"
+    unset "ATTACK_WATCHES[$name]"
+    local ticks ends=$EPOCHREALTIME
+    ticks=$(cpu_ticks "$pid")
+    : > "$WORK/$name.unwatch"
+    wait "$watch" 2> /dev/null || true
+    local least_connections='' least_seen='' least_unread='' least_cpu=''
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --connections) least_connections=$2 ;;
+        --seen) least_seen=$2 ;;
+        --unread) least_unread=$2 ;;
+        --cpu) least_cpu=$2 ;;
+        *) fail "attack_strength: $1?"; return ;;
+        esac
+        shift 2
+    done
+    local connections unread
+    # shellcheck disable=SC2207
+    connections=($(cut -d' ' -f1 "$WORK/$name.samples" | sort -n))
+    # shellcheck disable=SC2207
+    unread=($(cut -d' ' -f2 "$WORK/$name.samples" | sort -n))
+    local samples=${#connections[@]} seen seconds cpu
+    seen=$(sort -u "$WORK/$name.peers" | wc -l)
+    seconds=$(awk -v b="$begin" -v e="$ends" 'BEGIN { printf "%.1f", e - b }')
+    cpu=$(awk -v t=$((ticks - ticks_before)) -v hz="$CLOCK_TICKS" -v b="$begin" -v e="$ends" \
+        'BEGIN { printf "%.0f", (e > b && t > 0 ? t / hz / (e - b) * 100 : 0) }')
+    local median=${connections[samples / 2]:-0} queued=${unread[samples / 2]:-0}
+    echo "$name: over the $seconds s timed, $median connections established (median of $samples samples)," \
+        "$seen different ones seen, $queued bytes unread by the server (median); the front end" \
+        "used $cpu% of a core"
+    local weak=''
+    [ "$samples" -gt 0 ] || weak+="; no sample of its connections was taken"
+    [ -z "$least_connections" ] || [ "$median" -ge "$least_connections" ] ||
+        weak+="; $median connections, under $least_connections"
+    [ -z "$least_seen" ] || [ "$seen" -ge "$least_seen" ] || weak+="; $seen different connections, under $least_seen"
+    [ -z "$least_unread" ] || [ "$queued" -ge "$least_unread" ] || weak+="; $queued bytes unread, under $least_unread"
+    [ -z "$least_cpu" ] || [ "$cpu" -ge "$least_cpu" ] || weak+="; the front end's $cpu% of a core, under $least_cpu%"
+    [ -z "$weak" ] || fail "$name: the attack was too weak to prove anything (${weak#; }); $(machine_load)"
+}
+CLOCK_TICKS=$(getconf CLK_TCK)
+# cpu_ticks PID: the CPU time of a process, all its threads, in clock ticks.
+cpu_ticks() {
+    local stat
+    # A front end that is gone has no more: 0.
+    read -r stat 2> /dev/null < "/proc/$1/stat" || { echo 0; return; }
+    # shellcheck disable=SC2086
+    set -- ${stat##*) }
+    echo $(( ${12} + ${13} ))
+}
+# machine_load: what else the machine was doing, for a failure's message.
+machine_load() {
+    local one five fifteen tasks _
+    read -r one five fifteen tasks _ < /proc/loadavg
+    echo "the machine's load: $one $five $fifteen (1, 5, 15 min), $tasks tasks running/in all, $(nproc) CPUs"
+}
+
 # tls_session PORT SECRET: the session a browser takes from the front end's
 # secret over TLS.
 tls_session() { curl -sk -D - -o /dev/null "https://127.0.0.1:$1/?secret=$2" | cookie_of /dev/stdin; }
-# ready_within FILE SECONDS: waits until a load writes FILE.
+# ready_within FILE SECONDS: waits until a load writes FILE, at most SECONDS
+# by the clock (on a busy machine a count of sleeps lasts longer).
 ready_within() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
-    return 1
+    local end=$(( ${EPOCHREALTIME/./} + $2 * 1000000 ))
+    until [ -e "$1" ]; do
+        [ "${EPOCHREALTIME/./}" -lt $end ] || return 1
+        sleep 0.05
+    done
 }
 # seconds_since BEGIN: the seconds since $EPOCHREALTIME was BEGIN.
 seconds_since() { awk -v b="$1" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }'; }

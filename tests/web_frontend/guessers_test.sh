@@ -42,13 +42,17 @@ log=/var/log/quarn/install/mordival3.log
 log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 wrong_logged() { grep -c "DEBUG: pam_authenticate failed" "$log" || true; }
 
-# run_row ROW PORT HOSTS [tls]: the row's clients, from HOSTS guessing hosts,
-# against the front end on PORT, which is stopped when the row ends: a front
-# end left running would go on writing (its refusals' summaries) into the
-# next row's share of the log.
+# run_row ROW PORT HOSTS CHECKS CPU [tls]: the row's clients, from HOSTS
+# guessing hosts, against the front end on PORT, which is stopped when the row
+# ends: a front end left running would go on writing (its refusals'
+# summaries) into the next row's share of the log. The guessers were strong
+# enough to prove anything when the server checked at least CHECKS wrong
+# passwords and took at least CPU percent of a core (attack_strength).
 run_row() {
-    local row=$1 port=$2 hosts=$3 scheme=http
-    [ "${4:-}" = tls ] && scheme=https
+    local row=$1 port=$2 hosts=$3 least_checks=$4 least_cpu=$5
+    shift 5
+    local scheme=http
+    [ "${1:-}" = tls ] && scheme=https
     curl -sk -D h -o /dev/null "$scheme://127.0.0.1:$port/?secret=guessersecret"
     local sid
     sid=$(cookie_of h)
@@ -56,8 +60,12 @@ run_row() {
     local before_bytes before_wrong
     before_bytes=$(log_bytes)
     before_wrong=$(wrong_logged)
-    python3 "$SRC/tests/web_frontend/guessing_clients.py" "$row" "$port" "$sid" ${4:-} > "$row.out" ||
+    # Root and the browser are timed in the process above the neighbours, the
+    # guessers run in its child at the normal priority (guessing_clients.py).
+    watch_attack "$row" "$port" not dst 127.0.0.1 and not dst 127.0.2.0/24
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/guessing_clients.py" "$row" "$port" "$sid" "$@" > "$row.out" ||
         failures=$((failures + 1))
+    attack_strength "$row" --cpu "$least_cpu"
     cat "$row.out"
     # Every check the clients saw is a line of the log; the log may have
     # more, answered after the clients stopped counting, but no host more
@@ -68,20 +76,24 @@ run_row() {
     [ -n "$seen" ] && [ "$logged" -ge "$seen" ] && [ "$logged" -le $((hosts * 10)) ] ||
         fail "$row: the log has $logged wrong passwords, the clients saw ${seen:-no} checks"
     echo "$row: wrong passwords in the log: $logged; the log grew by $(( $(log_bytes) - before_bytes )) bytes"
+    [ "$logged" -ge "$least_checks" ] ||
+        fail "$row: the guessers were too weak to prove anything: $logged wrong passwords checked, under $least_checks; $(machine_load)"
     stop_frontend "$port"
 }
 
 usermod -p "$(openssl passwd -6 'the right one')" root
 WEB_SECRET=guessersecret start_frontend 8452
-run_row addresses 8452 100
+# Beside a machine at load 10: 500 wrong passwords checked and 14% of a core,
+# 280 and 64% over TLS, 1,500 and 57% in the crowd.
+run_row addresses 8452 100 200 4
 echo 'root:the right one' | chpasswd -c YESCRYPT
 grep -q '^root:\$y\$' /etc/shadow || fail "root's password is not hashed with yescrypt"
 # Each secret is for one login: each row has a front end of its own.
 WEB_SECRET=guessersecret start_frontend 8453 "$WORK/frontend.pem"
-run_row site 8453 350 tls
+run_row site 8453 350 100 20 tls
 usermod -p "$(openssl passwd -6 'the right one')" root
 WEB_SECRET=guessersecret start_frontend 8454
-run_row crowd 8454 300
+run_row crowd 8454 300 500 20
 
 # PAM unusable: its library cannot be opened by a front end started now.
 libpam=$(ldconfig -p | sed -n 's/^[[:space:]]*libpam\.so\.0 (.*x86-64.*) => //p' | head -1)

@@ -33,9 +33,10 @@ every half second, each answered within 2 s.
 
 With "tls" every client speaks TLS (a wizard reached from another network
 logs in only over TLS). The guessers run in a child process on one event
-loop, so that timing the browser and root is not held up by them, and below
-the server's priority (nice 10): an attacker's machine is not the server's,
-and here they share its cores; root and the browser keep theirs. The child
+loop, so that timing the browser and root is not held up by them, and at
+the normal priority, the machine's other work's, while root and the browser
+keep the one the test gave this process, above it
+(tests/web_frontend/frontend_support.sh). The child
 works on at most OPENING of its clients' connections at once from the connect
 until the post is out, the rest wait their turn: on a busy machine a process
 that takes on a thousand TLS handshakes at once gives each a sliver of its
@@ -220,8 +221,11 @@ async def all_guessers(started, all_checked, results):
                  (late[len(late) // 2], late[-1]) if late else (0.0, 0.0)))
 
 
+ATTACKER_NICE = 0
+
+
 def guessers(started, all_checked, results):
-    os.nice(10)
+    os.setpriority(os.PRIO_PROCESS, 0, ATTACKER_NICE)
     asyncio.run(all_guessers(started, all_checked, results))
 
 

@@ -11,7 +11,13 @@ without a session are given login pages of their own. Before that, a request
 line of 20 KiB and a body of
 2 MiB, each sent whole before a byte is read, are answered 431 and 413.
 Prints one line per failure; exits 1 when there was one.
+
+The stalling clients' threads run at the normal priority, the machine's
+other work's; the browser's (the main thread) keeps the one the test gave
+the process, above it (tests/web_frontend/frontend_support.sh): on Linux a
+thread's nice value is its own.
 """
+import os
 import re
 import socket
 import sys
@@ -47,6 +53,17 @@ def read_all(s):
         if not chunk:
             return data, None
         data += chunk
+
+
+ATTACKER_NICE = 0
+
+
+def attacking(loop):
+    """`loop` in a thread at the attackers' priority."""
+    def run(*args):
+        os.setpriority(os.PRIO_PROCESS, threading.get_native_id(), ATTACKER_NICE)
+        loop(*args)
+    return run
 
 
 def count(what):
@@ -165,10 +182,10 @@ if not own_token:
 
 LOAD_SECONDS = 30
 load_began = time.monotonic()
-threads = [threading.Thread(target=silent, daemon=True) for _ in range(100)]
-threads += [threading.Thread(target=loris, daemon=True) for _ in range(50)]
-threads += [threading.Thread(target=guesses, args=(n,), daemon=True) for n in range(6)]
-threads += [threading.Thread(target=visitor, daemon=True) for _ in range(4)]
+threads = [threading.Thread(target=attacking(silent), daemon=True) for _ in range(100)]
+threads += [threading.Thread(target=attacking(loris), daemon=True) for _ in range(50)]
+threads += [threading.Thread(target=attacking(guesses), args=(n,), daemon=True) for n in range(6)]
+threads += [threading.Thread(target=attacking(visitor), daemon=True) for _ in range(4)]
 for t in threads:
     t.start()
 

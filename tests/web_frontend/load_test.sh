@@ -28,10 +28,14 @@
 # browser within 2 s, root's right password from another address within 5 s.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
-# Where a TLS row has a browser or a visitor to keep answered, the clients
-# attacking it run below the server's priority (nice -n 10): an attacker's
-# machine is not the server's, and here they share its cores. The browsers,
-# the visitors and the client on a slow link keep theirs.
+# The front ends, the browsers, the visitors, root's login and the client on
+# a slow link run above the machine's other work, the attacking clients at
+# its normal priority (TIMED and ATTACKER, frontend_support.sh): the test
+# measures the server, not its neighbours. Each row that times a client says
+# how strong its attack was while the client was timed, from the server's
+# side (watch_attack, attack_strength), and fails when it was too weak to
+# prove anything. Its floors are well below what a healthy run reaches (the
+# figures beside each).
 set -euo pipefail
 
 # shellcheck source=frontend_support.sh
@@ -73,7 +77,13 @@ grep -q '<option value="en_US" selected>' login.html || fail "a GET with locale=
 # ---- Load ------------------------------------------------------------------------
 log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 log_before=$(log_bytes)
-python3 "$SRC/tests/web_frontend/load_clients.py" 8451 "$sid" || failures=$((failures + 1))
+# The browser's process runs above the neighbours, its attacking threads at
+# the normal priority (load_clients.py). The silent and slow-loris clients
+# hold 150 connections (the browser's come and go; 150 beside a machine at
+# load 20).
+watch_attack load 8451 dst 127.0.0.1
+"${TIMED[@]}" python3 "$SRC/tests/web_frontend/load_clients.py" 8451 "$sid" || failures=$((failures + 1))
+attack_strength load --connections 100
 grown=$(( $(log_bytes) - log_before ))
 echo "the load grew the log by $grown bytes"
 if [ "$grown" -gt 65536 ]; then
@@ -102,12 +112,14 @@ tls_sid=$(curl -sk -D - -o /dev/null "https://127.0.0.1:8452/?secret=crowdsecret
 [ ${#tls_sid} = 32 ] || fail "no session from the secret over TLS"
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cpu_before=$(cpu $tls_frontend) crowd_begin=$EPOCHREALTIME
-nice -n 10 python3 "$SRC/tests/web_frontend/crowd_clients.py" crowd 8452 crowd.ready > crowd.out 2>&1 &
+"${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" crowd 8452 crowd.ready > crowd.out 2>&1 &
 crowd=$!
-for _ in $(seq 1200); do [ -e crowd.ready ] && break; sleep 0.05; done
-[ -e crowd.ready ] || fail "the crowd did not build up in 60 s"
-echo "crowd built up in $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s"
-python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 40 || failures=$((failures + 1))
+ready_within crowd.ready 60 || fail "the crowd did not build up in 60 s; $(machine_load)"
+echo "crowd built up in $(seconds_since "$crowd_begin") s"
+watch_attack crowd 8452 dst 127.0.1.0/24
+"${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 40 || failures=$((failures + 1))
+# Its 800 connections (all 800 beside a machine at load 20).
+attack_strength crowd --connections 400
 ticks=$(getconf CLK_TCK)
 echo "CPU over $(awk -v b="$crowd_begin" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - b }') s:" \
      "front end $(( ($(cpu $tls_frontend) - cpu_before) * 100 / ticks ))0 ms, crowd $(( $(cpu $crowd) * 100 / ticks ))0 ms"
@@ -122,18 +134,23 @@ cat crowd.out
 # apart, is answered every time, and a logged-in browser within 2 s.
 ip -6 route add local fd00:77::/48 dev lo
 sysctl -qw net.ipv6.ip_nonlocal_bind=1
+declare -A hog_from=([one]=127.0.3.1 [slash48]=fd00:77::/48 [many]=127.0.4.0/24)
 for shape in one slash48 many; do
     rm -f hog.ready
     cpu_before=$(cpu $tls_frontend) hog_begin=$EPOCHREALTIME
-    nice -n 10 python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
+    "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/hog_clients.py" hog $shape 8452 15 hog.ready > hog.out 2>&1 &
     hog=$!
-    for _ in $(seq 600); do [ -e hog.ready ] && break; sleep 0.05; done
-    [ -e hog.ready ] || fail "the hog ($shape) did not get 2,000 connections open in 30 s: $(cat hog.out)"
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 12 > probe.out 2>&1 &
+    ready_within hog.ready 30 ||
+        fail "the hog ($shape) did not get 2,000 connections open in 30 s: $(cat hog.out); $(machine_load)"
+    watch_attack "hog $shape" 8452 dst "${hog_from[$shape]}"
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8452 "$tls_sid" 12 > probe.out 2>&1 &
     probe=$!
     echo "hog $shape:"
-    python3 "$SRC/tests/web_frontend/hog_clients.py" slow 8452 12 || failures=$((failures + 1))
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/hog_clients.py" slow 8452 12 || failures=$((failures + 1))
     wait $probe || failures=$((failures + 1))
+    # The kernel holds 1,024 of the hog's connections established (1,024-1,025
+    # beside a machine at load 20).
+    attack_strength "hog $shape" --connections 500
     cat probe.out
     wait $hog || fail "the hog ($shape) failed"
     cat hog.out
@@ -152,7 +169,8 @@ if ldd "$BIN/tests/web_frontend_server" | grep -q 'lib[alt]san'; then
 else
     start_frontend 8453 "$WORK/web.pem"
     readers_frontend=$!
-    python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 30 --server $readers_frontend || failures=$((failures + 1))
+    "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/slow_readers.py" 8453 30 --server $readers_frontend ||
+        failures=$((failures + 1))
     kill -TERM $readers_frontend
 fi
 
@@ -173,21 +191,24 @@ written_frontend=$!
 written_sid=$(tls_session 8454 writtensecret)
 [ ${#written_sid} = 32 ] || fail "no session from the secret on 8454"
 written_begin=$EPOCHREALTIME
-nice -n 10 python3 "$SRC/tests/web_frontend/slow_readers.py" 8454 45 --source 127.0.8.2 --segment 536 \
+"${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/slow_readers.py" 8454 45 --source 127.0.8.2 --segment 536 \
     --receive-buffer 2048 --leave-after 9 --ready written.ready > written.out 2>&1 &
 written=$!
 if ready_within written.ready 30; then
     left=$(seconds_left "$written_begin" 45)
     echo "written answers: the load was up in $(seconds_since "$written_begin") s"
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 - "$left" /css/style.css --every 1 \
+    watch_attack "written answers" 8454 dst 127.0.8.2
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 - "$left" /css/style.css --every 1 \
         --source 127.0.8.9 > visitor.out 2>&1 &
     visitor=$!
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 "$written_sid" "$left" /summary.html ||
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8454 "$written_sid" "$left" /summary.html ||
         failures=$((failures + 1))
     wait $visitor || failures=$((failures + 1))
+    # The table's 1,024 places (1,024 beside a machine at load 20).
+    attack_strength "written answers" --connections 600
     cat visitor.out
 else
-    fail "the slow readers of 127.0.8.2 did not all have an answer in 30 s"
+    fail "the slow readers of 127.0.8.2 did not all have an answer in 30 s; $(machine_load)"
 fi
 wait $written || fail "the slow readers of 127.0.8.2 failed"
 cat written.out
@@ -200,21 +221,25 @@ kill -TERM $written_frontend
 # page, fetched every 0.25 s on a new connection, is answered within 1 s every
 # time. At the server's priority on two busy cores the six processes took the
 # front end's CPU, the kernel's queue of connections grew past what it could
-# accept, and the browser waited in it behind them (median 0.4-0.9 s);
-# niced, they still open 4,000 connections a second.
+# accept, and the browser waited in it behind them (median 0.4-0.9 s).
 WEB_SECRET=hellosecret start_frontend 8455 "$WORK/web.pem"
 hellos_frontend=$!
 hellos_sid=$(tls_session 8455 hellosecret)
 [ ${#hellos_sid} = 32 ] || fail "no session from the secret on 8455"
 hellos_begin=$EPOCHREALTIME
-nice -n 10 python3 "$SRC/tests/web_frontend/hog_clients.py" hellos 8455 30 hellos.ready > hellos.out 2>&1 &
+"${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/hog_clients.py" hellos 8455 30 hellos.ready > hellos.out 2>&1 &
 hellos=$!
 if ready_within hellos.ready 20; then
     echo "hellos: the load was up in $(seconds_since "$hellos_begin") s"
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8455 "$hellos_sid" "$(seconds_left "$hellos_begin" 30)" \
-        /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+    watch_attack hellos 8455 dst 127.7.7.7
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8455 "$hellos_sid" \
+        "$(seconds_left "$hellos_begin" 30)" /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+    # 4,162 connections and 99% of a core beside a machine at load 20; 1,112
+    # and 80% pinned to four cores beside a CPU hog on each, two direct-I/O
+    # writers and a machine at load 30.
+    attack_strength hellos --connections 500 --cpu 30
 else
-    fail "the hellos of 127.7.7.7 were not all in flight in 20 s"
+    fail "the hellos of 127.7.7.7 were not all in flight in 20 s; $(machine_load)"
 fi
 wait $hellos || fail "the hellos of 127.7.7.7 failed"
 cat hellos.out
@@ -231,16 +256,21 @@ form_frontend=$!
 form_sid=$(tls_session 8456 formsecret)
 [ ${#form_sid} = 32 ] || fail "no session from the secret on 8456"
 form_begin=$EPOCHREALTIME
-nice -n 10 python3 "$SRC/tests/web_frontend/form_posters.py" flood 8456 30 form.ready > form.out 2>&1 &
+"${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" flood 8456 30 form.ready > form.out 2>&1 &
 form=$!
 if ready_within form.ready 20; then
     echo "form posts: the load was up in $(seconds_since "$form_begin") s"
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8456 "$form_sid" \
+    watch_attack "form posts" 8456 dst 127.7.7.7
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8456 "$form_sid" \
         "$(awk -v l="$(seconds_left "$form_begin" 30)" 'BEGIN { t = l - 4; printf "%.1f", (t > 1 ? t : 1) }')" \
         /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
-    python3 "$SRC/tests/web_frontend/form_posters.py" login 8456 'the right one' || failures=$((failures + 1))
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8456 'the right one' ||
+        failures=$((failures + 1))
+    # 8 connections and 98% of a core beside a machine at load 20; 4 and 43%
+    # pinned to four cores beside a CPU hog on each and two direct-I/O writers.
+    attack_strength "form posts" --connections 3 --cpu 15
 else
-    fail "the form posts of 127.7.7.7 were not all sent in 20 s"
+    fail "the form posts of 127.7.7.7 were not all sent in 20 s; $(machine_load)"
 fi
 wait $form || fail "the form posts of 127.7.7.7 failed"
 cat form.out
@@ -258,14 +288,18 @@ records_frontend=$!
 records_sid=$(tls_session 8457 recordsecret)
 [ ${#records_sid} = 32 ] || fail "no session from the secret on 8457"
 records_begin=$EPOCHREALTIME
-nice -n 10 python3 "$SRC/tests/web_frontend/record_clients.py" 8457 30 records.ready > records.out 2>&1 &
+"${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/record_clients.py" 8457 30 records.ready > records.out 2>&1 &
 records=$!
 if ready_within records.ready 20; then
     echo "one-byte records: the load was up in $(seconds_since "$records_begin") s"
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8457 "$records_sid" "$(seconds_left "$records_begin" 30)" \
-        /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+    watch_attack "one-byte records" 8457 dst 127.0.9.9
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8457 "$records_sid" \
+        "$(seconds_left "$records_begin" 30)" /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+    # 2 connections and 14% of a core beside a machine at load 20; 2 and 11%
+    # pinned to four cores beside a CPU hog on each and two direct-I/O writers.
+    attack_strength "one-byte records" --connections 2 --cpu 5
 else
-    fail "the one-byte records of 127.0.9.9 did not get going in 20 s: $(cat records.out)"
+    fail "the one-byte records of 127.0.9.9 did not get going in 20 s: $(cat records.out); $(machine_load)"
 fi
 wait $records || fail "the one-byte records of 127.0.9.9 failed"
 cat records.out
@@ -279,46 +313,49 @@ kill -TERM $records_frontend
 # is answered within 2 s every time, and then root's right password from
 # another address (127.7.7.9) logs in within 5 s. The flood's strength is
 # counted on the server's side: the connections the kernel completed for the
-# listener in the window (TcpPassiveOpens of this namespace) must be many
-# times what the loop admits of one site (twice a table's worth a second).
+# listener while the browser was timed (TcpPassiveOpens of this namespace)
+# must be many times what the loop admits of one site (2,176 a second), and
+# the front end must have been busy. Beside a build and a second suite the
+# kernel completed 18,000-19,000 a second and the front end took about half
+# a core.
 passive_opens() { awk '/^Tcp:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "PassiveOpens") c = i; n = 1 } else print $c }' /proc/net/snmp; }
 listen_drops() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenDrops") c = i; n = 1 } else print $c }' /proc/net/netstat; }
 WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
-connect_frontend=$!
 connect_sid=$(tls_session 8458 connectsecret)
 [ ${#connect_sid} = 32 ] || fail "no session from the secret on 8458"
-connect_begin=$EPOCHREALTIME
-opens_before=$(passive_opens) drops_before=$(listen_drops) cpu_before=$(cpu $connect_frontend)
+connect_begin=$EPOCHREALTIME drops_before=$(listen_drops)
 flooders=()
 for i in 1 2 3; do
-    rm -f "connect$i.ready"
-    python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "connect$i.ready" > "connect$i.out" 2>&1 &
+    "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "connect$i.ready" \
+        > "connect$i.out" 2>&1 &
     flooders+=($!)
 done
 if ready_within connect1.ready 20 && ready_within connect2.ready 5 && ready_within connect3.ready 5; then
     echo "connect flood: the load was up in $(seconds_since "$connect_begin") s"
-    window_begin=$EPOCHREALTIME window_opens=$(passive_opens)
-    python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8458 "$connect_sid" \
+    window_begin=$EPOCHREALTIME window_opens=$(passive_opens) window_drops=$(listen_drops)
+    watch_attack "connect flood" 8458 dst 127.7.7.7
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8458 "$connect_sid" \
         "$(awk -v l="$(seconds_left "$connect_begin" 30)" 'BEGIN { t = l - 6; printf "%.1f", (t > 1 ? t : 1) }')" \
         /summary.html --every 0.25 --within 2 || failures=$((failures + 1))
-    python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 || failures=$((failures + 1))
+    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 ||
+        failures=$((failures + 1))
+    attack_strength "connect flood" --cpu 15
     window=$(seconds_since "$window_begin") window_opens=$(( $(passive_opens) - window_opens ))
+    window_drops=$(( $(listen_drops) - window_drops ))
     rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
-    echo "connect flood: the kernel completed $window_opens connections in the browser's $window s ($rate a second)," \
-         "$(( $(listen_drops) - drops_before )) dropped by the listen queue in all"
-    # A site's share is 2,176 newcomers a second: a flood under four times
-    # that has proved nothing about shedding.
-    [ "$rate" -ge 8704 ] || fail "connect flood: only $rate connections a second reached the server; load $(cat /proc/loadavg)"
+    echo "connect flood: the kernel completed $window_opens connections in the $window s timed ($rate a second)" \
+         "and dropped $window_drops at the listen queue ($(( $(listen_drops) - drops_before )) since the flood began)"
+    # Under four times a site's share, nothing was shown of shedding.
+    [ "$rate" -ge 8704 ] ||
+        fail "connect flood: only $rate connections a second reached the server; $(machine_load)"
 else
-    fail "the connect flood of 127.7.7.7 did not get going in 30 s: $(cat connect*.out); load $(cat /proc/loadavg)"
+    fail "the connect flood of 127.7.7.7 did not get going in 30 s: $(cat connect*.out); $(machine_load)"
 fi
 for f in "${flooders[@]}"; do wait "$f" || fail "a connect flood of 127.7.7.7 failed"; done
 cat connect*.out
-echo "connect flood: front end $(( ($(cpu $connect_frontend) - cpu_before) * 100 / ticks ))0 ms of CPU" \
-     "over $(seconds_since "$connect_begin") s; $(( $(passive_opens) - opens_before )) connections completed in all"
-grep -q "closed at the accept" /var/log/quarn/install/mordival3.log ||
+grep -q "127.7.7.7: its connection closed at the accept" /var/log/quarn/install/mordival3.log ||
     fail "the connections closed at the accept were not in the log"
-kill -TERM $connect_frontend
+stop_frontend 8458
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS

@@ -31,7 +31,8 @@ log_lines() { cat /var/log/quarn/install/* | wc -l; }
 load() {
     local bytes=$(log_bytes) lines=$(log_lines)
     grown_from=$(wc -c < "$LOG")
-    python3 "$SRC/tests/web_frontend/refusal_clients.py" "$1" 8453 30 || fail "$1: not every request was refused"
+    "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/refusal_clients.py" "$1" 8453 30 ||
+        fail "$1: not every request was refused"
     local grown=$(( $(log_bytes) - bytes ))
     echo "$1: the log grew by $grown bytes, $(( $(log_lines) - lines )) lines"
     if [ "$grown" -gt 65536 ]; then

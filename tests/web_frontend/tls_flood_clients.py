@@ -42,11 +42,13 @@ Usage:
       KeyUpdate that asks for the server's, the client's keys moving on
       after each.
       For both: READY_FILE is written once every client has begun its
-      records on a connection. A connection's records are sealed before its
-      first is sent, then sent as fast as the server takes them while what
-      it sends back is read and counted (not decrypted); the connection is
-      left when the server ends it, when it has answered every record, or
-      after 10 s without a byte from it. Prints, over the connections, how
+      records on a connection. A connection's records are sealed as its
+      socket takes them (the KeyUpdates 16 KiB of them, 606, before the first is
+      sent, then kept ahead of what was sent; the renegotiating records all
+      at once) and sent as fast as the server takes them
+      while what it sends back is read and counted (not decrypted); the
+      connection is left when the server ends it, when it has answered
+      every record, or after 10 s without a byte from it. Prints, over the connections, how
       many the server ended, the records the client's socket took before it
       did (the server's receive buffer holds many of them unread), the bytes
       it sent back after the handshake and how long it went on sending after
@@ -577,36 +579,59 @@ def names_main(args):
 # ---- Records sealed with the session's keys, flooded ---------------------------------
 
 
-def renegotiating_records(writer, records):
-    """Records of 16 KiB, each holding 4,096 empty ClientHellos."""
+def renegotiating_records(writer):
+    """Records of 16 KiB, each holding 4,096 empty ClientHellos, without
+    end."""
     hellos = EMPTY_CLIENT_HELLO * (16384 // len(EMPTY_CLIENT_HELLO))
-    return [writer.seal(HANDSHAKE, hellos) for _ in range(records)], records * len(hellos) // len(EMPTY_CLIENT_HELLO)
+    while True:
+        yield writer.seal(HANDSHAKE, hellos)
 
 
-def key_update_records(writer, records):
+def key_update_records(writer):
     """One KeyUpdate that asks for the server's in each record, the client's
-    keys moving on after each."""
-    out = []
-    for _ in range(records):
-        out.append(writer.seal(HANDSHAKE, KEY_UPDATE_REQUESTED))
+    keys moving on after each, without end."""
+    while True:
+        yield writer.seal(HANDSHAKE, KEY_UPDATE_REQUESTED)
         writer.update()
-    return out, records
 
 
+# A connection's records are sealed as its socket takes them: the shape's
+# first bytes of them before the first is sent, then more whenever fewer
+# than half that are left to send. Each record is sealed under keys of its
+# own connection (a KeyUpdate's under keys no other record has), so nothing
+# can be sealed once for all. A KeyUpdate costs Python about 50 us to seal:
+# sealing all 60,000 before the first was sent took 3 s of a core for each
+# connection, and beside a CPU hog on every core 9 clients had 13 connections
+# going in 30 s, while the server ends one after about 50 of them, its socket
+# holding thousands unread. A renegotiating record costs 60 us: all are
+# sealed at once.
 SHAPES = {
-    # name: (context, records, the count of answers the records ask for, bytes of each answer)
-    "renegotiate": (tls12_context, renegotiating_records, ALERT_BYTES),
-    "keyupdates": (tls13_context, key_update_records, KEY_UPDATE_BYTES),
+    # name: (context, records, the answers each record asks for, bytes of each answer, the first bytes sealed)
+    "renegotiate": (tls12_context, renegotiating_records, 16384 // len(EMPTY_CLIENT_HELLO), ALERT_BYTES, 1 << 30),
+    "keyupdates": (tls13_context, key_update_records, 1, KEY_UPDATE_BYTES, 16 * 1024),
 }
 
 
-def flood(session, records, expected_back):
-    """Sends the records while counting what comes back; returns (records
-    sent, bytes back, whether the server ended the connection, seconds it
-    went on sending after the last record)."""
+def flood(session, records, count, first_bytes, expected_back):
+    """Sends `count` records taken from the iterator `records`, sealing
+    `first_bytes` of them ahead (see SHAPES), while counting
+    what comes back; returns (records sent, bytes back, whether the server
+    ended the connection, seconds it went on sending after the last
+    record)."""
     sock = session.sock
     sock.setblocking(False)
-    wire = memoryview(b"".join(records))
+    first = next(records)
+    size = len(first)  # every record of a shape has the same size
+    wire = bytearray(first)
+    sealed = 1
+
+    def seal(nbytes):
+        nonlocal sealed
+        n = min(max(1, nbytes // size), count - sealed)
+        wire.extend(b"".join(next(records) for _ in range(n)))
+        sealed += n
+
+    seal(first_bytes)
     selector = selectors.DefaultSelector()
     selector.register(sock, selectors.EVENT_READ | selectors.EVENT_WRITE)
     sent = back = 0
@@ -615,7 +640,7 @@ def flood(session, records, expected_back):
     try:
         while not ended:
             now = time.monotonic()
-            if sent == len(wire):
+            if sent == sealed * size:
                 if back >= expected_back:
                     break
                 idle_since = max(last_sent_at, last_back_at or 0)
@@ -625,7 +650,7 @@ def flood(session, records, expected_back):
             else:
                 timeout = QUIET_SECONDS
             events = selector.select(timeout)
-            if not events and sent < len(wire):
+            if not events and sent < sealed * size:
                 break  # the server took nothing in all that time: give up
             for _, mask in events:
                 if mask & selectors.EVENT_READ:
@@ -641,27 +666,32 @@ def flood(session, records, expected_back):
                     if data:
                         back += len(data)
                         last_back_at = time.monotonic()
-                if mask & selectors.EVENT_WRITE and sent < len(wire):
+                if mask & selectors.EVENT_WRITE and sent < sealed * size:
                     try:
-                        sent += sock.send(wire[sent:sent + (1 << 20)])
+                        with memoryview(wire) as view:
+                            sent += sock.send(view[sent - (sealed * size - len(wire)):][:1 << 20])
                     except BlockingIOError:
                         pass
                     except OSError:
                         ended = True
                         break
-                    if sent == len(wire):
+                    unsent = sealed * size - sent
+                    if unsent < first_bytes // 2 and sealed < count:
+                        del wire[:len(wire) - unsent]  # what was sent is not kept
+                        seal(first_bytes - unsent)
+                    elif sent == sealed * size:
                         last_sent_at = time.monotonic()
                         selector.modify(sock, selectors.EVENT_READ)
     finally:
         selector.close()
     after = last_back_at - last_sent_at if last_sent_at and last_back_at and last_back_at > last_sent_at else 0.0
-    return sent // len(records[0]), back, ended, after
+    return sent // size, back, ended, after
 
 
 def flood_client(args, began, results):
     """One client's connections, one after another until SECONDS are over;
     its connections' outcomes go to results, also when it fails."""
-    make_context, make_records, answer_bytes = SHAPES[args.mode]
+    make_context, make_records, answers, answer_bytes, first_bytes = SHAPES[args.mode]
     context = make_context()
     keylog = KeyLog(context)
     outcomes, failures = [], collections.Counter()
@@ -675,12 +705,12 @@ def flood_client(args, began, results):
                 time.sleep(0.05)
                 continue
             try:
-                records, answers = make_records(session.writer, args.records)
                 if not told:
                     told = True
                     with began.get_lock():
                         began.value += 1
-                outcomes.append(flood(session, records, answers * answer_bytes))
+                outcomes.append(flood(session, make_records(session.writer), args.records, first_bytes,
+                                      args.records * answers * answer_bytes))
             finally:
                 session.close()
     finally:

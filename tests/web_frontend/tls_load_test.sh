@@ -32,8 +32,12 @@
 # server cannot read would prove nothing. (A ClientHello in 131,004 records
 # may go unanswered: the server reads a turn of them at a time, and its
 # deadline comes first.)
-# The loads run at a lower priority: an attacker's machine is not the
-# server's, and here they share its cores.
+# The front ends, the browser and root's login run above the machine's other
+# work, the loads at its normal priority (TIMED and ATTACKER,
+# frontend_support.sh): the test measures the server, not its neighbours.
+# Each row says how strong its load was while the browser was timed, from
+# the server's side, and fails when it was too weak to prove anything
+# (watch_attack, attack_strength).
 set -euo pipefail
 
 # shellcheck source=frontend_support.sh
@@ -54,12 +58,14 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 
     -addext subjectAltName=DNS:localhost 2>/dev/null
 cat key.pem cert.pem > web.pem
 
-# flood_row PORT SHAPE [ARGS...]: tls_flood_clients.py SHAPE with ARGS for
-# 30 s against a front end of its own on PORT; from the load's readiness the
-# browser probes until its end, and root logs in beside it.
+# flood_row PORT SHAPE FLOORS [ARGS...]: tls_flood_clients.py SHAPE with ARGS
+# for 30 s against a front end of its own on PORT; from the load's readiness
+# the browser probes until its end, and root logs in beside it. FLOORS are
+# attack_strength's, in one word ('--cpu 20 --connections 10'): what the
+# load must have reached, from 127.7.7.7, while the browser was timed.
 flood_row() {
-    local port=$1 shape=$2
-    shift 2
+    local port=$1 shape=$2 floors=$3
+    shift 3
     WEB_SECRET=floodsecret start_frontend "$port" "$WORK/web.pem"
     local sid begin load login
     sid=$(tls_session "$port" floodsecret)
@@ -71,29 +77,39 @@ flood_row() {
     *) "${FLOODS[@]}" check "$port" || fail "$shape: the records are not sealed as the server reads them" ;;
     esac
     begin=$EPOCHREALTIME
-    nice -n 10 "${FLOODS[@]}" "$shape" "$port" 30 "$shape.ready" "$@" > "$shape.out" 2>&1 &
+    "${ATTACKER[@]}" "${FLOODS[@]}" "$shape" "$port" 30 "$shape.ready" "$@" > "$shape.out" 2>&1 &
     load=$!
     if ready_within "$shape.ready" 30; then
         echo "$shape: the load was up in $(seconds_since "$begin") s"
-        python3 "$SRC/tests/web_frontend/form_posters.py" login "$port" 'the right one' > "$shape.login" 2>&1 &
+        watch_attack "$shape" "$port" dst 127.7.7.7
+        "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login "$port" 'the right one' \
+            > "$shape.login" 2>&1 &
         login=$!
-        python3 "$SRC/tests/web_frontend/crowd_clients.py" probe "$port" "$sid" "$(seconds_left "$begin" 30)" \
-            /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
+        "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe "$port" "$sid" \
+            "$(seconds_left "$begin" 30)" /summary.html --every 0.25 --within 1 || failures=$((failures + 1))
         wait $login || failures=$((failures + 1))
+        # shellcheck disable=SC2086
+        attack_strength "$shape" $floors
         cat "$shape.login"
     else
-        fail "$shape: the load did not get going in 30 s"
+        fail "$shape: the load did not get going in 30 s; $(machine_load)"
     fi
     wait $load || fail "$shape: the clients failed, or the server answered them too much"
     cat "$shape.out"
     stop_frontend "$port"
 }
 
-flood_row 8471 hellos
-flood_row 8472 renegotiate --at-most $ANSWERS_AT_MOST
-flood_row 8473 keyupdates --at-most $ANSWERS_AT_MOST
-flood_row 8474 dhe
-flood_row 8475 names
+# The floors are well below what the loads reached on a machine at load 20
+# (hellos: 20 connections, 95% of a core; renegotiate: 17%; dhe: 11
+# connections, 44%) and pinned to four cores beside a CPU hog on each and two
+# direct-I/O writers (hellos: 20 connections, 87-94%; renegotiate: 174-184
+# connections seen, 10-18%; keyupdates: 413-484 seen of 1,229, 9-18%; dhe:
+# 848-1,089 seen, 20-38%). The names row is refused as fast as the dhe row.
+flood_row 8471 hellos '--connections 10 --cpu 30'
+flood_row 8472 renegotiate '--seen 40 --cpu 5' --at-most $ANSWERS_AT_MOST
+flood_row 8473 keyupdates '--seen 100' --at-most $ANSWERS_AT_MOST
+flood_row 8474 dhe '--seen 200 --cpu 5'
+flood_row 8475 names '--seen 200 --cpu 5'
 
 [ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo PASS
