@@ -475,16 +475,22 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     server->poll(0);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_TRUE(spoken(other)) << "the request behind the flood waited for another cycle";
-    std::size_t reset = 0, closed = 0;
-    for (int fd : flood) {
-        char byte;
-        ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
-        if (n < 0 && errno == ECONNRESET) ++reset;
-        else if (n == 0) ++closed;
-        close(fd);
-    }
     // The bucket refills at twice a table's worth a second while the cycle runs.
     const auto refilled = static_cast<std::size_t>(took * static_cast<double>(burst)) + 1;
+    // The shed are closed on a thread of their own: their resets come soon.
+    std::size_t reset = 0, closed = 0;
+    std::vector<bool> heard(flood.size());
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         reset + refilled < 240 && std::chrono::steady_clock::now() < end;)
+        for (std::size_t i = 0; i < flood.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++reset;
+            else if (n == 0) ++closed;
+        }
+    for (int fd : flood) close(fd);
     EXPECT_GE(reset + refilled, 240u) << closed << " closed after a place in the table, the cycle took " << took << " s";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
     EXPECT_EQ(body_of(answer_of(*server, other)), "quick");

@@ -173,8 +173,10 @@ public:
     // Beyond the table, this many more are told to come back (503).
     static constexpr std::size_t overflowConnections = 64;
     // What the process holds besides connections: listener, logs, the back
-    // end's socket, what libraries open, the newcomer waiting for a place.
-    static constexpr std::size_t ownDescriptors = 64;
+    // end's socket, what libraries open, the newcomer waiting for a place,
+    // and the newcomers shed at the accept that wait to be closed (512 at
+    // most, listener.h).
+    static constexpr std::size_t ownDescriptors = 64 + 512;
     // Requests of one site being handled at once: above its password checks
     // (LoginThrottle's limit per site), below the gate pool's patience.
     static constexpr std::size_t handlingPerSite = 48;

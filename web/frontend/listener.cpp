@@ -59,6 +59,52 @@ void NewcomerShare::forgetFull(Clock::time_point now) {
         it = refilled(it->second, now) >= burst_ ? buckets_.erase(it) : std::next(it);
 }
 
+static_assert(Closer::held + Closer::batch + 64 <= ConnectionTable::ownDescriptors,
+              "the descriptors of the shed newcomers are kept for");
+
+Closer::Closer() : thread_([this] { run(); }) {}
+
+Closer::~Closer() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        stop_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+}
+
+void Closer::close(std::vector<int>& fds) {
+    if (fds.empty()) return;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (fds_.size() + fds.size() <= held) {
+            fds_.insert(fds_.end(), fds.begin(), fds.end());
+            fds.clear();
+        }
+    }
+    if (fds.empty()) {
+        ready_.notify_one();
+        return;
+    }
+    // The thread is behind: the loop does its share.
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+}
+
+void Closer::run() {
+    std::vector<int> closing;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ready_.wait(lock, [this] { return stop_ || !fds_.empty(); });
+            if (fds_.empty()) return;
+            closing.swap(fds_);
+        }
+        for (int fd : closing) ::close(fd);
+        closing.clear();
+    }
+}
+
 Listener::Listener(int port, std::size_t room) : share_(2 * room, 2 * room) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
@@ -107,6 +153,7 @@ std::optional<Listener::Clock::time_point> Listener::restEnds(Clock::time_point 
 
 void Listener::acceptAll(const Admit& admit) {
     int admitted = 0;
+    std::vector<int> shed;
     for (int i = 0; i < acceptsPerCycle && admitted < admitsPerCycle && !parked_; ++i) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
@@ -117,13 +164,14 @@ void Listener::acceptAll(const Admit& admit) {
                 restsUntil_ = Clock::now() + rest;
                 acceptWarning_.note(std::string("cannot accept a connection: ") + std::strerror(saved));
             }
-            return;
+            break;
         }
         if (!share_.take(peer, Clock::now())) {
             // Reset: neither side keeps anything of it.
             linger now{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-            ::close(fd);
+            shed.push_back(fd);
+            if (shed.size() == Closer::batch) closer_.close(shed);
             refusal_log().note(addressText(peer), refusal_shed);
             continue;
         }
@@ -135,6 +183,7 @@ void Listener::acceptAll(const Admit& admit) {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (!admit(fd, peer)) parked_.emplace(Parked{fd, peer});
     }
+    closer_.close(shed);
 }
 
 void Listener::admitParked(const Admit& admit) {

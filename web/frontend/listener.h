@@ -21,12 +21,16 @@
 #include "web/frontend/minute_warning.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace http_kit {
 
@@ -53,6 +57,33 @@ private:
     double burst_;
     std::unordered_map<std::uint64_t, Bucket> buckets_;
     Clock::time_point nextForget_;
+};
+
+// Closes the descriptors of shed newcomers on a thread of its own. Closing a
+// connection its client has not yet reset sends the reset, and this costs
+// the kernel more than accepting it did: off the loop's thread, a flood of
+// connects is taken from the backlog more than twice as fast. The loop
+// hands them over `batch` at a time; what is not closed yet is bounded: at
+// `held`, the loop closes what it has itself. Both count among the
+// descriptors the process keeps for itself (connection_table.h).
+class Closer {
+public:
+    static constexpr std::size_t batch = 64;
+    static constexpr std::size_t held = 448;
+    Closer();
+    ~Closer();
+    Closer(const Closer&) = delete;
+    Closer& operator=(const Closer&) = delete;
+    // Takes the descriptors and empties `fds`.
+    void close(std::vector<int>& fds);
+
+private:
+    void run();
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<int> fds_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 class Listener {
@@ -109,6 +140,7 @@ private:
     Clock::time_point restsUntil_;
     std::optional<Parked> parked_;
     NewcomerShare share_;
+    Closer closer_;
     MinuteWarning acceptWarning_;
 };
 
