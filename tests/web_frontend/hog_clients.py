@@ -14,7 +14,8 @@ Usage:
       Six processes of one address (127.7.7.7) keep 700 TLS connections in
       flight each for SECONDS: each sends the same ready-made ClientHello,
       waits for the server's first byte, resets and opens again at once.
-      READY_FILE is written once every connection has sent its ClientHello;
+      READY_FILE is written once every connection has been made (its
+      ClientHello sent, or the connection reset by the server at the accept);
       at the end it prints how many the server answered, in all and a second.
   hog_clients.py slow PORT SECONDS
       For SECONDS, one request after another over TLS: the handshake, then
@@ -161,7 +162,16 @@ def flood_for(port, seconds, hello, all_sent, stats):
         for key, events in selector.select(timeout=0.1):
             s, slot = key.fileobj, key.data
             if events & selectors.EVENT_WRITE:
-                if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR):
+                error = s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR)
+                # A connection the server reset at the accept (its site over
+                # its share of newcomers) was made all the same: the slot is
+                # in flight, and comes back at once.
+                if error in (0, errno.ECONNRESET) and slot not in sent_once:
+                    sent_once.add(slot)
+                    if len(sent_once) == HELLOS_IN_FLIGHT:
+                        with all_sent.get_lock():
+                            all_sent.value += 1
+                if error:
                     stats["failed_to_connect"] += 1
                     again(s, slot)
                     continue
@@ -172,11 +182,6 @@ def flood_for(port, seconds, hello, all_sent, stats):
                     again(s, slot)
                     continue
                 selector.modify(s, selectors.EVENT_READ, slot)
-                if slot not in sent_once:
-                    sent_once.add(slot)
-                    if len(sent_once) == HELLOS_IN_FLIGHT:
-                        with all_sent.get_lock():
-                            all_sent.value += 1
                 continue
             try:
                 answered = s.recv(1)

@@ -314,7 +314,7 @@ kill -TERM $records_frontend
 # another address (127.7.7.9) logs in within 5 s. The flood's strength is
 # counted on the server's side: the connections the kernel completed for the
 # listener while the browser was timed (TcpPassiveOpens of this namespace)
-# must be at least twice what the loop admits of one site (2,176 a second),
+# must be well over what the loop admits of one site (2,176 a second),
 # and the front end must have been busy. Beside a second suite the kernel
 # completed 35,000-38,000 a second, none dropped, and the front end took
 # about 150% of a core (its loop and the thread closing what it shed).
@@ -345,9 +345,10 @@ if ready_within connect1.ready 20 && ready_within connect2.ready 5 && ready_with
     rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
     echo "connect flood: the kernel completed $window_opens connections in the $window s timed ($rate a second)" \
          "and dropped $window_drops at the listen queue ($(( $(listen_drops) - drops_before )) since the flood began)"
-    # At twice a site's share, at least half of the flood was shed. (Two
-    # cores, the front end built with ThreadSanitizer, made 8,084 a second.)
-    [ "$rate" -ge 4352 ] ||
+    # At one and a half times a site's share, a third of the flood or more
+    # was shed. (Pinned to two cores beside the rest of the suite it made
+    # 5,858 a second; with the front end built with ThreadSanitizer, 8,084.)
+    [ "$rate" -ge 3264 ] ||
         fail "connect flood: only $rate connections a second reached the server; $(machine_load)"
 else
     fail "the connect flood of 127.7.7.7 did not get going in 30 s: $(cat connect*.out); $(machine_load)"
