@@ -484,18 +484,20 @@ def server_answer(answer, sent_whole):
     return "other"
 
 
-def dhe_main(args):
-    hello = ffdhe8192_client_hello()
+def hellos_in_flight(args, name, hello, offer):
+    """Keeps `hello` in flight from the source and prints, under `name`, what
+    the server answered; `offer` says what the hellos offer. Exits 1 when no
+    ClientHello was sent."""
     stats, took = keep_in_flight(args, hello,
                                  lambda answer: len(answer) >= 43 or (answer[0] == ALERT and len(answer) >= 7),
                                  server_answer)
     alerts = sorted((k, n) for k, n in stats.items() if k.startswith("alert "))
     per_second = {k: n / args.seconds for k, n in stats.items()}
-    print("dhe: ClientHellos of %d bytes with only an ffdhe8192 share from %s, %d in flight for %.0f s: "
+    print("%s: ClientHellos of %d bytes %s from %s, %d in flight for %.0f s: "
           "%d connections, %d ClientHellos sent; a second: %.1f ServerHellos, %.1f HelloRetryRequests, "
           "%.1f alerts (%s), %.1f ended unanswered, %.1f other; answered after median %.3f s, p99 %.3f s; "
           "%d failed to open, %d to connect"
-          % (len(hello), args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
+          % (name, len(hello), offer, args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
              per_second.get("server_hello", 0), per_second.get("retry", 0), sum(n for _, n in alerts) / args.seconds,
              ", ".join("%s x%d" % (k[6:], n) for k, n in alerts) or "none", per_second.get("ended", 0),
              per_second.get("other", 0), percentile(took, 50), percentile(took, 99), stats["failed_to_open"],
@@ -503,6 +505,10 @@ def dhe_main(args):
     if not stats["sent_whole"]:
         print("FAIL: no ClientHello was sent", file=sys.stderr)
         sys.exit(1)
+
+
+def dhe_main(args):
+    hellos_in_flight(args, "dhe", ffdhe8192_client_hello(), "with only an ffdhe8192 share")
 
 
 # ---- ClientHellos whose certificate_authorities fill a turn ------------------------
@@ -558,22 +564,7 @@ def names_client_hello():
 
 def names_main(args):
     hello, rdns = names_client_hello()
-    stats, took = keep_in_flight(args, hello,
-                                 lambda answer: len(answer) >= 43 or (answer[0] == ALERT and len(answer) >= 7),
-                                 server_answer)
-    alerts = sorted((k, n) for k, n in stats.items() if k.startswith("alert "))
-    per_second = {k: n / args.seconds for k, n in stats.items()}
-    print("names: ClientHellos of %d bytes whose certificate_authorities is a name of %d RDNs from %s, %d in flight "
-          "for %.0f s: %d connections, %d ClientHellos sent; a second: %.1f ServerHellos, %.1f alerts (%s), "
-          "%.1f ended unanswered, %.1f other; answered after median %.3f s, p99 %.3f s; %d failed to open, %d to connect"
-          % (len(hello), rdns, args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
-             per_second.get("server_hello", 0), sum(n for _, n in alerts) / args.seconds,
-             ", ".join("%s x%d" % (k[6:], n) for k, n in alerts) or "none", per_second.get("ended", 0),
-             per_second.get("other", 0) + per_second.get("retry", 0), percentile(took, 50), percentile(took, 99),
-             stats["failed_to_open"], stats["failed_to_connect"]))
-    if not stats["sent_whole"]:
-        print("FAIL: no ClientHello was sent", file=sys.stderr)
-        sys.exit(1)
+    hellos_in_flight(args, "names", hello, "whose certificate_authorities is a name of %d RDNs" % rdns)
 
 
 # ---- Records sealed with the session's keys, flooded ---------------------------------
