@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,10 @@ std::string logFileName;
 // child's output without line feeds cannot grow it without end.
 const std::size_t heldLineLimit = 64 * 1024;
 
+// The room the file sink's held text has: an open line at its limit, and the
+// record that took it there.
+const std::size_t heldRoom = 4 * heldLineLimit;
+
 // Bytes of the file sink's text after its last line feed: the open line.
 // Guarded by Log::mutex.
 std::size_t openLineLength = 0;
@@ -63,9 +68,15 @@ std::size_t formatTimestamp(char* text, std::size_t size) {
 // Holds what is written to it and hands it to the descriptor in one write
 // (writev) when flushed (more only when the system takes part of it: a full
 // disk).
+//
+// The held text has room of its own, set aside when the file opens: taking
+// text never allocates (memory may be what ran out, and a throw would set the
+// stream's badbit and silence the log for good). Text beyond that room is
+// written as it comes, the room's worth at a time; a record that long is
+// written in more than one write.
 class LogFileBuf : public std::streambuf {
 public:
-    explicit LogFileBuf(int fd) : fd_(fd) {}
+    explicit LogFileBuf(int fd) : fd_(fd) { held_.reserve(heldRoom); }
     ~LogFileBuf() override {
         try {
             sync();  // never out of a destructor (memory may run out)
@@ -80,12 +91,22 @@ public:
 
 protected:
     int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) held_ += traits_type::to_char_type(c);
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char one = traits_type::to_char_type(c);
+            xsputn(&one, 1);
+        }
         return traits_type::not_eof(c);
     }
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        held_.append(s, static_cast<std::size_t>(n));
+        std::size_t left = static_cast<std::size_t>(n);
+        while (left > 0) {
+            if (held_.size() == heldRoom) sync();
+            const std::size_t taken = std::min(left, heldRoom - held_.size());
+            held_.append(s, taken);
+            s += taken;
+            left -= taken;
+        }
         return n;
     }
 

@@ -124,3 +124,45 @@ TEST_F(LogMemoryTest, AFlushWithoutMemoryWritesTheHeldTextAndTheLossNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text taken while memory has run out, however long, reaches the file and
+// leaves the stream good: a character at a time (overflow) and in one piece
+// (xsputn), past the held text's room. Before, the held text grew with what
+// was written and a growth without memory threw, setting the badbit for good.
+TEST_F(LogMemoryTest, TextPastTheHeldRoomWithoutMemoryReachesTheFile) {
+    struct Case {
+        const char* what;
+        bool byCharacter;
+    };
+    const std::vector<Case> cases = {{"in one piece", false}, {"a character at a time", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir + "/" + (c.byCharacter ? "characters" : "piece") + ".log";
+        Log::open(name, true);
+        Log::stderrLevel = -1;
+        // Four times the longest line the log holds back, twice over.
+        std::string text;
+        for (int i = 0; text.size() < 512 * 1024; ++i) text += "line " + std::to_string(i) + " of a long record\n";
+        {
+            NoMemory none;
+            if (c.byCharacter)
+                for (char ch : text) Log::stream->put(ch);
+            else
+                *Log::stream << text;
+            Log::stream->flush();
+        }
+        EXPECT_TRUE(Log::stream->good()) << "taking the text failed: the log is silenced";
+        Log::Record(2, true) << "and after";
+        const std::string written = readFile(name);
+        ASSERT_GE(written.size(), text.size());
+        EXPECT_EQ(written.substr(0, text.size()), text);
+        EXPECT_TRUE(std::regex_match(written.substr(text.size()), std::regex(stampPattern() + "and after\n")))
+            << written.substr(text.size());
+        delete Log::stream;
+        Log::stream = nullptr;
+    }
+}
+
+}  // namespace
