@@ -610,3 +610,47 @@ TEST_F(KitBacklog, ACycleThatRunsLongTakesTheQueueAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cycles that run long one after another: in each, one site opens more
+// newcomers within its share than a short cycle admits. Each cycle admits
+// what the site may open in its time, so what it took from the queue does
+// not pile up from cycle to cycle until the queue is left to the kernel.
+// (With 256 admissions a cycle, the second such cycle left the queue full.)
+TEST_F(KitBacklog, CyclesThatRunLongAdmitTheirLengthsShare) {
+    start();
+    const std::size_t each = 400;  // within the site's share of 2,176 at once
+    const auto length = std::chrono::milliseconds(300);  // the site's share refills 650 in it
+    std::vector<int> newcomers;
+    server->handle_quick("/slow", [&](http_kit::Request& r) {
+        auto began = std::chrono::steady_clock::now();
+        std::size_t before = newcomers.size();
+        for (std::size_t i = 0; i < each; ++i) newcomers.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+        wait_queued(server->port(), static_cast<long>(newcomers.size() - before));
+        // The step that holds the loop up.
+        std::this_thread::sleep_until(began + length);
+        answer_text(r, "slow");
+    });
+    // Two clients in the table, each to ask for a long cycle; nothing else
+    // runs between the two cycles.
+    int clients[2];
+    for (int& c : clients) c = connect_speaking(server->port(), false, "127.0.0.2");
+    ASSERT_TRUE(wait_queued(server->port(), 2));
+    server->poll(0);
+    ASSERT_EQ(listen_queue(server->port()), 0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("long cycle " + std::to_string(round));
+        send_all(clients[round - 1], "ET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+        server->poll(1000);  // the request is read and handled: the newcomers come
+        ASSERT_EQ(newcomers.size(), each * round) << "the handler did not run in that cycle";
+        EXPECT_EQ(listen_queue(server->port()), 0) << "newcomers within their share were left in the listen queue";
+    }
+    for (int c : clients) {
+        EXPECT_EQ(body_of(answer_of(*server, c)), "slow");
+        close(c);
+    }
+    for (int fd : newcomers) close(fd);
+}
+
+}  // namespace

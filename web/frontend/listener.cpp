@@ -18,7 +18,8 @@
 
 namespace http_kit {
 
-Listener::Listener(int port, std::size_t room) : share_(2 * room, 2 * room) {
+Listener::Listener(int port, std::size_t room)
+    : sharePerSecond_(static_cast<double>(2 * room)), share_(2 * room, 2 * room) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
     if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -78,11 +79,20 @@ void Listener::take(Clock::time_point now) {
 void Listener::admitWaiting(const Admit& admit) {
     admitFromWaiting(admit);
     admitted_ = 0;
+    cycleBegan_ = Clock::now();
+}
+
+std::size_t Listener::admissions(Clock::time_point now) const {
+    double seconds = std::chrono::duration<double>(now - cycleBegan_).count();
+    double share = std::max(0.0, seconds) * sharePerSecond_;
+    if (share >= static_cast<double>(waiting)) return waiting;
+    return std::max(admitsPerCycle, static_cast<std::size_t>(share));
 }
 
 bool Listener::admitFromWaiting(const Admit& admit) {
     roomless_ = false;
-    while (!waiting_.empty() && admitted_ < admitsPerCycle) {
+    const std::size_t allowed = admissions(Clock::now());
+    while (!waiting_.empty() && admitted_ < allowed) {
         if (!admit(waiting_.front().fd, waiting_.front().peer)) {
             roomless_ = true;
             return false;
@@ -134,7 +144,7 @@ void Listener::pass(const Admit* admit) {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         waiting_.push_back(Newcomer{fd, peer});
         // Those that came before it go first; it may be the first.
-        if (admit && !roomless_ && admitted_ < admitsPerCycle) admitFromWaiting(*admit);
+        if (admit && !roomless_ && admitted_ < admissions(now)) admitFromWaiting(*admit);
     }
     closer_.close(shed);
     for (const auto& [site, s] : shedBySite) refusal_log().note(addressText(s.peer), refusal_shed, now, s.count);

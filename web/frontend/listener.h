@@ -26,7 +26,8 @@
 //     backlog, or when the newcomers waiting (below) are as many as they may
 //     be.
 //   - A newcomer within its share is admitted while the cycle has
-//     admissions left (admitsPerCycle) and no newcomer waits before it.
+//     admissions left (admitsPerCycle, more in a cycle that runs long: `waiting`) and no
+//     newcomer waits before it.
 //     Otherwise it waits, unread, in the order it came: the newcomers that
 //     found no room (the table and the overflow full), or no admission left
 //     in their cycle. Each cycle ends by admitting those that wait, first
@@ -71,8 +72,12 @@ public:
     // connects answered with syncookies.
     static constexpr int deferredAcceptSeconds = 1;
     // Newcomers taken from the backlog that wait for an admission or a
-    // place: a cycle's admissions.
-    static constexpr std::size_t waiting = 256;
+    // place: the most a cycle admits. A cycle admits what one site may open
+    // in its time within its share (at least admitsPerCycle), so that a
+    // cycle that runs long (a dear step, the loop preempted on a busy
+    // machine) leaves no site's newcomers behind the flood it sheds; this
+    // holds for cycles of up to a quarter of a second.
+    static constexpr std::size_t waiting = 512;
     // What the listener holds at most besides its socket: the newcomers
     // waiting, and the shed ones not closed yet. The process keeps them
     // (ConnectionTable::ownDescriptors).
@@ -115,7 +120,7 @@ private:
     // short, so that what has been admitted takes its turn soon.
     static constexpr int backlog = 4096;
     static constexpr int acceptsPerCycle = backlog;
-    static constexpr std::size_t admitsPerCycle = waiting;
+    static constexpr std::size_t admitsPerCycle = 256;  // at least; see `waiting`
     // How long a cycle's work goes on before the backlog is taken again:
     // at the rate a flood of connects fills it from one address, this is a
     // few hundred of its 4,096.
@@ -131,6 +136,8 @@ private:
     };
     // One pass; admits only with `admit`.
     void pass(const Admit* admit);
+    // What the cycle begun at cycleBegan_ may admit by `now`.
+    std::size_t admissions(Clock::time_point now) const;
     // Admits the newcomers waiting, first come first, within the cycle's
     // admissions; false when one found no room.
     bool admitFromWaiting(const Admit& admit);
@@ -142,6 +149,8 @@ private:
     std::deque<Newcomer> waiting_;
     bool roomless_ = false;  // the first newcomer waiting found no room
     std::size_t admitted_ = 0;  // in this cycle
+    Clock::time_point cycleBegan_ = Clock::now();
+    double sharePerSecond_;  // what one site may open a second
     NewcomerShare share_;
     Closer closer_;
     MinuteWarning acceptWarning_;
