@@ -409,7 +409,8 @@ std::string helloOf(const Lists& l) {
     std::string e = extension(ext_supported_versions, vec(1, list16(l.versions))) + signatures(l.signatures);
     if (!l.certificateSignatures.empty())
         e += extension(ext_signature_algorithms_cert, vec(2, list16(l.certificateSignatures)));
-    e += extension(ext_supported_groups, vec(2, list16(l.groups))) + extension(ext_key_share, vec(2, l.shares)) + l.more;
+    e += extension(ext_supported_groups, vec(2, list16(l.groups))) + extension(ext_key_share, vec(2, l.shares)) +
+         l.more;
     // pre_shared_key comes last.
     if (l.pskIdentities > 0) e += pskExtension(l.pskIdentities);
     return clientHello(l.suites, e);
@@ -653,7 +654,9 @@ Cost helloCost(const std::string& certificate, const std::string& wire, const st
             return one > 0 && wholeRecord(got.substr(one)) > 0;
         });
         std::size_t one = wholeRecord(retry);
-        if (one == 0 || retry[0] != 22 || retry.size() < 11 + 32 || std::memcmp(retry.data() + 11, retryRandom, 32) != 0)
+        // The record's header, the message's type and length, the version, then the random.
+        if (one == 0 || retry[0] != 22 || retry.size() < 11 + 32 ||
+            std::memcmp(retry.data() + 11, retryRandom, 32) != 0)
             die("a hello meant to be answered with a HelloRetryRequest was not");
     }
     // The whole hello waits in the kernel before the loop's next cycle.
@@ -729,7 +732,8 @@ int main(int argc, char** argv) {
             if (&g != all.front()) all.push_back(&g);
         add("1.3 a share of every group, ffdhe8192 first", clientHello(tls13Suites, tls13Extensions(all)));
         all.resize(tls_library::helloKeyShares);
-        add("1.3 " + std::to_string(all.size()) + " shares, ffdhe8192 first", clientHello(tls13Suites, tls13Extensions(all)));
+        add("1.3 " + std::to_string(all.size()) + " shares, ffdhe8192 first",
+            clientHello(tls13Suites, tls13Extensions(all)));
     }
     {
         std::size_t identities = 0;
@@ -856,7 +860,7 @@ int main(int argc, char** argv) {
         helloOf(withGroups(x25519, groupsBound, 1)));
     add("1.3 supported_groups past the bound: " + count(groupsBound + 1, "groups, x25519 last"),
         helloOf(withGroups(x25519, groupsBound + 1, 1)));
-    add("1.3 key_share at the bound: " + count(sharesBound, "shares, x25519 last") + " of " + std::to_string(groupsBound),
+    add("1.3 key_share at the bound: " + count(sharesBound, "shares, x25519 last"),
         helloOf(withGroups(x25519, groupsBound, sharesBound)));
     add("1.3 key_share past the bound: " + count(sharesBound + 1, "shares, x25519 last"),
         helloOf(withGroups(x25519, groupsBound, sharesBound + 1)));

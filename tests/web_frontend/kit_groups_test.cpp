@@ -369,8 +369,8 @@ struct Lists {
     std::size_t pskIdentities = 0;           // none: no pre_shared_key
 };
 
-// The handshake record: legacy_version 1.2, a session id of 32 bytes (as a
-// TLS 1.3 client in compatibility mode sends).
+// The hello in handshake records of 16 KiB at most: legacy_version 1.2, a
+// session id of 32 bytes (as a TLS 1.3 client in compatibility mode sends).
 std::string hello(const Lists& l) {
     std::string e = extension(TLSEXT_TYPE_supported_groups, vec(2, list16(l.groups))) +
                     extension(TLSEXT_TYPE_signature_algorithms, vec(2, list16(l.schemes)));
@@ -395,8 +395,7 @@ std::string hello(const Lists& l) {
              extension(TLSEXT_TYPE_psk, vec(2, identities) + vec(2, binders));
     }
     std::string body = u16(TLS1_2_VERSION) + std::string(32, 'r') + vec(1, std::string(32, 's')) +
-                       vec(2, list16(l.suites)) +
-                       vec(1, u8(0)) + vec(2, e);
+                       vec(2, list16(l.suites)) + vec(1, u8(0)) + vec(2, e);
     std::string message = u8(SSL3_MT_CLIENT_HELLO) + u8(static_cast<unsigned>(body.size() >> 16)) +
                           u16(static_cast<unsigned>(body.size() & 0xffff)) + body;
     std::string wire;
@@ -492,9 +491,10 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     // bytes, a group the server does not take) and x25519.
     Lists browser;
     browser.groups = {0x2a2a, 0x11ec, x25519, p256, p384};
-    browser.shares = shareOf(0x2a2a, std::string(1, '\0')) + shareOf(0x11ec, std::string(1216, '\x42')) + shareOf(x25519, key);
+    browser.shares =
+        shareOf(0x2a2a, std::string(1, '\0')) + shareOf(0x11ec, std::string(1216, '\x42')) + shareOf(x25519, key);
     // One unassigned group's one-byte shares, that group named last of
-    // 16,338, and an x25519 share; the same group's shares...
+    // 16,338, and an x25519 share...
     Lists manyShares;
     manyShares.groups = fillerThen(16338, {0x7777});
     manyShares.groups.front() = x25519;
@@ -518,7 +518,6 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     };
     Lists tls12Groups = withGroups(key, groups + 1, 0, false);
     tls12Groups.version = TLS1_2_VERSION;
-    tls12Groups.shares.clear();
 
     const std::vector<ListsCase> cases = {
         {"a browser's groups and shares, a hybrid's among them", {}, hello(browser), served},
