@@ -922,6 +922,24 @@ int main(int argc, char** argv) {
     add("1.3 every list at its bound", helloOf(dearestLists(x25519, sharesBound, tls_library::helloPskIdentities)));
     add("1.3 every list at its bound, no x25519 share",
         helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)));
+    {
+        // TLS 1.2 reads no certificate_authorities: its names at the bound
+        // are a status_request's.
+        std::size_t rdns = 0;
+        std::string names = extension(
+            ext_status_request,
+            filling(tls_library::helloNamesBytes,
+                    [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); },
+                    rdns));
+        add("1.2 every list at its bound",
+            clientHello(fillerThen(tls_library::helloCipherSuites, tls12Suites),
+                        extension(ext_supported_groups, vec(2, list16(fillerThen(groupsBound, {x25519.id})))) +
+                            extension(ext_ec_point_formats, vec(1, u8(0))) +
+                            signatures(fillerThen(schemesBound, everyScheme)) +
+                            extension(ext_signature_algorithms_cert,
+                                      vec(2, list16(fillerThen(schemesBound, {rsaPkcs1Sha256})))) +
+                            names));
+    }
     addSecond("1.3 every list at its bound, again after a HelloRetryRequest",
               helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)),
               helloOf(dearestLists(x25519, 1, tls_library::helloPskIdentities)));
