@@ -31,20 +31,25 @@ start_stub() {
 # A load test measures the server, not the machine's other work: the front end
 # and the clients being timed (browsers, visitors, root's login) run above the
 # priority of everything else on the machine, the attacking clients at the
-# normal priority, as the neighbours do. An attacker beneath its neighbours
-# would be starved by them, and a row would pass without having loaded the
-# server; one above them would take the server's CPU. The tests run as root
-# (tests/sandbox.sh), which may raise a priority. Prefix a command with
-# "${TIMED[@]}" or "${ATTACKER[@]}" (arrays, not functions, so that $! of a
-# command started in the background is the command's own process):
+# priority the test was started with, as the neighbours do. An attacker
+# beneath its neighbours would be starved by them, and a row would pass
+# without having loaded the server; one above them would take the server's
+# CPU. The tests run as root (tests/sandbox.sh), which may raise a priority.
+# Prefix a command with "${TIMED[@]}" or "${ATTACKER[@]}" (arrays, not
+# functions, so that $! of a command started in the background is the
+# command's own process):
 #     "${TIMED[@]}" python3 crowd_clients.py probe ...
 #     "${ATTACKER[@]}" python3 hog_clients.py hellos ... &
-# The nice values are absolute, whatever the shell's own.
-TIMED_NICE=-10
-ATTACKER_NICE=0
-SHELL_NICE=$(nice)
-TIMED=(nice -n $((TIMED_NICE - SHELL_NICE)))
-ATTACKER=(nice -n $((ATTACKER_NICE - SHELL_NICE)))
+# Both are relative to the niceness the test was started with: a developer's
+# `nice -n 10 ctest` runs the timed processes at 0 and the attackers at 10,
+# none of them above his own work. ATTACKER_NICE (the niceness the test was
+# started with) is for the clients that are started timed and put their
+# attacking threads or processes back at the attackers' priority themselves
+# (load_clients.py, guessing_clients.py).
+ATTACKER_NICE=$(nice)
+export ATTACKER_NICE
+TIMED=(nice -n -10)
+ATTACKER=(nice -n 0)
 
 # start_frontend PORT [CERTIFICATE]: the front end, above its neighbours'
 # priority, waited for until it answers.

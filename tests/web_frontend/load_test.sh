@@ -30,7 +30,7 @@
 # a GET cannot change the language.
 # The front ends, the browsers, the visitors, root's login and the client on
 # a slow link run above the machine's other work, the attacking clients at
-# its normal priority (TIMED and ATTACKER, frontend_support.sh): the test
+# its priority, the test's own (TIMED and ATTACKER, frontend_support.sh): the test
 # measures the server, not its neighbours. Each row that times a client says
 # how strong its attack was while the client was timed, from the server's
 # side (watch_attack, attack_strength), and fails when it was too weak to
@@ -78,7 +78,7 @@ grep -q '<option value="en_US" selected>' login.html || fail "a GET with locale=
 log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 log_before=$(log_bytes)
 # The browser's process runs above the neighbours, its attacking threads at
-# the normal priority (load_clients.py). The silent and slow-loris clients
+# the attackers' priority (load_clients.py). The silent and slow-loris clients
 # hold 150 connections (the browser's come and go; 150 beside a machine at
 # load 20).
 watch_attack load 8451 dst 127.0.0.1
