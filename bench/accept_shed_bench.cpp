@@ -51,6 +51,13 @@ int connectFrom(int port, const std::string& source) {
         std::perror("connect");
         std::exit(1);
     }
+    // A connection that has sent nothing is held back by the kernel (the
+    // listener's deferred accept): a byte brings it to the listen queue.
+    const char first = 'G';
+    if (send(fd, &first, 1, MSG_NOSIGNAL) != 1) {
+        std::perror("send");
+        std::exit(1);
+    }
     return fd;
 }
 

@@ -5,7 +5,9 @@ link that must still be answered beside it.
 Usage:
   hog_clients.py hog SHAPE PORT SECONDS READY_FILE
       Opens 2,500 TCP connections a second to PORT for SECONDS and keeps the
-      newest 4,000 open and silent; older ones are reset. SHAPE is where they
+      newest 4,000 open, each having sent one byte of a header and no more
+      (a connection that sends nothing is held back by the kernel for a
+      second before the server sees it); older ones are reset. SHAPE is where they
       come from: "one" (127.0.3.1), "slash48" (256 /64s of fd00:77::/48,
       to [::1]; the /48 must be routed to lo and binding it allowed), or
       "many" (127.0.4.1-100). READY_FILE is written once 2,000 are open; at
@@ -67,6 +69,7 @@ def hog_main():
     raise_descriptor_limit(KEPT + 100)
     family, addresses, target = sources(shape)
     kept, opened, errors, is_ready = collections.deque(), 0, 0, False
+    fresh = []  # made in the last round: each says its byte once connected
     begin = time.monotonic()
     end = begin + seconds
     while True:
@@ -77,6 +80,12 @@ def hog_main():
         if opened >= due:
             time.sleep(0.001)
             continue
+        for s in fresh:
+            try:
+                s.send(b"G")
+            except OSError:
+                pass  # not connected yet, or already reset: it stays silent
+        fresh = []
         for _ in range(min(due - opened, 100)):
             s = socket.socket(family, socket.SOCK_STREAM)
             s.setblocking(False)
@@ -90,6 +99,7 @@ def hog_main():
                 errors += 1
             else:
                 kept.append(s)
+                fresh.append(s)
             opened += 1
             if len(kept) > KEPT:
                 kept.popleft().close()

@@ -415,12 +415,13 @@ TEST_P(KitOnEitherTransport, AFullTableGivesUpItsOldestConnectionOrAnswers503) {
         answer_text(r, "held");
     });
     serve_in_background();
-    // Silent connections, as a browser opens ahead of need: under TLS they
-    // have not even begun the handshake.
-    int idle1 = connect_to(server->port());
-    int idle2 = connect_to(server->port());
+    // Connections that have said their first byte and no more (a silent one
+    // would not reach the server for a second): under TLS they have only
+    // begun their ClientHello.
+    int idle1 = connect_speaking(server->port(), client != nullptr);
+    int idle2 = connect_speaking(server->port(), client != nullptr);
     EXPECT_EQ(get("/echo?x").substr(0, 15), "HTTP/1.1 200 OK");
-    EXPECT_EQ(read_all(idle1), "");  // the oldest silent one made room
+    EXPECT_EQ(read_all(idle1), "");  // the oldest one made room
     close(idle2);
 
     // Two requests being answered are not given up: a third client is
@@ -534,10 +535,10 @@ TEST_F(Kit, TheDescriptorLimitMakesRoomForTheTable) {
     limits.connections = 40;
     start();
     serve_in_background();
-    std::vector<int> silent;  // both ends of each in this process
-    for (std::size_t i = 0; i < limits.connections; ++i) silent.push_back(connect_to(server->port()));
+    std::vector<int> idle;  // both ends of each in this process
+    for (std::size_t i = 0; i < limits.connections; ++i) idle.push_back(connect_speaking(server->port()));
     EXPECT_EQ(get("/echo").substr(0, 15), "HTTP/1.1 200 OK");
-    for (int fd : silent) close(fd);
+    for (int fd : idle) close(fd);
     stop = true;
     loop.join();
     server.reset();

@@ -13,15 +13,17 @@ namespace {
 
 using namespace kit_test;
 
-// Opens silent connections from 127.0.0.1 as fast as the kernel takes them,
-// keeping the newest `kept` open, until stopped or `limit` has passed.
+// Opens connections from 127.0.0.1 as fast as the kernel takes them, each
+// saying its first byte (of a header, or under `tls` of a ClientHello) and
+// no more, keeping the newest `kept` open, until stopped or `limit` has
+// passed.
 struct Hog {
     std::atomic<bool> stop{false};
     std::atomic<long> opened{0};
     std::thread thread;
 
-    Hog(int port, std::size_t kept, std::chrono::seconds limit) {
-        thread = std::thread([this, port, kept, limit] {
+    Hog(int port, bool tls, std::size_t kept, std::chrono::seconds limit) {
+        thread = std::thread([this, port, tls, kept, limit] {
             std::vector<int> open;
             auto end = std::chrono::steady_clock::now() + limit;
             while (!stop && std::chrono::steady_clock::now() < end) {
@@ -37,6 +39,8 @@ struct Hog {
                     std::this_thread::sleep_for(1ms);
                     continue;
                 }
+                const char first = tls ? '\x16' : 'G';
+                send(fd, &first, 1, MSG_NOSIGNAL);
                 ++opened;
                 open.push_back(fd);
                 if (open.size() > kept) {
@@ -95,13 +99,14 @@ INSTANTIATE_TEST_SUITE_P(, KitShares, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
 // A client on a slow link sends its request in two pieces while one address
-// keeps the table full of silent connections: it is answered every time.
+// keeps the table full of connections that said a byte and no more: it is
+// answered every time.
 TEST_P(KitShares, ACrowdFromOneAddressDoesNotCutOffASlowRequestFromAnother) {
     limits.connections = 8;
     limits.headerSeconds = 30;  // no one leaves by the deadline meanwhile
     start();
     serve_in_background();
-    Hog hog(server->port(), 32, 60s);
+    Hog hog(server->port(), client != nullptr, 32, 60s);
     for (int i = 0; i < 20000 && hog.opened < 100; ++i) std::this_thread::sleep_for(1ms);
     const int tries = 8;
     int answered = 0;
@@ -219,7 +224,7 @@ TEST_P(KitShares, ARequestWaitingItsTurnThatIsGivenUpIsToldTheServerIsBusy) {
 
 // How a connection holds its place before a newcomer comes, over TLS.
 enum class Holding {
-    silent,     // connected, not a byte sent
+    silent,     // connected, not a byte sent (it comes after the deferred accept)
     hello,      // a ClientHello, then nothing
     partial,    // the handshake and part of a header
     answering,  // a whole request, being answered
@@ -304,6 +309,9 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
     serve_in_background();
     std::vector<int> holders;
     for (const auto& h : row.holders) holders.push_back(hold(server->port(), files.client, h));
+    // A silent connection reaches the table once the kernel gives up
+    // waiting for its first byte (Listener::deferredAcceptSeconds).
+    ASSERT_TRUE(wait_all_taken(server->port())) << "the holders did not all reach the table";
 
     Talk t = talk_to(server->port(), files.client, row.newcomer);
     say(t, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -468,9 +476,10 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
     const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, burst = 2 * room;
     std::vector<int> flood;
-    for (std::size_t i = 0; i < burst + 240; ++i) flood.push_back(connect_to(server->port(), "127.0.0.2"));
+    for (std::size_t i = 0; i < burst + 240; ++i) flood.push_back(connect_speaking(server->port(), false, "127.0.0.2"));
     int other = connect_to(server->port(), "127.0.0.3");
     send_all(other, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(wait_queued(server->port(), flood.size() + 1));
     auto began = std::chrono::steady_clock::now();
     server->poll(0);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -494,6 +503,110 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     EXPECT_GE(reset + refilled, 240u) << closed << " closed after a place in the table, the cycle took " << took << " s";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
     EXPECT_EQ(body_of(answer_of(*server, other)), "quick");
+}
+
+// A connection that has sent nothing reaches neither the listen queue nor
+// the loop: the kernel holds it back (Listener::deferredAcceptSeconds),
+// however many cycles the server runs meanwhile, while one that has sent a
+// byte is taken in the next cycle. The silent one comes a second later and
+// is closed at its header deadline without an answer.
+TEST_F(KitBacklog, ASilentConnectionDoesNotReachTheLoop) {
+    limits.headerSeconds = 1;
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    int silent = connect_to(server->port(), "127.0.0.2");
+    for (int i = 0; i < 3; ++i) server->poll(0);
+    EXPECT_EQ(listen_queue(server->port()), 0) << "a silent connection reached the listen queue";
+    EXPECT_EQ(held_back(server->port()), 1) << "the kernel does not hold the silent connection back";
+
+    int speaking = connect_to(server->port(), "127.0.0.3");
+    send_all(speaking, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(wait_queued(server->port(), 1));
+    server->poll(0);
+    EXPECT_EQ(listen_queue(server->port()), 0) << "a connection that spoke was not taken in the next cycle";
+    EXPECT_TRUE(spoken(speaking)) << "a connection that spoke was not answered in the cycle that took it";
+    EXPECT_EQ(body_of(answer_of(*server, speaking)), "quick");
+
+    auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end && !closed_now(silent)) server->poll(20);
+    EXPECT_TRUE(closed_now(silent)) << "the silent connection was never taken and closed";
+    close(silent);
+}
+
+// A pass over the listen queue goes on closing what a site opens over its
+// share after the cycle's admissions are spent: newcomers of a site within
+// its share, more than a cycle admits, come first in the queue, and another
+// site's flood over its share behind them. After one cycle nothing is left
+// in the queue: the first are admitted or wait in the listener, the flood
+// is reset.
+TEST_F(KitBacklog, AFloodOverItsShareLeavesTheQueueOnceTheAdmissionsAreSpent) {
+    limits.connections = 128;
+    start();
+    const std::size_t room = 128 + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
+    // The flooding site spends its share first, over a few cycles.
+    std::vector<int> spent;
+    for (std::size_t i = 0; i < share; ++i) spent.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(share)));
+    for (int i = 0; i < 100 && listen_queue(server->port()) > 0; ++i) server->poll(0);
+    ASSERT_EQ(listen_queue(server->port()), 0);
+    auto spentAt = std::chrono::steady_clock::now();
+
+    // A site within its share, beyond what a cycle admits (256), then the flood.
+    const std::size_t within = 260, over = 600;
+    std::vector<int> first, flood;
+    for (std::size_t i = 0; i < within; ++i) first.push_back(connect_speaking(server->port(), false, "127.0.0.2"));
+    for (std::size_t i = 0; i < over; ++i) flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(within + over)));
+    server->poll(0);
+    double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - spentAt).count();
+    EXPECT_EQ(listen_queue(server->port()), 0)
+        << "the flood was left in the listen queue; its share refilled " << since * static_cast<double>(share)
+        << " meanwhile";
+    // Its resets come from the closing thread soon.
+    const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
+    std::size_t reset = 0;
+    std::vector<bool> heard(flood.size());
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         reset + refilled < over && std::chrono::steady_clock::now() < end;)
+        for (std::size_t i = 0; i < flood.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++reset;
+        }
+    EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
+    for (auto* group : {&spent, &first, &flood})
+        for (int fd : *group) close(fd);
+}
+
+// A cycle that runs long takes the listen queue again between the
+// connections it steps: a flood that arrives while a step takes its time
+// (here a handler run on the loop's thread, which opens the flood itself)
+// has left the queue when the cycle ends, though the listener was not
+// ready when the cycle began.
+TEST_F(KitBacklog, ACycleThatRunsLongTakesTheQueueAgain) {
+    limits.connections = 16;
+    start();
+    const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
+    const std::size_t over = 100;
+    std::vector<int> flood;
+    server->handle_quick("/slow", [&](http_kit::Request& r) {
+        for (std::size_t i = 0; i < share + over; ++i)
+            flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+        wait_queued(server->port(), static_cast<long>(flood.size()));
+        answer_text(r, "slow");
+    });
+    int client = connect_speaking(server->port(), false, "127.0.0.2");
+    ASSERT_TRUE(wait_queued(server->port(), 1));
+    server->poll(0);
+    ASSERT_EQ(listen_queue(server->port()), 0);
+    send_all(client, "ET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    server->poll(1000);  // the request is read and handled: the flood comes
+    ASSERT_EQ(flood.size(), share + over) << "the handler did not run in that cycle";
+    EXPECT_EQ(listen_queue(server->port()), 0) << "the flood waited in the listen queue for the next cycle";
+    EXPECT_EQ(body_of(answer_of(*server, client)), "slow");
+    for (int fd : flood) close(fd);
 }
 
 }  // namespace

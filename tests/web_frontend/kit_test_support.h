@@ -22,11 +22,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <fstream>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <string>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -54,6 +58,89 @@ inline int connect_to(int port, const char* source = nullptr) {
     timeval limit{30, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return fd;
+}
+
+// A connection that has spoken: the first byte of what it would send, so
+// that the kernel hands it to the server at once (Listener's deferred
+// accept). Under plain HTTP a byte of a header, under TLS of a ClientHello
+// (a handshake record).
+inline int connect_speaking(int port, bool tls = false, const char* source = nullptr) {
+    int fd = connect_to(port, source);
+    const char first = tls ? '\x16' : 'G';
+    EXPECT_EQ(send(fd, &first, 1, MSG_NOSIGNAL), 1);
+    return fd;
+}
+
+// The server's listening socket on `port`, in this process (the tests run
+// the server in their own), or -1.
+inline int listener_on(int port) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    for (int fd = 0; fd < static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)); ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) continue;
+        int boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                                          : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+        if (boundPort == port) return fd;
+    }
+    return -1;
+}
+
+// The connections waiting in the listen queue of the server on `port`: a
+// listening socket's TCP_INFO gives it as tcpi_unacked.
+inline long listen_queue(int port) {
+    int fd = listener_on(port);
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return -1;
+    return info.tcpi_unacked;
+}
+
+// Connections to `port` that the kernel holds back before its listen queue
+// (SYN_RECV in /proc/net/tcp: a handshake under way, or a connection that
+// has sent nothing yet under the deferred accept).
+inline int held_back(int port) {
+    int count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            std::size_t colon = local.rfind(':');
+            if (colon != std::string::npos && std::stoi(local.substr(colon + 1), nullptr, 16) == port && state == "03")
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Waits until the listen queue of the server on `port` holds `n`
+// connections; false after `limit`.
+inline bool wait_queued(int port, long n, std::chrono::seconds limit = 30s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (listen_queue(port) < n)
+        if (std::chrono::steady_clock::now() >= end) return false;
+        else std::this_thread::sleep_for(1ms);
+    return true;
+}
+
+// Waits until every connection made to `port` so far has been taken by the
+// server: none held back by the kernel, none in the listen queue (a silent
+// one comes after the deferred accept's second). False after `limit`.
+inline bool wait_all_taken(int port, std::chrono::seconds limit = 30s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (held_back(port) == 0 && listen_queue(port) == 0) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
 }
 
 // Serves until the client has the whole answer (the server closes) or the

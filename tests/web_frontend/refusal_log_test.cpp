@@ -265,6 +265,42 @@ TEST(RefusalLog, NoMinuteWritesMoreThanTheBudget) {
     EXPECT_EQ(log.entries(), 0u);
 }
 
+// Refusals noted together (the newcomers of a site shed in one pass over
+// the listen queue) write what as many notes one after another write: the
+// same lines, the same counts left out, within the budget and beyond it,
+// in the table and beyond its bound.
+TEST(RefusalLog, RefusalsNotedTogetherAreWrittenAsOneByOne) {
+    struct Case {
+        const char* what;
+        std::size_t bound, budget;
+        std::vector<std::pair<const char*, unsigned long>> notes;  // each a second after the one before
+    } cases[] = {
+        {"one site", 10, 60, {{"192.0.2.1", 500}, {"192.0.2.1", 3}, {"192.0.2.1", 1}}},
+        {"beyond the budget", 10, 2, {{"192.0.2.1", 40}, {"192.0.2.2", 7}, {"192.0.2.3", 9}, {"192.0.2.3", 2}}},
+        {"beyond the table", 2, 60, {{"192.0.2.1", 4}, {"192.0.2.2", 5}, {"192.0.2.3", 6}, {"192.0.2.4", 1}}},
+        {"an IPv6 site", 10, 60, {{"2001:db8:1:2::1", 30}, {"2001:db8:1:3::1", 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines together, oneByOne;
+        http_kit::RefusalLog a(c.bound, together.writer(), c.budget), b(c.bound, oneByOne.writer(), c.budget);
+        Clock::time_point t0 = Clock::now();
+        int second = 0;
+        for (const auto& [peer, count] : c.notes) {
+            auto now = t0 + seconds(++second);
+            a.note(peer, http_kit::refusal_shed, now, count);
+            for (unsigned long i = 0; i < count; ++i) b.note(peer, http_kit::refusal_shed, now);
+            EXPECT_EQ(together.take(), oneByOne.take()) << peer;
+        }
+        for (int minutes : {1, 2, 5}) {
+            a.flush(t0 + std::chrono::minutes(minutes));
+            b.flush(t0 + std::chrono::minutes(minutes));
+            EXPECT_EQ(together.take(), oneByOne.take()) << minutes << " minutes on";
+        }
+        EXPECT_EQ(a.entries(), b.entries());
+    }
+}
+
 TEST(RefusalLog, NoRefusalIsLostBetweenThreads) {
     Lines lines;
     http_kit::RefusalLog log(8, lines.writer());

@@ -6,6 +6,7 @@
 // descriptors they all need.
 
 #include "web/frontend/handling_turns.h"
+#include "web/frontend/listener.h"
 #include "web/frontend/request_reader.h"
 #include "web/frontend/transport.h"
 
@@ -145,9 +146,12 @@ bool isLoopback(const sockaddr_storage& address);
 //     has its newcomers closed at the accept (listener.h): they never take
 //     a place, nor anything else.
 //   - With nothing to give up, the newcomer goes to the overflow and is
-//     answered 503. While the overflow is full too, the listener rests: the
-//     newcomer that found no room waits, unread, until a place frees, and
-//     the next ones wait in the kernel's backlog. Nobody is reset.
+//     answered 503. While the overflow is full too, the newcomer that found
+//     no room waits, unread, until a place frees, and the next ones within
+//     their site's share wait behind it, in the listener (as many as it
+//     keeps waiting) and then in the kernel's backlog. A full table resets
+//     none of them: only a site over its share has newcomers reset, at the
+//     accept (above).
 //   - The loop does the TLS handshakes in turns by site: each cycle, each
 //     site whose ClientHellos have arrived takes at most handshakeTurn steps,
 //     so that a site that has not been handshaking goes next, however many
@@ -173,10 +177,10 @@ public:
     // Beyond the table, this many more are told to come back (503).
     static constexpr std::size_t overflowConnections = 64;
     // What the process holds besides connections: listener, logs, the back
-    // end's socket, what libraries open, the newcomer waiting for a place,
-    // and the newcomers shed at the accept that wait to be closed (512 at
-    // most, listener.h).
-    static constexpr std::size_t ownDescriptors = 64 + 512;
+    // end's socket, what libraries open (64), and what the listener holds of
+    // its newcomers: those waiting to be admitted and those shed at the
+    // accept that wait to be closed (Listener::descriptors).
+    static constexpr std::size_t ownDescriptors = 64 + Listener::descriptors;
     // Requests of one site being handled at once: above its password checks
     // (LoginThrottle's limit per site), below the gate pool's patience.
     static constexpr std::size_t handlingPerSite = 48;

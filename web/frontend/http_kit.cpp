@@ -505,7 +505,9 @@ struct Server::Impl : HandOffServer {
     // handshakeTurn steps a cycle, one step of each site in a round, the
     // sites in the order of their names from the one after the site the
     // last cycle stopped at, until the budget is spent. What is not stepped
-    // stays ready for the next cycle.
+    // stays ready for the next cycle. A cycle that runs long takes the
+    // listen queue again between steps (Listener::take): a flood over its
+    // share must not fill it while the loop is busy.
     void stepAll(const std::vector<std::pair<Connection*, short>>& ready) {
         std::map<std::string, std::vector<std::pair<Connection*, short>>> handshakes;
         for (const auto& [c, revents] : ready) {
@@ -521,6 +523,7 @@ struct Server::Impl : HandOffServer {
                 continue;
             }
             step(*c, revents);
+            listener->take(Clock::now());
         }
         if (handshakes.empty()) return;
         const auto began = Clock::now();
@@ -535,7 +538,9 @@ struct Server::Impl : HandOffServer {
                 auto [c, revents] = waiting[round];
                 if (c->phase == Phase::handshake) step(*c, revents);
                 handshakeCursor = site;
-                if (Clock::now() - began >= ConnectionTable::handshakeTime) return;
+                auto now = Clock::now();
+                listener->take(now);
+                if (now - began >= ConnectionTable::handshakeTime) return;
             }
             if (!any) return;
         }
@@ -607,7 +612,7 @@ struct Server::Impl : HandOffServer {
         std::vector<Connection*> owners;
         auto now = Clock::now();
         auto wakeAt = now + std::chrono::milliseconds(milliseconds);
-        if (auto restEnds = listener->restEnds(now)) wakeAt = std::min(wakeAt, *restEnds);
+        if (auto listenerWakes = listener->wakeAt(now)) wakeAt = std::min(wakeAt, *listenerWakes);
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
         fds.push_back(pollfd{listener->pollable(now), POLLIN, 0});  // poll passes over a negative descriptor
         for (auto& c : table->all()) {
@@ -653,7 +658,7 @@ struct Server::Impl : HandOffServer {
         while (Connection* c = table->nextToHandle()) handle(*c);
         refusal_log().flush(now);
         table->sweep();
-        listener->admitParked(admitter);
+        listener->admitWaiting(admitter);
     }
 };
 

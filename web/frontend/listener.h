@@ -2,96 +2,81 @@
 #define MORDIVAL_WEB_FRONTEND_LISTENER_H
 
 // The HTTP server's listening socket (http_kit.h): taking the kernel's
-// backlog in each cycle, closing at once the newcomers of a site over its
-// share of them, resting while the process has no descriptor to spare, and
-// keeping the newcomer that found no room parked, unread, while the next
-// ones wait in the backlog (connection_table.h).
+// backlog, closing at once the newcomers of a site over its share of them,
+// resting while the process has no descriptor to spare, and keeping the
+// newcomers the loop cannot take in yet waiting, unread (connection_table.h).
 //
 // A full backlog loses connections in the kernel, whoever they are from:
 // one address resetting its connections as fast as it can open them must
-// not fill it. So the backlog is taken whole each cycle (within a bound),
-// and what a site opens beyond its share is closed at the accept (a reset,
-// so that nothing of it lingers), before any TLS and without a place in the
-// table: it costs the accept and the close, and an admitted newcomer much
-// more. A site's share is twice a table's worth of newcomers (places
-// and overflow), at once and again each second. What lies beyond what the loop
+// not fill it. So a connection that has sent nothing does not reach the
+// backlog (the kernel holds it back for a second, deferredAcceptSeconds),
+// the backlog is taken whole each cycle (within a bound), and what a site
+// opens beyond its share is closed at the accept (a reset, so that nothing
+// of it lingers), before any TLS and without a place in the table: it costs
+// the accept and the close, and an admitted newcomer much more. A site's
+// share is twice a table's worth of newcomers (places and overflow), at
+// once and again each second (newcomers.h). What lies beyond what the loop
 // can shed (a connect rate higher still, or many addresses at once) is for
 // the host's packet filter.
+//
+// The rule of a pass over the backlog:
+//   - A newcomer over its site's share is closed, whatever else the pass
+//     has done: a pass never stops because the cycle's admissions are spent
+//     or the table is full, only at its bound (acceptsPerCycle), at an empty
+//     backlog, or when the newcomers waiting (below) are as many as they may
+//     be.
+//   - A newcomer within its share is admitted while the cycle has
+//     admissions left (admitsPerCycle) and no newcomer waits before it.
+//     Otherwise it waits, unread, in the order it came: the newcomers that
+//     found no room (the table and the overflow full), or no admission left
+//     in their cycle. Each cycle ends by admitting those that wait, first
+//     come first, within the cycle's admissions, until one finds no room.
+//   - At most `waiting` newcomers wait. With that many, the listener is
+//     not polled and a pass stops: the rest stays in the backlog. That
+//     takes newcomers within their share coming faster than the loop admits
+//     them, from many sites, or while the table is full.
+//   - A cycle that runs long takes the backlog again (take, between the
+//     connections it steps) once takeEvery has passed since the last pass:
+//     closing what is over its share, keeping waiting what is not, admitting
+//     nothing in the middle of the cycle's work.
 
 #include "web/frontend/minute_warning.h"
+#include "web/frontend/newcomers.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
+#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sys/socket.h>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
 namespace http_kit {
-
-// How many newcomers each site may still open: a bucket of `burst` that
-// refills at `perSecond`, kept while it is not full. Sites as visitor.h
-// counts them (an IPv4 address, an IPv6 /48), told apart without text.
-class NewcomerShare {
-public:
-    using Clock = std::chrono::steady_clock;
-    NewcomerShare(std::size_t perSecond, std::size_t burst) : perSecond_(perSecond), burst_(burst) {}
-    // Takes one from the bucket of `peer`'s site: false when it is empty.
-    bool take(const sockaddr_storage& peer, Clock::time_point now);
-
-private:
-    struct Bucket {
-        double left;
-        Clock::time_point at;
-    };
-    double refilled(const Bucket& b, Clock::time_point now) const;
-    // Forgets the buckets that have refilled, once a second.
-    void forgetFull(Clock::time_point now);
-
-    double perSecond_;
-    double burst_;
-    std::unordered_map<std::uint64_t, Bucket> buckets_;
-    Clock::time_point nextForget_;
-};
-
-// Closes the descriptors of shed newcomers on a thread of its own. Closing a
-// connection its client has not yet reset sends the reset, and this costs
-// the kernel more than accepting it did: off the loop's thread, a flood of
-// connects is taken from the backlog more than twice as fast. The loop
-// hands them over `batch` at a time; what is not closed yet is bounded: at
-// `held`, the loop closes what it has itself. Both count among the
-// descriptors the process keeps for itself (connection_table.h).
-class Closer {
-public:
-    static constexpr std::size_t batch = 64;
-    static constexpr std::size_t held = 448;
-    Closer();
-    ~Closer();
-    Closer(const Closer&) = delete;
-    Closer& operator=(const Closer&) = delete;
-    // Takes the descriptors and empties `fds`.
-    void close(std::vector<int>& fds);
-
-private:
-    void run();
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::vector<int> fds_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 class Listener {
 public:
     using Clock = std::chrono::steady_clock;
     // Takes a newcomer in: false when there is no room for it (the table
-    // and the overflow are full); it is then parked.
+    // and the overflow are full); it then waits.
     using Admit = std::function<bool(int fd, const sockaddr_storage& peer)>;
+
+    // How long the kernel holds back a connection that has sent nothing
+    // (TCP_DEFER_ACCEPT): a connection that sends a byte comes at once, one
+    // that resets before it sends never comes, and a silent one comes when
+    // this is over (the kernel's second try at the handshake's last step,
+    // which is one second; the next would be three). The shortest the
+    // kernel has: a browser's connection opened ahead of need comes a
+    // second late and is closed at its header deadline as before, and
+    // silent connections held open stay in the kernel's queue of connections
+    // being made no longer than they must, where many would have everyone's
+    // connects answered with syncookies.
+    static constexpr int deferredAcceptSeconds = 1;
+    // Newcomers taken from the backlog that wait for an admission or a
+    // place: a cycle's admissions.
+    static constexpr std::size_t waiting = 256;
+    // What the listener holds at most besides its socket: the newcomers
+    // waiting, and the shed ones not closed yet. The process keeps them
+    // (ConnectionTable::ownDescriptors).
+    static constexpr std::size_t descriptors = waiting + Closer::descriptors;
 
     // Listens on `port` on every address of the machine (0: any free port);
     // a site's share of newcomers follows from the `room` of the table and
@@ -103,19 +88,25 @@ public:
 
     int port() const { return port_; }
     // The descriptor to poll for newcomers, or -1 while the listener rests
-    // (a newcomer is parked, or accepting failed for want of descriptors).
-    int pollable(Clock::time_point now) const { return !parked_ && now >= restsUntil_ ? fd_ : -1; }
-    // When a rest for want of descriptors ends (the loop wakes then), or
-    // none while a newcomer is parked.
-    std::optional<Clock::time_point> restEnds(Clock::time_point now) const;
+    // (as many newcomers wait as may, or accepting failed for want of
+    // descriptors).
+    int pollable(Clock::time_point now) const {
+        return waiting_.size() < waiting && now >= restsUntil_ ? fd_ : -1;
+    }
+    // When the loop must wake for the listener: at once while newcomers
+    // wait that had no admission left in the last cycle, at the end of a
+    // rest for want of descriptors; none otherwise (newcomers waiting for a
+    // place are offered one at the end of every cycle).
+    std::optional<Clock::time_point> wakeAt(Clock::time_point now) const;
 
-    // Takes in what waits in the backlog, up to acceptsPerCycle: a newcomer
-    // of a site over its share is closed at once, the others go through
-    // `admit`, up to admitsPerCycle; stops at the first newcomer without
-    // room.
+    // The cycle's pass over the backlog (see the rule above).
     void acceptAll(const Admit& admit);
-    // Offers the parked newcomer again, once a place may have freed.
-    void admitParked(const Admit& admit);
+    // The pass of a cycle that runs long, once takeEvery has passed since
+    // the last: it admits nothing.
+    void take(Clock::time_point now);
+    // At the end of each cycle: offers the newcomers waiting a place, within
+    // what is left of the cycle's admissions, and begins the next cycle's.
+    void admitWaiting(const Admit& admit);
 
 private:
     // The backlog's size: a cycle takes it whole, the newcomers it closes
@@ -124,21 +115,33 @@ private:
     // short, so that what has been admitted takes its turn soon.
     static constexpr int backlog = 4096;
     static constexpr int acceptsPerCycle = backlog;
-    static constexpr int admitsPerCycle = 256;
+    static constexpr std::size_t admitsPerCycle = waiting;
+    // How long a cycle's work goes on before the backlog is taken again:
+    // at the rate a flood of connects fills it from one address, this is a
+    // few hundred of its 4,096.
+    static constexpr std::chrono::milliseconds takeEvery{5};
     // How long the listener rests after accepting failed for want of
     // descriptors: the connection stays offered, so trying again at once
     // would spin.
     static constexpr std::chrono::milliseconds rest{100};
 
-    struct Parked {
+    struct Newcomer {
         int fd;
         sockaddr_storage peer;
     };
+    // One pass; admits only with `admit`.
+    void pass(const Admit* admit);
+    // Admits the newcomers waiting, first come first, within the cycle's
+    // admissions; false when one found no room.
+    bool admitFromWaiting(const Admit& admit);
 
     int fd_ = -1;
     int port_ = 0;
     Clock::time_point restsUntil_;
-    std::optional<Parked> parked_;
+    Clock::time_point lastPass_;
+    std::deque<Newcomer> waiting_;
+    bool roomless_ = false;  // the first newcomer waiting found no room
+    std::size_t admitted_ = 0;  // in this cycle
     NewcomerShare share_;
     Closer closer_;
     MinuteWarning acceptWarning_;

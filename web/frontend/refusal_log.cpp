@@ -52,8 +52,8 @@ std::string lineFor(const std::pair<std::string, int>& key, unsigned long leftOu
 RefusalLog::RefusalLog(std::size_t sites, Writer writer, std::size_t linesAMinute)
     : sites_(std::max<std::size_t>(1, sites)), writer_(std::move(writer)), linesAMinute_(linesAMinute) {}
 
-void RefusalLog::note(const std::string& peer, int kind, Clock::time_point now) {
-    if (!kindOf(kind)) return;
+void RefusalLog::note(const std::string& peer, int kind, Clock::time_point now, unsigned long refusals) {
+    if (!kindOf(kind) || refusals == 0) return;
     Key key(visitor_site(peer), kind);
     std::vector<std::string> lines;
     {
@@ -61,14 +61,17 @@ void RefusalLog::note(const std::string& peer, int kind, Clock::time_point now) 
         expire(now, lines);
         auto found = table_.find(key);
         if (found != table_.end()) {
-            ++found->second->leftOut;
+            found->second->leftOut += refusals;
         } else if (table_.size() >= sites_) {
             // No place to count this site's next refusals: one line now
             // could turn into a line for each of them.
-            leave(key, 1, now);
+            leave(key, refusals, now);
         } else if (spend(key, 1, lineFor(key, 0), now, lines)) {
-            order_.push_back(Entry{key, now, 0});
+            // The first is this line; the others count for the next.
+            order_.push_back(Entry{key, now, refusals - 1});
             table_[key] = std::prev(order_.end());
+        } else if (refusals > 1) {
+            leave(key, refusals - 1, now);
         }
     }
     write(lines);

@@ -53,8 +53,10 @@ public:
     // written now, counted for the line of the next minute, or summed up
     // with the others the budget leaves out. Kinds not listed above are not
     // refusals and are ignored (404, 405: a wrong address is no attack on
-    // the log).
-    void note(const std::string& peer, int kind, Clock::time_point now = Clock::now());
+    // the log). `refusals` of the same kind to the same peer at once are
+    // noted as that many calls would note them.
+    void note(const std::string& peer, int kind, Clock::time_point now = Clock::now(),
+              unsigned long refusals = 1);
 
     // Writes the counts whose minute is over; the server's loop calls it, so
     // that a count is written even when the refusals stop.
