@@ -21,6 +21,16 @@
 // extensions), which the server refuses beyond tls_library::helloNamesBytes;
 // two rows bring as many of the dearest as it lets in.
 //
+// The lists rows bring lists whose entries libssl looks up in other lists
+// one at a time (key shares in supported_groups, signature schemes, suites,
+// pre_shared_key identities), each at its bound in tls_library.h and one
+// past it, and filling a turn; the entries that count come last. Two rows
+// fill a turn with one-byte key shares of unassigned groups named among
+// thousands, as hellos that cost the loop 50 x25519 handshakes did. The
+// dearest hellos every bound lets through bring every list at its bound
+// at once; one of them is the second ClientHello after a
+// HelloRetryRequest, whose row times that second hello alone.
+//
 // Exits 1, saying which, when a row costs more than 5 times the x25519
 // hellos, when the x25519 hello is not answered with a ServerHello, or when
 // a hello is answered decode_error (this program made it wrong).
@@ -112,6 +122,7 @@ enum : unsigned {
     ext_pre_shared_key = 41,
     ext_certificate_authorities = 47,
     ext_supported_versions = 43,
+    ext_signature_algorithms_cert = 50,
     ext_psk_key_exchange_modes = 45,
     ext_key_share = 51,
     ext_unassigned = 0x7777,  // nobody's: servers skip it
@@ -312,12 +323,14 @@ const std::string requestExtension = der(0x30, der(0x06, u8(0)) + der(0x04, ""))
 constexpr std::size_t turnHelloBytes = 64 * 1024 - 4 * 5;
 
 // What `make(n)` makes with the most items n that keep its size within
-// `bytes`.
+// `bytes` (its size grows with n, about evenly).
 template <class Make>
 std::string filling(std::size_t bytes, Make make, std::size_t& count) {
-    std::size_t none = make(0).size(), one = make(1).size();
-    count = (bytes - none) / (one - none) + 1;
+    const std::size_t some = 256;
+    std::size_t none = make(0).size();
+    count = (bytes - none) * some / (make(some).size() - none) + 1;
     while (count > 0 && make(count).size() > bytes) --count;
+    while (make(count + 1).size() <= bytes) ++count;
     return make(count);
 }
 
@@ -343,6 +356,115 @@ std::string authorities(const std::vector<std::string>& names) {
 // then the request's extensions as DER.
 std::string statusRequest(const std::string& ids, const std::string& extensions) {
     return u8(1) + vec(2, ids) + vec(2, extensions);
+}
+
+// ---- lists of many entries, each looked up in another list
+
+// The k-th of values nobody assigned as a group, a signature scheme or a
+// suite (GREASE's among them): a server reads each and passes over it.
+std::uint16_t unassigned(std::size_t k) { return static_cast<std::uint16_t>(0x2000 + k); }
+
+// `count` entries: values nobody assigned, then `last` (the ones that
+// count last, so that a server reads every entry before them).
+std::vector<std::uint16_t> fillerThen(std::size_t count, const std::vector<std::uint16_t>& last,
+                                      std::size_t from = 0) {
+    std::vector<std::uint16_t> list;
+    for (std::size_t k = from; list.size() + last.size() < count; ++k) list.push_back(unassigned(k));
+    list.insert(list.end(), last.begin(), last.end());
+    return list;
+}
+
+std::string shareOf(std::uint16_t id, const std::string& key) { return u16(id) + vec(2, key); }
+
+// `count` pre_shared_key identities of 32 bytes, each as long as the
+// shortest a server tries to open as a ticket of its own (a key name and
+// an IV), and as many bogus binders.
+std::string pskExtension(std::size_t count) {
+    const std::size_t identityBytes = 32, binderBytes = 32;
+    std::string identities, binders;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string identity(identityBytes, '\x6b');
+        identity[identityBytes - 2] = static_cast<char>(i >> 8);
+        identity[identityBytes - 1] = static_cast<char>(i & 0xff);
+        identities += vec(2, identity) + u32(static_cast<std::uint32_t>(i));
+        binders += vec(1, std::string(binderBytes, '\x62'));
+    }
+    return extension(ext_psk_key_exchange_modes, vec(1, u8(1))) +
+           extension(ext_pre_shared_key, vec(2, identities) + vec(2, binders));
+}
+
+// A TLS 1.3 hello by its lists; what is not set is what a browser sends.
+struct Lists {
+    std::vector<std::uint16_t> suites = tls13Suites;
+    std::vector<std::uint16_t> versions = {0x0304, 0x0303};
+    std::vector<std::uint16_t> signatures = signatureAlgorithms;
+    std::vector<std::uint16_t> certificateSignatures;  // none: no signature_algorithms_cert
+    std::vector<std::uint16_t> groups;
+    std::string shares;             // key_share's entries
+    std::string more;               // further extensions
+    std::size_t pskIdentities = 0;  // none: no pre_shared_key
+};
+
+std::string helloOf(const Lists& l) {
+    std::string e = extension(ext_supported_versions, vec(1, list16(l.versions))) + signatures(l.signatures);
+    if (!l.certificateSignatures.empty())
+        e += extension(ext_signature_algorithms_cert, vec(2, list16(l.certificateSignatures)));
+    e += extension(ext_supported_groups, vec(2, list16(l.groups))) + extension(ext_key_share, vec(2, l.shares)) +
+         l.more;
+    // pre_shared_key comes last.
+    if (l.pskIdentities > 0) e += pskExtension(l.pskIdentities);
+    return clientHello(l.suites, e);
+}
+
+// An x25519 hello whose supported_groups holds `groups` entries, x25519
+// last, and whose key_share holds `shares`: one-byte shares of unassigned
+// groups named just before x25519, then a real x25519 share.
+Lists withGroups(const Group& x25519, std::size_t groups, std::size_t shares) {
+    Lists l;
+    std::vector<std::uint16_t> shared;
+    for (std::size_t k = 0; k + 1 < shares; ++k) shared.push_back(unassigned(0x6000 + k));
+    for (std::uint16_t id : shared) l.shares += shareOf(id, std::string(1, '\x01'));
+    l.shares += shareOf(x25519.id, x25519.share);
+    shared.push_back(x25519.id);
+    l.groups = fillerThen(groups, shared);
+    return l;
+}
+
+// The same hello without its x25519 share (x25519 still named): answered
+// with a HelloRetryRequest for it.
+Lists withoutX25519Share(Lists l, const Group& x25519) {
+    l.shares.resize(l.shares.size() - (4 + x25519.share.size()));
+    return l;
+}
+
+// The server's signature schemes, last in the list: the eight above and
+// the rest of what OpenSSL's server takes (ECDSA on other curves, EdDSA,
+// RSA-PSS with a PSS key, SHA-224 and SHA-1).
+const std::vector<std::uint16_t> everyScheme = {0x0403, 0x0804, 0x0401, 0x0503, 0x0805, 0x0501, 0x0806, 0x0601,
+                                                0x0603, 0x0807, 0x0808, 0x0809, 0x080a, 0x080b, 0x081a, 0x081b,
+                                                0x081c, 0x0303, 0x0301, 0x0302, 0x0203, 0x0201, 0x0202, 0x0402};
+// The scheme of the wizard's certificate's own signature (sha256WithRSAEncryption).
+constexpr std::uint16_t rsaPkcs1Sha256 = 0x0401;
+
+// The hello that every bound lets through with each of its lists at its
+// bound, the dearest entries last: groups and shares as withGroups,
+// suites and signature schemes with the server's last, signature_algorithms_cert with
+// the certificate's last, names filling helloNamesBytes with a name of the
+// most RDNs, and `pskIdentities` identities. `shares` of 0: the key_share
+// holds shares of unassigned groups only, so that the server asks for
+// x25519 in a HelloRetryRequest.
+Lists dearestLists(const Group& x25519, std::size_t shares, std::size_t pskIdentities) {
+    Lists l = withGroups(x25519, tls_library::helloGroups, shares == 0 ? tls_library::helloKeyShares + 1 : shares);
+    if (shares == 0) l = withoutX25519Share(l, x25519);
+    l.signatures = fillerThen(tls_library::helloSignatureAlgorithms, everyScheme);
+    l.certificateSignatures = fillerThen(tls_library::helloSignatureAlgorithms, {rsaPkcs1Sha256});
+    std::size_t rdns = 0;
+    l.more = extension(ext_certificate_authorities,
+                       filling(tls_library::helloNamesBytes,
+                               [&](std::size_t k) { return authorities({der(0x30, repeated(rdn, k))}); }, rdns));
+    l.pskIdentities = pskIdentities;
+    l.suites = fillerThen(tls_library::helloCipherSuites, tls13Suites);
+    return l;
 }
 
 // ---- the server's answer
@@ -460,7 +582,55 @@ struct Cost {
     std::string first;  // the server's first record, or what came of it
 };
 
-Cost helloCost(const std::string& certificate, const std::string& wire) {
+// The length of the first whole record of `got`, or 0.
+std::size_t wholeRecord(const std::string& got) {
+    if (got.size() < 5) return 0;
+    std::size_t length = 5 + (static_cast<std::size_t>(static_cast<unsigned char>(got[3])) << 8 |
+                              static_cast<unsigned char>(got[4]));
+    return got.size() >= length ? length : 0;
+}
+
+// Sends `wire` whole on `fd`: it waits in the kernel before the loop's next cycle.
+void sendWhole(int fd, const std::string& wire) {
+    for (std::size_t at = 0; at < wire.size();) {
+        ssize_t n = send(fd, wire.data() + at, wire.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) die("could not send a hello of %zu bytes before the server read it", wire.size());
+        at += static_cast<std::size_t>(n);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int unsent = 1; unsent > 0;) {
+        if (ioctl(fd, SIOCOUTQNSD, &unsent) != 0) die("SIOCOUTQNSD: %s", std::strerror(errno));
+        if (unsent > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            die("%d bytes of a hello of %zu stayed with the client: the server's side would not take them unread",
+                unsent, wire.size());
+        if (unsent > 0) sched_yield();
+    }
+}
+
+// The server's records, untimed, until `enough` says so, the server closes
+// or 10 s have passed.
+template <class Enough>
+std::string readUntil(http_kit::Server& server, int fd, Enough enough) {
+    std::string got;
+    auto start = std::chrono::steady_clock::now();
+    while (!enough(got) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        char buffer[4096];
+        ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            got.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+        server.poll(1);
+    }
+    return got;
+}
+
+// `first`, when given, is a hello answered with a HelloRetryRequest: it is
+// sent and answered untimed (the HelloRetryRequest and the
+// change_cipher_spec record of compatibility mode read), and `wire` is the
+// second ClientHello on the same connection.
+Cost helloCost(const std::string& certificate, const std::string& wire, const std::string& first = {}) {
     http_kit::Limits limits;
     limits.checkHost = false;
     limits.headerSeconds = 600;
@@ -477,22 +647,22 @@ Cost helloCost(const std::string& certificate, const std::string& wire) {
     a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) die("connect: %s", std::strerror(errno));
-    // The whole hello waits in the kernel before the loop's first cycle.
-    for (std::size_t at = 0; at < wire.size();) {
-        ssize_t n = send(fd, wire.data() + at, wire.size() - at, MSG_NOSIGNAL);
-        if (n <= 0) die("could not send a hello of %zu bytes before the server read it", wire.size());
-        at += static_cast<std::size_t>(n);
+    if (!first.empty()) {
+        sendWhole(fd, first);
+        std::string retry = readUntil(server, fd, [](const std::string& got) {
+            std::size_t one = wholeRecord(got);
+            return one > 0 && wholeRecord(got.substr(one)) > 0;
+        });
+        std::size_t one = wholeRecord(retry);
+        // The record's header, the message's type and length, the version, then the random.
+        if (one == 0 || retry[0] != 22 || retry.size() < 11 + 32 ||
+            std::memcmp(retry.data() + 11, retryRandom, 32) != 0)
+            die("a hello meant to be answered with a HelloRetryRequest was not");
     }
-    auto start = std::chrono::steady_clock::now();
-    for (int unsent = 1; unsent > 0;) {
-        if (ioctl(fd, SIOCOUTQNSD, &unsent) != 0) die("SIOCOUTQNSD: %s", std::strerror(errno));
-        if (unsent > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
-            die("%d bytes of a hello of %zu stayed with the client: the server's side would not take them unread",
-                unsent, wire.size());
-        if (unsent > 0) sched_yield();
-    }
+    // The whole hello waits in the kernel before the loop's next cycle.
+    sendWhole(fd, wire);
     double spent = 0;
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     for (;;) {
         double before = threadSeconds();
         server.poll(20);
@@ -503,21 +673,7 @@ Cost helloCost(const std::string& certificate, const std::string& wire) {
             die("the server neither answered a hello of %zu bytes nor closed in a minute", wire.size());
     }
     // The first record, untimed: the server may write the rest in later cycles.
-    std::string got;
-    start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-        char buffer[4096];
-        ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            got.append(buffer, static_cast<std::size_t>(n));
-            if (got.size() >= 5 && got.size() >= 5 + (static_cast<std::size_t>(static_cast<unsigned char>(got[3])) << 8 |
-                                                      static_cast<unsigned char>(got[4])))
-                break;
-            continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
-        server.poll(1);
-    }
+    std::string got = readUntil(server, fd, [](const std::string& g) { return wholeRecord(g) > 0; });
     close(fd);
     return {spent, got};
 }
@@ -525,6 +681,7 @@ Cost helloCost(const std::string& certificate, const std::string& wire) {
 struct Row {
     std::string name;
     std::string wire;
+    std::string first;  // a hello answered with a HelloRetryRequest before `wire`, or none
     std::string answer;
     std::vector<double> medians;  // a run's median
     std::vector<double> ratios;   // a run's median over its x25519 hellos' median
@@ -559,7 +716,11 @@ int main(int argc, char** argv) {
     const Group& x25519 = group(groups, "x25519");
     std::vector<Row> rows;
     auto add = [&rows](std::string name, const std::string& hello) {
-        rows.push_back(Row{std::move(name), inRecords(hello), {}, {}, {}});
+        rows.push_back(Row{std::move(name), inRecords(hello), {}, {}, {}, {}});
+    };
+    // The second ClientHello, after `first` was answered with a HelloRetryRequest.
+    auto addSecond = [&rows](std::string name, const std::string& first, const std::string& hello) {
+        rows.push_back(Row{std::move(name), inRecords(hello), inRecords(first), {}, {}, {}});
     };
     for (const Group& g : groups) add(std::string("1.3 ") + g.name, clientHello(tls13Suites, tls13Extensions({&g})));
     for (const char* name : {"P-256", "P-384", "P-521", "x25519", "x448"})
@@ -570,6 +731,9 @@ int main(int argc, char** argv) {
         for (const Group& g : groups)
             if (&g != all.front()) all.push_back(&g);
         add("1.3 a share of every group, ffdhe8192 first", clientHello(tls13Suites, tls13Extensions(all)));
+        all.resize(tls_library::helloKeyShares);
+        add("1.3 " + std::to_string(all.size()) + " shares, ffdhe8192 first",
+            clientHello(tls13Suites, tls13Extensions(all)));
     }
     {
         std::size_t identities = 0;
@@ -650,11 +814,128 @@ int main(int argc, char** argv) {
             withExtension(x25519, ext_status_request, body));
     }
 
+    // Lists of many entries, each looked up in another list.
+    {
+        // The key shares of one unassigned group (one byte each), that
+        // group named last among as many groups as fill the rest of a
+        // turn, and an x25519 share: libssl looks each share's group up
+        // in all of them.
+        const std::uint16_t theirs = unassigned(0x5000);
+        std::size_t k = 0;
+        std::string hello = fillingOneTurn(
+            [&](std::size_t n) {
+                Lists l;
+                l.groups = {x25519.id};
+                for (std::uint16_t id : fillerThen(n * 5 / 2, {theirs})) l.groups.push_back(id);
+                for (std::size_t i = 0; i < n; ++i) l.shares += shareOf(theirs, "\x01");
+                l.shares += shareOf(x25519.id, x25519.share);
+                return helloOf(l);
+            },
+            k);
+        add("1.3 key_share: " + std::to_string(k) + " shares of a group last of " + std::to_string(k * 5 / 2 + 2),
+            hello);
+        // The shares of the last groups of a longer list, x25519 named but
+        // not shared: answered with a HelloRetryRequest.
+        hello = fillingOneTurn(
+            [&](std::size_t n) {
+                Lists l;
+                std::vector<std::uint16_t> shared;
+                for (std::size_t i = 0; i < n; ++i) {
+                    shared.push_back(unassigned(0x5000 + i));
+                    l.shares += shareOf(shared.back(), "\x01");
+                }
+                shared.push_back(x25519.id);
+                l.groups = fillerThen(n * 252 / 100 + shared.size(), shared);
+                return helloOf(l);
+            },
+            k);
+        add("1.3 key_share: " + std::to_string(k) + " shares of the last of " +
+                std::to_string(k * 252 / 100 + k + 1) + " groups, no x25519 share",
+            hello);
+    }
+    const std::size_t groupsBound = tls_library::helloGroups, sharesBound = tls_library::helloKeyShares,
+                      schemesBound = tls_library::helloSignatureAlgorithms;
+    auto count = [](std::size_t n, const char* what) { return std::to_string(n) + " " + what; };
+    add("1.3 supported_groups at the bound: " + count(groupsBound, "groups, x25519 last"),
+        helloOf(withGroups(x25519, groupsBound, 1)));
+    add("1.3 supported_groups past the bound: " + count(groupsBound + 1, "groups, x25519 last"),
+        helloOf(withGroups(x25519, groupsBound + 1, 1)));
+    add("1.3 key_share at the bound: " + count(sharesBound, "shares, x25519 last"),
+        helloOf(withGroups(x25519, groupsBound, sharesBound)));
+    add("1.3 key_share past the bound: " + count(sharesBound + 1, "shares, x25519 last"),
+        helloOf(withGroups(x25519, groupsBound, sharesBound + 1)));
+    {
+        Lists l = withGroups(x25519, 1, 1);
+        const std::size_t suitesBound = tls_library::helloCipherSuites;
+        l.suites = fillerThen(suitesBound, tls13Suites);
+        add("1.3 cipher suites at the bound: " + count(suitesBound, "suites, the server's last"), helloOf(l));
+        l.suites = fillerThen(suitesBound + 1, tls13Suites);
+        add("1.3 cipher suites past the bound: " + count(suitesBound + 1, "suites"), helloOf(l));
+        l.suites = tls13Suites;
+        l.signatures = fillerThen(schemesBound, everyScheme);
+        add("1.3 signature_algorithms at the bound: " + count(schemesBound, "schemes, the server's last"), helloOf(l));
+        l.signatures = fillerThen(schemesBound + 1, everyScheme);
+        add("1.3 signature_algorithms past the bound: " + count(schemesBound + 1, "schemes"), helloOf(l));
+        std::size_t n = 0;
+        std::string hello = fillingOneTurn(
+            [&](std::size_t k) {
+                l.signatures = fillerThen(k + everyScheme.size(), everyScheme);
+                return helloOf(l);
+            },
+            n);
+        add("1.3 signature_algorithms: " + count(n + everyScheme.size(), "schemes, the server's last"), hello);
+        l.signatures = signatureAlgorithms;
+        l.certificateSignatures = fillerThen(schemesBound, {rsaPkcs1Sha256});
+        add("1.3 signature_algorithms_cert at the bound: " + count(schemesBound, "schemes, the certificate's last"),
+            helloOf(l));
+        l.certificateSignatures = fillerThen(schemesBound + 1, {rsaPkcs1Sha256});
+        add("1.3 signature_algorithms_cert past the bound: " + count(schemesBound + 1, "schemes"), helloOf(l));
+        hello = fillingOneTurn(
+            [&](std::size_t k) {
+                l.certificateSignatures = fillerThen(k + 1, {rsaPkcs1Sha256});
+                return helloOf(l);
+            },
+            n);
+        add("1.3 signature_algorithms_cert: " + count(n + 1, "schemes, the certificate's last"), hello);
+        l.certificateSignatures.clear();
+        hello = fillingOneTurn(
+            [&](std::size_t k) {
+                l.pskIdentities = k;
+                return helloOf(l);
+            },
+            n);
+        add("1.3 pre_shared_key: " + count(n, "bogus identities"), hello);
+        l.pskIdentities = 0;
+        l.versions = fillerThen(127, {0x0304, 0x0303});
+        add("1.3 supported_versions: 127 versions, TLS 1.3 and 1.2 last", helloOf(l));
+        l.versions = {0x0304, 0x0303};
+        hello = fillingOneTurn(
+            [&](std::size_t k) {
+                l.more = repeated(extension(ext_unassigned, ""), k);
+                return helloOf(l);
+            },
+            n);
+        add("1.3 " + count(n, "empty unassigned extensions"), hello);
+    }
+    // The dearest hellos every bound lets through: each list at its
+    // bound, the entries that count last.
+    add("1.3 every list at its bound", helloOf(dearestLists(x25519, sharesBound, tls_library::helloPskIdentities)));
+    add("1.3 every list at its bound, no x25519 share",
+        helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)));
+    addSecond("1.3 every list at its bound, again after a HelloRetryRequest",
+              helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)),
+              helloOf(dearestLists(x25519, 1, tls_library::helloPskIdentities)));
+    {
+        Lists second = withGroups(x25519, groupsBound + 1, 1);
+        addSecond("1.3 supported_groups past the bound after a HelloRetryRequest",
+                  helloOf(withoutX25519Share(withGroups(x25519, groupsBound, 2), x25519)), helloOf(second));
+    }
+
     // Each hello once, untimed: what the server answers it with (and the
     // process's libraries warmed).
     bool faulty = false;
     for (Row& row : rows) {
-        Answer answer = describe(helloCost(certificate, row.wire).first, groups);
+        Answer answer = describe(helloCost(certificate, row.wire, row.first).first, groups);
         row.answer = answer.text;
         if (answer.kind == Kind::alert && answer.alert == 50) {
             std::fprintf(stderr, "tls_hello_cost_bench: the hello of \"%s\" is malformed: the server answered %s\n",
@@ -677,7 +958,7 @@ int main(int argc, char** argv) {
             std::vector<double> own, before;
             for (int i = 0; i < hellosPerRun; ++i) {
                 before.push_back(helloCost(certificate, reference).seconds);
-                own.push_back(helloCost(certificate, row.wire).seconds);
+                own.push_back(helloCost(certificate, row.wire, row.first).seconds);
             }
             row.medians.push_back(median(own));
             row.ratios.push_back(median(own) / median(before));

@@ -330,7 +330,9 @@ for r in $rows; do
         # What one ClientHello costs the front end's loop, by what it offers
         # (each group's share alone, TLS 1.2 curves, a share of every group,
         # the longest lists, every suite, PSK identities, padding, the names
-        # of certificate_authorities and status_request): the
+        # of certificate_authorities and status_request, each list at its
+        # bound and past it, every list at its bound at once, the second
+        # hello after a HelloRetryRequest): the
         # table of medians and ratios to an x25519 hello. The program fails,
         # naming them, when hellos cost more than 5x the x25519 one.
         "$build/tls_hello_cost_bench" "$runs" || failed=1

@@ -16,7 +16,7 @@ Usage:
       server that reads a turn of records at a time may answer none before
       its deadline); exits 1 when none was sent whole.
   tls_flood_clients.py dhe PORT SECONDS READY_FILE [--source ADDRESS]
-                       [--clients N]
+                       [--clients N] [--addresses A] [--refused-at-least R]
       N connections (20) of one address (127.7.7.7) kept in flight for
       SECONDS: each sends a TLS 1.3 ClientHello whose only group is
       ffdhe8192, with a share of it (one ClientHello, made once), reads the
@@ -24,12 +24,28 @@ Usage:
       written once every connection has sent its ClientHello once. Prints
       how many ServerHellos, HelloRetryRequests and alerts came back a
       second; exits 1 when no ClientHello was sent.
+      --addresses A: N connections of each of A addresses, ADDRESS and the
+      ones after it (a site each).
+      --refused-at-least R: exits 1 also unless the server refused at least
+      R hellos a second with handshake_failure and answered none with a
+      ServerHello or a HelloRetryRequest.
   tls_flood_clients.py names PORT SECONDS READY_FILE [--source ADDRESS]
-                       [--clients N]
+                       [--clients N] [--addresses A] [--refused-at-least R]
       As dhe, with a TLS 1.3 ClientHello of an x25519 share whose
       certificate_authorities holds one name of as many relative
       distinguished names as fill one turn of the server's loop (64 KiB in
       four records; 7,257 of them, each of OID 0.0 with an empty value).
+  tls_flood_clients.py dearest PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N] [--addresses A] [--refused-at-least R]
+      As dhe, with the dearest ClientHello every bound of the server lets
+      through (web/frontend/tls_library.h, read for its figures), each list
+      at its bound with the entries that count last, and a real x25519
+      share: the server answers it with a ServerHello.
+  tls_flood_clients.py keyshares PORT SECONDS READY_FILE [--source ADDRESS]
+                       [--clients N] [--addresses A] [--refused-at-least R]
+      As dhe, with a TLS 1.3 ClientHello filling one turn with one-byte key
+      shares of 5,428 unassigned groups named among the last of 19,107,
+      x25519 named but not shared.
   tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
       N clients (2) of one address, each on one connection after another for
@@ -78,6 +94,7 @@ import argparse
 import collections
 import hashlib
 import hmac
+import ipaddress
 import multiprocessing
 import os
 import queue
@@ -344,9 +361,16 @@ def percentile(values, p):
     return values[min(len(values) - 1, len(values) * p // 100)] if values else 0.0
 
 
+def sources(args):
+    """The addresses the connections come from: args.addresses of them (1
+    when not given), args.source and the ones after it."""
+    first = int(ipaddress.IPv4Address(args.source))
+    return [str(ipaddress.IPv4Address(first + k)) for k in range(getattr(args, "addresses", 1))]
+
+
 def keep_in_flight(args, wire, whole_answer, outcome_of):
-    """args.clients connections of args.source kept in flight for
-    args.seconds: each sends `wire`, reads the server's answer until
+    """args.clients connections of each address of sources(args) kept in
+    flight for args.seconds: each sends `wire`, reads the server's answer until
     whole_answer(bytes read) says it has enough of it (or the server ends
     the connection), resets and opens again at once. outcome_of(answer,
     sent_whole) names what came of a connection. READY_FILE is written once
@@ -360,7 +384,9 @@ def keep_in_flight(args, wire, whole_answer, outcome_of):
     took = []
     first_done = set()  # slots whose first wire was sent whole or ended by the server
     is_ready = False
-    unopened = list(range(args.clients))
+    addresses = sources(args)
+    slots = args.clients * len(addresses)
+    unopened = list(range(slots))
 
     class Slot:
         def __init__(self, slot):
@@ -368,7 +394,7 @@ def keep_in_flight(args, wire, whole_answer, outcome_of):
 
     def open_one(slot):
         try:
-            s = connect_resetting(args.source, args.port)
+            s = connect_resetting(addresses[slot // args.clients], args.port)
         except OSError:
             stats["failed_to_open"] += 1
             unopened.append(slot)
@@ -414,7 +440,7 @@ def keep_in_flight(args, wire, whole_answer, outcome_of):
                 stats["sent_whole"] += 1
                 first_done.add(state.slot)
                 selector.modify(s, selectors.EVENT_READ, state)
-        if not is_ready and len(first_done) == args.clients:
+        if not is_ready and len(first_done) == slots:
             is_ready = True
             ready(args.ready_file)
     for key in list(selector.get_map().values()):
@@ -493,11 +519,13 @@ def hellos_in_flight(args, name, hello, offer):
                                  server_answer)
     alerts = sorted((k, n) for k, n in stats.items() if k.startswith("alert "))
     per_second = {k: n / args.seconds for k, n in stats.items()}
+    addresses = sources(args)
+    source = addresses[0] if len(addresses) == 1 else "%d addresses from %s" % (len(addresses), addresses[0])
     print("%s: ClientHellos of %d bytes %s from %s, %d in flight for %.0f s: "
           "%d connections, %d ClientHellos sent; a second: %.1f ServerHellos, %.1f HelloRetryRequests, "
           "%.1f alerts (%s), %.1f ended unanswered, %.1f other; answered after median %.3f s, p99 %.3f s; "
           "%d failed to open, %d to connect"
-          % (name, len(hello), offer, args.source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
+          % (name, len(hello), offer, source, args.clients, args.seconds, stats["opened"], stats["sent_whole"],
              per_second.get("server_hello", 0), per_second.get("retry", 0), sum(n for _, n in alerts) / args.seconds,
              ", ".join("%s x%d" % (k[6:], n) for k, n in alerts) or "none", per_second.get("ended", 0),
              per_second.get("other", 0), percentile(took, 50), percentile(took, 99), stats["failed_to_open"],
@@ -505,6 +533,14 @@ def hellos_in_flight(args, name, hello, offer):
     if not stats["sent_whole"]:
         print("FAIL: no ClientHello was sent", file=sys.stderr)
         sys.exit(1)
+    if args.refused_at_least is not None:
+        refused = stats["alert handshake_failure"] / args.seconds
+        answered = stats["server_hello"] + stats["retry"]
+        if refused < args.refused_at_least or answered:
+            print("FAIL: %s: %.1f hellos a second refused with handshake_failure (at least %g wanted) and %d answered "
+                  "with a ServerHello or a HelloRetryRequest (none wanted)" % (name, refused, args.refused_at_least,
+                                                                               answered), file=sys.stderr)
+            sys.exit(1)
 
 
 def dhe_main(args):
@@ -565,6 +601,130 @@ def names_client_hello():
 def names_main(args):
     hello, rdns = names_client_hello()
     hellos_in_flight(args, "names", hello, "whose certificate_authorities is a name of %d RDNs" % rdns)
+
+
+# ---- ClientHellos of long lists ---------------------------------------------------
+
+
+def hello_bounds():
+    """What the server lets a ClientHello bring, as web/frontend/tls_library.h
+    says: {name: figure} of its constexpr bounds."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "frontend", "tls_library.h")
+    with open(path) as f:
+        text = f.read()
+    bounds = {}
+    for name, value in re.findall(r"constexpr std::size_t (hello\w+) = ([0-9 *]+);", text):
+        figure = 1
+        for factor in value.split("*"):
+            figure *= int(factor)
+        bounds[name] = figure
+    wanted = ("helloNamesBytes", "helloGroups", "helloKeyShares", "helloSignatureAlgorithms", "helloPskIdentities",
+              "helloCipherSuites")
+    missing = [w for w in wanted if w not in bounds]
+    if missing:
+        raise SystemExit("tls_library.h names no %s" % ", ".join(missing))
+    return bounds
+
+
+def vector(data, length_bytes=2):
+    return len(data).to_bytes(length_bytes, "big") + data
+
+
+def extension(kind, data):
+    return struct.pack(">H", kind) + vector(data)
+
+
+def values16(values):
+    return b"".join(struct.pack(">H", v) for v in values)
+
+
+def unassigned_then(count, last, base=0x2000):
+    """`count` two-byte values: ones nobody assigned as a group or a
+    signature scheme, then `last`, the ones that count, so that a server
+    reads every entry before them."""
+    return [base + k for k in range(count - len(last))] + list(last)
+
+
+TLS13_SUITE_IDS = (0x1301, 0x1302, 0x1303)
+
+
+def tls13_hello(groups, shares, signatures, more=b"", certificate_signatures=None, psk_identities=0,
+                suites=TLS13_SUITE_IDS):
+    """A TLS 1.3 ClientHello in handshake records of 16 KiB: these lists,
+    `more` extensions; pre_shared_key last."""
+    extensions = (extension(0, vector(b"\x00" + vector(b"localhost")))  # server_name
+                  + extension(10, vector(values16(groups)))  # supported_groups
+                  + extension(13, vector(values16(signatures)))  # signature_algorithms
+                  + extension(43, b"\x02\x03\x04")  # supported_versions: TLS 1.3
+                  + extension(51, vector(b"".join(struct.pack(">H", g) + vector(k) for g, k in shares)))  # key_share
+                  + more)
+    if certificate_signatures:
+        extensions += extension(50, vector(values16(certificate_signatures)))  # signature_algorithms_cert
+    if psk_identities:
+        # Identities as long as a ticket's key name and IV, each tried as
+        # one of the server's tickets; bogus binders.
+        identities = b"".join(vector(os.urandom(32)) + bytes(4) for _ in range(psk_identities))
+        binders = b"".join(vector(bytes(32), 1) for _ in range(psk_identities))
+        extensions += extension(45, b"\x01\x01") + extension(41, vector(identities) + vector(binders))
+    body = (b"\x03\x03" + os.urandom(32) + b"\x20" + os.urandom(32) + vector(values16(suites)) + b"\x01\x00"
+            + vector(extensions))
+    return in_records(b"\x01" + len(body).to_bytes(3, "big") + body, RECORD_BYTES)
+
+
+def x25519_share():
+    from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey
+    from cryptography.hazmat.primitives.serialization import Encoding, PublicFormat
+    return X25519PrivateKey.generate().public_key().public_bytes(Encoding.Raw, PublicFormat.Raw)
+
+
+X25519 = 0x001D
+# The signature schemes the server takes, last in the list: ECDSA, RSA-PSS,
+# PKCS#1, EdDSA, SHA-224 and SHA-1.
+SERVER_SCHEMES = (0x0403, 0x0804, 0x0401, 0x0503, 0x0805, 0x0501, 0x0806, 0x0601, 0x0603, 0x0807, 0x0808, 0x0809,
+                  0x080A, 0x080B, 0x081A, 0x081B, 0x081C, 0x0303, 0x0301, 0x0302, 0x0203, 0x0201, 0x0202, 0x0402)
+RSA_PKCS1_SHA256 = 0x0401  # the signature of the front end's own certificate
+
+
+def dearest_client_hello():
+    """The dearest ClientHello every bound of the server still lets through
+    (tls_library.h), each list at its bound with the entries that count
+    last: cipher suites with TLS 1.3's last, supported_groups naming x25519
+    last, a key_share of one-byte shares of the unassigned groups named
+    before it and a real x25519 share, signature_algorithms with the server's schemes last,
+    signature_algorithms_cert with the certificate's last,
+    certificate_authorities of one name of as many RDNs as the names' bound
+    holds, and bogus pre_shared_key identities."""
+    bounds = hello_bounds()
+    shared = [0x8000 + k for k in range(bounds["helloKeyShares"] - 1)]
+    groups = unassigned_then(bounds["helloGroups"], shared + [X25519])
+    shares = [(g, b"\x01") for g in shared] + [(X25519, x25519_share())]
+    rdn = der(0x31, der(0x30, der(0x06, b"\x00") + der(0x0c, b"")))
+    rdns = (bounds["helloNamesBytes"] - 2 - 2 - 4) // len(rdn)
+    names = extension(47, vector(vector(der(0x30, rdn * rdns))))
+    return tls13_hello(groups, shares, unassigned_then(bounds["helloSignatureAlgorithms"], SERVER_SCHEMES), names,
+                       unassigned_then(bounds["helloSignatureAlgorithms"], [RSA_PKCS1_SHA256]),
+                       bounds["helloPskIdentities"], unassigned_then(bounds["helloCipherSuites"], TLS13_SUITE_IDS))
+
+
+def key_shares_client_hello():
+    """A ClientHello filling one turn of the server's loop with one-byte key
+    shares of 5,428 unassigned groups, each named among the last of 19,107
+    groups, x25519 named last but not shared: a server that looked each
+    share's group up in the whole list would read 88 million entries before
+    it asked for an x25519 share."""
+    shared = [0x7000 + k for k in range(5428)]
+    groups = unassigned_then(13678 + len(shared) + 1, shared + [X25519])
+    return tls13_hello(groups, [(g, b"\x01") for g in shared], (0x0804, 0x0403, 0x0401))
+
+
+def dearest_main(args):
+    hello = dearest_client_hello()
+    hellos_in_flight(args, "dearest", hello, "of every list at the server's bound")
+
+
+def key_shares_main(args):
+    hello = key_shares_client_hello()
+    hellos_in_flight(args, "keyshares", hello, "of 5,428 key shares of the last of 19,107 groups")
 
 
 # ---- Records sealed with the session's keys, flooded ---------------------------------
@@ -881,14 +1041,19 @@ def main():
     hellos = sub.add_parser("hellos")
     dhe = sub.add_parser("dhe")
     names = sub.add_parser("names")
-    for p in (hellos, dhe, names):
+    dearest = sub.add_parser("dearest")
+    keyshares = sub.add_parser("keyshares")
+    for p in (hellos, dhe, names, dearest, keyshares):
         p.add_argument("--clients", type=int, default=20)
+    for p in (dhe, names, dearest, keyshares):
+        p.add_argument("--addresses", type=int, default=1)
+        p.add_argument("--refused-at-least", type=float, default=None)
     for shape, clients, records in (("renegotiate", 2, 100), ("keyupdates", 9, 60000)):
         p = sub.add_parser(shape)
         p.add_argument("--clients", type=int, default=clients)
         p.add_argument("--records", type=int, default=records)
         p.add_argument("--at-most", type=int, default=None)
-    for p in (hellos, dhe, names, sub.choices["renegotiate"], sub.choices["keyupdates"]):
+    for p in (hellos, dhe, names, dearest, keyshares, sub.choices["renegotiate"], sub.choices["keyupdates"]):
         p.add_argument("port", type=int)
         p.add_argument("seconds", type=float)
         p.add_argument("ready_file")
@@ -900,8 +1065,8 @@ def main():
         p.add_argument("port", type=int)
         p.add_argument("--source", default="127.0.0.1")
     args = parser.parse_args()
-    {"hellos": hellos_main, "dhe": dhe_main, "names": names_main, "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main,
-     "quiet": quiet_main}[args.mode](args)
+    {"hellos": hellos_main, "dhe": dhe_main, "names": names_main, "dearest": dearest_main, "keyshares": key_shares_main,
+     "renegotiate": flood_main, "keyupdates": flood_main, "check": check_main, "quiet": quiet_main}[args.mode](args)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ bool open(const char* file, TlsFunctions& functions, std::string& failure) {
                resolve(library, file, "SSL_CTX_check_private_key", f.checkPrivateKey, failure) &&
                resolve(library, file, "SSL_CTX_set_client_hello_cb", f.setClientHelloCallback, failure) &&
                resolve(library, file, "SSL_client_hello_get0_ext", f.clientHelloExtension, failure) &&
+               resolve(library, file, "SSL_client_hello_get0_ciphers", f.clientHelloCiphers, failure) &&
                resolve(library, file, "SSL_new", f.sslNew, failure) &&
                resolve(library, file, "SSL_free", f.sslFree, failure) &&
                resolve(library, file, "SSL_set_bio", f.setBio, failure) &&
@@ -69,15 +70,75 @@ const TlsFunctions* get(std::string& failure) {
         [](TlsFunctions& functions, std::string& reason) { return open(fileName, functions, reason); }, failure);
 }
 
+namespace {
+
+// A ClientHello extension's data, read without ever going past its end. A
+// list that runs past its length is libssl's to answer (decode_error); the
+// entries counted here are the whole ones before that, which libssl would
+// read one by one before it found the rest broken.
+struct Data {
+    const unsigned char* at;
+    const unsigned char* end;
+
+    bool has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
+    std::size_t take2() {
+        std::size_t v = static_cast<std::size_t>(at[0]) << 8 | at[1];
+        at += 2;
+        return v;
+    }
+    // The list behind a two-byte length here, cut short where the data ends.
+    Data list() {
+        if (!has(2)) return {end, end};
+        std::size_t length = take2();
+        return {at, has(length) ? at + length : end};
+    }
+};
+
+// How many whole two-byte entries a list holds.
+std::size_t values(Data list) { return static_cast<std::size_t>(list.end - list.at) / 2; }
+
+// How many whole entries a list holds, each a vector of a two-byte length
+// after `before` bytes and followed by `after` bytes (a key share: its
+// group, then its key; a pre_shared_key identity: the identity, then its
+// age). Counts no further than one past `most`.
+std::size_t vectors(Data list, std::size_t before, std::size_t after, std::size_t most) {
+    std::size_t n = 0;
+    while (n <= most && list.has(before + 2)) {
+        list.at += before;
+        std::size_t length = list.take2();
+        if (!list.has(length + after)) break;
+        list.at += length + after;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 int checkClientHello(SSL* ssl, int* alert, void* functions) {
     const auto& tls = *static_cast<const TlsFunctions*>(functions);
-    std::size_t names = 0;
-    for (unsigned type : {TLSEXT_TYPE_certificate_authorities, TLSEXT_TYPE_status_request}) {
-        const unsigned char* data = nullptr;
+    auto extension = [&](unsigned type, Data& data) {
+        const unsigned char* bytes = nullptr;
         std::size_t length = 0;
-        if (tls.clientHelloExtension(ssl, type, &data, &length) == 1) names += length;
-    }
-    if (names <= helloNamesBytes) return SSL_CLIENT_HELLO_SUCCESS;
+        if (tls.clientHelloExtension(ssl, type, &bytes, &length) != 1) return false;
+        data = {bytes, bytes + length};
+        return true;
+    };
+    Data data{};
+    std::size_t names = 0;
+    for (unsigned type : {TLSEXT_TYPE_certificate_authorities, TLSEXT_TYPE_status_request})
+        if (extension(type, data)) names += static_cast<std::size_t>(data.end - data.at);
+    bool over = names > helloNamesBytes;
+    if (!over && extension(TLSEXT_TYPE_supported_groups, data)) over = values(data.list()) > helloGroups;
+    if (!over && extension(TLSEXT_TYPE_key_share, data))
+        over = vectors(data.list(), 2, 0, helloKeyShares) > helloKeyShares;
+    for (unsigned type : {TLSEXT_TYPE_signature_algorithms, TLSEXT_TYPE_signature_algorithms_cert})
+        if (!over && extension(type, data)) over = values(data.list()) > helloSignatureAlgorithms;
+    if (!over && extension(TLSEXT_TYPE_psk, data))
+        over = vectors(data.list(), 0, 4, helloPskIdentities) > helloPskIdentities;
+    const unsigned char* suites = nullptr;
+    if (!over) over = tls.clientHelloCiphers(ssl, &suites) / 2 > helloCipherSuites;
+    if (!over) return SSL_CLIENT_HELLO_SUCCESS;
     *alert = SSL_AD_HANDSHAKE_FAILURE;
     return SSL_CLIENT_HELLO_ERROR;
 }

@@ -27,6 +27,7 @@ struct TlsFunctions {
                                    void* argument);                   // SSL_CTX_set_client_hello_cb
     int (*clientHelloExtension)(SSL* ssl, unsigned type, const unsigned char** data,
                                 std::size_t* length);                 // SSL_client_hello_get0_ext
+    std::size_t (*clientHelloCiphers)(SSL* ssl, const unsigned char** data);  // SSL_client_hello_get0_ciphers
     SSL* (*sslNew)(SSL_CTX* context);                                 // SSL_new
     void (*sslFree)(SSL* ssl);                                        // SSL_free
     void (*setBio)(SSL* ssl, BIO* readBio, BIO* writeBio);            // SSL_set_bio
@@ -90,12 +91,51 @@ extern const char* const groups;
 // trusts sends Debian's whole store in 14,842 bytes (144 names).
 constexpr std::size_t helloNamesBytes = 16 * 1024;
 
+// How many entries a ClientHello's lists may hold. libssl looks entries of
+// one list up in another one at a time: each key share's group in the
+// client's supported_groups, each of its own signature schemes and suites
+// in the client's, its certificate's signature in
+// signature_algorithms_cert, each pre_shared_key identity among its
+// tickets. A hello filling a turn (64 KiB) with one-byte key shares and
+// unassigned groups cost the loop 50 x25519 handshakes in one step. So the
+// entries are counted, not the bytes: a post-quantum hybrid share is about
+// 1.2 KB, and a client of three such shares is a client like any other.
+// Each bound is what clients send with room to spare; every list at its
+// bound at once costs the loop about three x25519 handshakes, most of it
+// the names' bound above. Left unbounded: supported_versions (127 entries
+// at most, as cheap as two) and the count of extensions (a turn of empty
+// ones costs 1.4 handshakes; libssl 3.0 shows the callback only the ones
+// it knows).
+//
+// supported_groups: browsers name 4 to 10 groups (GREASE, a hybrid,
+// X25519, the NIST curves, finite fields), OpenSSL's client 10, and one
+// told to offer every group OpenSSL knows about 45.
+constexpr std::size_t helloGroups = 64;
+// key_share: browsers send 1 to 3 shares (GREASE, a hybrid, X25519), other
+// clients 1 or 2; each costs its client a key of its own.
+constexpr std::size_t helloKeyShares = 8;
+// signature_algorithms and signature_algorithms_cert, each: browsers name 8
+// to 11 schemes, OpenSSL's client 28, and OpenSSL knows about 40. A turn of
+// them cost 1.5 x25519 handshakes.
+constexpr std::size_t helloSignatureAlgorithms = 64;
+// pre_shared_key: a client resuming a session sends the one ticket it was
+// given; OpenSSL's may add an external key's identity. Each identity is
+// tried as a ticket of the server's: a turn of them cost 1.7 handshakes.
+constexpr std::size_t helloPskIdentities = 8;
+// Cipher suites: browsers offer about 16, OpenSSL's client 31, and one told
+// to offer every suite OpenSSL knows 161. 32,767 of them cost 2.7
+// handshakes.
+constexpr std::size_t helloCipherSuites = 256;
+
 // The listener context's ClientHello callback (SSL_CTX_set_client_hello_cb,
 // its argument this process's TlsFunctions), called before libssl reads
-// the hello's extensions: a hello bringing more than helloNamesBytes of
-// the two is refused at once with a handshake_failure alert. The hello is
-// well formed, so not decode_error or illegal_parameter: as with a key
-// exchange of another group, the server will not take what it offers.
+// the hello's extensions, for the second ClientHello after a
+// HelloRetryRequest too: a hello bringing more than helloNamesBytes of the
+// two, or a list of more entries than its bound above, is refused at once
+// with a handshake_failure alert. The hello is well formed, so not
+// decode_error or illegal_parameter: as with a key exchange of another
+// group, the server will not take what it offers. A list cut short by its
+// data is counted up to where it breaks, and the rest left to libssl.
 int checkClientHello(SSL* ssl, int* alert, void* functions);
 
 // libssl for this process: the first caller opens it; later calls get the
