@@ -23,9 +23,12 @@
 # 1 s every time and root's right password from another address logs in within
 # 2 s (form_posters.py); two clients of its own sending one-byte TLS records
 # after a request do not hold the loop either (record_clients.py), within 1 s;
-# nor do three processes of one address resetting each connection as soon as
-# it is made, 9,000 connects in flight (connect_flood.py): a logged-in
-# browser within 2 s, root's right password from another address within 5 s.
+# nor do three or six processes of one address sending a byte on each
+# connection as soon as it is made and resetting it, 3,000 connects in
+# flight each, alone or beside 20 of the dearest ClientHellos the server
+# takes (connect_flood.py, tls_flood_clients.py dearest): a logged-in browser
+# within 2 s, root's right password from another address within 5 s, and the
+# listen queue drops none of them.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 # The front ends, the browsers, the visitors, root's login and the client on
@@ -316,31 +319,46 @@ kill -TERM $records_frontend
 # time, and then root's right password from another address (127.7.7.9)
 # logs in within 5 s. Three rows on one front end: three processes, six,
 # and three beside 20 of the dearest ClientHellos the server still takes,
-# in flight from the same address (tls_flood_clients.py dearest): each hello
-# makes a long cycle, and the queue must be taken all the same.
+# in flight from the same address (tls_flood_clients.py dearest): the
+# cycles are then as long as handshakes make them, and the queue must be
+# taken all the same.
 #
 # The flood's strength and the loop's hold on the queue are counted on the
 # server's side while the browser is timed: the connections the kernel
 # completed for the listener (TcpPassiveOpens of this namespace) must come
-# at a rate only shedding at the accept keeps up with, and the listen queue
-# must have dropped almost nothing (TcpExtListenDrops, which counts its
-# overflows too): a dropped SYN is a client waiting a second for its next.
+# at twice a site's share (4,352 a second) or more, so that half of them or
+# more are shed at the accept, and the listen queue must have dropped none
+# (TcpExtListenDrops, which counts its overflows too): a dropped SYN is a
+# client waiting a second for its next, and a loop that falls behind the
+# flood leaves the queue to overflow whatever the browser's luck.
+# Pinned to four cores of their own the rows made 22,000-42,000 a second
+# and the queue dropped none. It dropped 31,794-437,251 with a front end
+# that sheds none; 530-1,065 with one that takes the queue once a cycle, up
+# to the cycle's admissions (beside the hellos; in the first row before the
+# listener deferred the accept); 7,339-171,929 with one that closes its
+# shed newcomers on the loop's thread, before the listener deferred the
+# accept (since, none, the hellos being served at half the rate). Pinned to
+# two cores the attackers' processes are the limit (12,500-20,000 a second;
+# 7,100-11,800 beside a CPU hog on each core and two direct-I/O writers)
+# and each of those front ends holds the queue. Beside another load test
+# whose front end shared two of the four cores, the queue overflowed now
+# and then (bursts of 855-13,032 in half a second).
 passive_opens() { awk '/^Tcp:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "PassiveOpens") c = i; n = 1 } else print $c }' /proc/net/snmp; }
 listen_drops() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenDrops") c = i; n = 1 } else print $c }' /proc/net/netstat; }
 WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
 connect_sid=$(tls_session 8458 connectsecret)
 [ ${#connect_sid} = 32 ] || fail "no session from the secret on 8458"
 
-# connect_row NAME PROCESSES LEAST_RATE MOST_DROPS [COMMAND...]: PROCESSES
-# connect floods of 127.7.7.7 on 8458 for 30 s, with COMMAND beside them (a
-# load of the same address for the same 30 s, at the attackers' priority,
-# that writes NAME.load.ready once it is going); the browser and root as
-# above. Fails when the kernel completed fewer than LEAST_RATE connections a
-# second in the timed window or its listen queue dropped more than
-# MOST_DROPS.
+# connect_row NAME PROCESSES LEAST_CPU [COMMAND...]: PROCESSES connect
+# floods of 127.7.7.7 on 8458 for 30 s, with COMMAND beside them (a load of
+# the same address for the same 30 s, at the attackers' priority, that writes
+# NAME.load.ready once it is going); the browser and root as above. Fails
+# when the kernel completed fewer than 4,352 connections a second in the
+# timed window, when its listen queue dropped one, or when the front end
+# took less than LEAST_CPU percent of a core.
 connect_row() {
-    local name=$1 processes=$2 least_rate=$3 most_drops=$4
-    shift 4
+    local name=$1 processes=$2 least_cpu=$3 least_rate=4352 most_drops=0
+    shift 3
     local begin=$EPOCHREALTIME drops_before pids=() i ready=yes
     drops_before=$(listen_drops)
     rm -f "$name".*.ready "$name".*.out
@@ -366,7 +384,7 @@ connect_row() {
             /summary.html --every 0.25 --within 2 || failures=$((failures + 1))
         "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 ||
             failures=$((failures + 1))
-        attack_strength "$name" --cpu 15
+        attack_strength "$name" --cpu "$least_cpu"
         window=$(seconds_since "$window_begin") window_opens=$(( $(passive_opens) - window_opens ))
         window_drops=$(( $(listen_drops) - window_drops ))
         rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
@@ -383,8 +401,19 @@ connect_row() {
     for i in "${pids[@]}"; do wait "$i" || fail "$name: a load of 127.7.7.7 failed"; done
     cat "$name".*.out
 }
-connect_row "connect flood" 3 3264 0
-connect_row "connect flood of six" 6 3264 0
+# The front end took 69-136% of a core in the floods alone, 82-124% beside
+# the hellos (35-44% and 82% pinned to two cores beside a CPU hog on each).
+connect_row "connect flood" 3 15
+connect_row "connect flood of six" 6 15
+connect_row "connect flood and hellos" 3 30 \
+    python3 "$SRC/tests/web_frontend/tls_flood_clients.py" dearest 8458 30 "connect flood and hellos.load.ready" \
+    --source 127.7.7.7 --clients 20
+# The hellos had their answers all the same, so that each cycle had its
+# handshakes: 98-198 ServerHellos a second (44 with the front end closing its
+# shed newcomers on the loop's thread, 21 shedding none).
+hellos_served=$(sed -n 's/.*a second: \([0-9.]*\) ServerHellos.*/\1/p' "connect flood and hellos.load.out")
+awk -v n="${hellos_served:-0}" 'BEGIN { exit !(n >= 25) }' ||
+    fail "connect flood and hellos: ${hellos_served:-no} ServerHellos a second, under 25; $(machine_load)"
 grep -q "127.7.7.7: its connection closed at the accept" /var/log/quarn/install/mordival3.log ||
     fail "the connections closed at the accept were not in the log"
 stop_frontend 8458
