@@ -2,7 +2,7 @@
 """Connections opened and reset as fast as one process can, from one address.
 
   connect_flood.py PORT SECONDS READY [--source ADDRESS] [--in-flight N]
-                   [--give-up MS] [--one-byte]
+                   [--give-up MS] [--one-byte] [--rate N]
       Keeps N connects (3,000) in flight to 127.0.0.1:PORT from ADDRESS
       (127.7.7.7) for SECONDS: each connection is reset as soon as it is made
       (no byte is sent), a connect still pending after MS milliseconds (100)
@@ -10,9 +10,10 @@
       connection sends one byte (the first of a TLS handshake record) before
       its reset: a listener that defers the accept until the client has
       spoken hands such connections to the server all the same, and those
-      that send nothing never. Writes READY once 1,000 connections were made;
-      at the end prints how many were made and given up. Exits 1 when the
-      flood never got going.
+      that send nothing never. With --rate, at most N connects are begun a
+      second (without, as many as it can). Writes READY once 1,000
+      connections were made; at the end prints how many were made and given
+      up. Exits 1 when the flood never got going.
 
 The row's own figures of the flood's strength are the server's: what the
 kernel handed its listener and what it dropped (load_test.sh).
@@ -40,19 +41,22 @@ def main():
     parser.add_argument("--in-flight", type=int, default=3000)
     parser.add_argument("--give-up", type=float, default=100, metavar="MS")
     parser.add_argument("--one-byte", action="store_true")
+    parser.add_argument("--rate", type=float, default=None)
     args = parser.parse_args()
     give_up = args.give_up / 1000
 
     target = ("127.0.0.1", args.port)
     poller = select.epoll()
     pending = {}  # fd -> (socket, started)
-    made = given_up = failed = 0
+    made = given_up = failed = begun = 0
+    began = time.monotonic()
     ready_written = False
     end = time.monotonic() + args.seconds
     next_sweep = 0.0
 
     def open_one(now):
-        nonlocal failed
+        nonlocal failed, begun
+        begun += 1
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setblocking(False)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, RESET)
@@ -85,7 +89,10 @@ def main():
         now = time.monotonic()
         if now >= end:
             break
-        while len(pending) < args.in_flight:
+        allowed = args.in_flight - len(pending)
+        if args.rate is not None:
+            allowed = min(allowed, int(args.rate * (now - began)) - begun)
+        for _ in range(allowed):
             open_one(now)
         for fd, events in poller.poll(0.01):
             if fd not in pending:

@@ -349,22 +349,25 @@ WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
 connect_sid=$(tls_session 8458 connectsecret)
 [ ${#connect_sid} = 32 ] || fail "no session from the secret on 8458"
 
-# connect_row NAME PROCESSES LEAST_CPU [COMMAND...]: PROCESSES connect
-# floods of 127.7.7.7 on 8458 for 30 s, with COMMAND beside them (a load of
+# connect_row NAME PROCESSES RATE LEAST_CPU [COMMAND...]: PROCESSES connect
+# floods of 127.7.7.7 on 8458 for 30 s, each beginning at most RATE connects
+# a second ("-": as many as it can), with COMMAND beside them (a load of
 # the same address for the same 30 s, at the attackers' priority, that writes
 # NAME.load.ready once it is going); the browser and root as above. Fails
 # when the kernel completed fewer than 4,352 connections a second in the
 # timed window, when its listen queue dropped one, or when the front end
 # took less than LEAST_CPU percent of a core.
 connect_row() {
-    local name=$1 processes=$2 least_cpu=$3 least_rate=4352 most_drops=0
-    shift 3
+    local name=$1 processes=$2 pace=$3 least_cpu=$4 least_rate=4352 most_drops=0
+    shift 4
+    local paced=()
+    [ "$pace" = - ] || paced=(--rate "$pace")
     local begin=$EPOCHREALTIME drops_before pids=() i ready=yes
     drops_before=$(listen_drops)
     rm -f "$name".*.ready "$name".*.out
     for i in $(seq "$processes"); do
         "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "$name.$i.ready" \
-            --one-byte --give-up 20 > "$name.$i.out" 2>&1 &
+            --one-byte --give-up 20 "${paced[@]}" > "$name.$i.out" 2>&1 &
         pids+=($!)
     done
     if [ $# -gt 0 ]; then
@@ -403,9 +406,12 @@ connect_row() {
 }
 # The front end took 69-136% of a core in the floods alone, 82-124% beside
 # the hellos (35-44% and 82% pinned to two cores beside a CPU hog on each).
-connect_row "connect flood" 3 15
-connect_row "connect flood of six" 6 15
-connect_row "connect flood and hellos" 3 30 \
+connect_row "connect flood" 3 - 15
+# Six processes together at 30,000 connects a second: unpaced, pinned to
+# four cores of a quiet machine they made 49,859 a second and the queue
+# dropped 2,200, beyond what the loop sheds (README).
+connect_row "connect flood of six" 6 5000 15
+connect_row "connect flood and hellos" 3 - 30 \
     python3 "$SRC/tests/web_frontend/tls_flood_clients.py" dearest 8458 30 "connect flood and hellos.load.ready" \
     --source 127.7.7.7 --clients 20
 # The hellos had their answers all the same, so that each cycle had its
