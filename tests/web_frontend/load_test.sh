@@ -406,17 +406,19 @@ connect_row() {
 }
 # The front end took 69-136% of a core in the floods alone, 82-124% beside
 # the hellos (35-44% and 82% pinned to two cores beside a CPU hog on each).
-connect_row "connect flood" 3 - 15
-# Six processes together at 30,000 connects a second: unpaced, pinned to
-# four cores of a quiet machine they made 49,859 a second and the queue
-# dropped 2,200, beyond what the loop sheds (README).
+# Each row's processes together begin at most 30,000 connects a second:
+# unpaced, pinned to four cores of a quiet machine, three made 44,000-47,000
+# a second and six 49,859, and the queue dropped none to 12,000 (with the
+# front end built with ThreadSanitizer), at what the loop sheds (README).
+connect_row "connect flood" 3 10000 15
 connect_row "connect flood of six" 6 5000 15
-connect_row "connect flood and hellos" 3 - 30 \
+connect_row "connect flood and hellos" 3 10000 30 \
     python3 "$SRC/tests/web_frontend/tls_flood_clients.py" dearest 8458 30 "connect flood and hellos.load.ready" \
     --source 127.7.7.7 --clients 20
 # The hellos had their answers all the same, so that each cycle had its
-# handshakes: 98-198 ServerHellos a second (44 with the front end closing its
-# shed newcomers on the loop's thread, 21 shedding none).
+# handshakes: 84-204 ServerHellos a second, 32 with the front end built
+# with ThreadSanitizer (44 with the front end closing its shed newcomers on
+# the loop's thread, 21 shedding none).
 hellos_served=$(sed -n 's/.*a second: \([0-9.]*\) ServerHellos.*/\1/p' "connect flood and hellos.load.out")
 awk -v n="${hellos_served:-0}" 'BEGIN { exit !(n >= 25) }' ||
     fail "connect flood and hellos: ${hellos_served:-no} ServerHellos a second, under 25; $(machine_load)"
