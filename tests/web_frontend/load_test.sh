@@ -331,18 +331,20 @@ kill -TERM $records_frontend
 # (TcpExtListenDrops, which counts its overflows too): a dropped SYN is a
 # client waiting a second for its next, and a loop that falls behind the
 # flood leaves the queue to overflow whatever the browser's luck.
-# Pinned to four cores of their own the rows made 22,000-42,000 a second
-# and the queue dropped none. It dropped 31,794-437,251 with a front end
-# that sheds none; 530-1,065 with one that takes the queue once a cycle, up
-# to the cycle's admissions (beside the hellos; in the first row before the
-# listener deferred the accept); 7,339-171,929 with one that closes its
-# shed newcomers on the loop's thread, before the listener deferred the
-# accept (since, none, the hellos being served at half the rate). Pinned to
-# two cores the attackers' processes are the limit (12,500-20,000 a second;
-# 7,100-11,800 beside a CPU hog on each core and two direct-I/O writers)
-# and each of those front ends holds the queue. Beside another load test
-# whose front end shared two of the four cores, the queue overflowed now
-# and then (bursts of 855-13,032 in half a second).
+# Paced to 30,000 connects a second (below), each row dropped none, pinned
+# to four cores or to two; so did a front end that takes the queue once a
+# cycle, up to the cycle's admissions, and one that closes its shed
+# newcomers on the loop's thread: at that pace the rows show shedding, not
+# those. A front end that sheds none dropped 31,794-437,251 (unpaced). Only
+# unpaced, on four cores, did the others fall behind: the one taking the
+# queue once a cycle dropped 530-1,065, the one closing on the loop's thread
+# 7,339-171,929 (before the listener deferred the accept); but there the
+# floods reach the loop's own limit (README) and the mended one dropped up
+# to 12,000 too. Pinned to two cores the attackers' processes are the limit
+# (12,500-20,000 a second; 7,100-11,800 beside a CPU hog on each core and
+# two direct-I/O writers). Beside another load test whose front end shared
+# two of the four cores, the queue overflowed now and then (bursts of
+# 855-13,032 in half a second).
 passive_opens() { awk '/^Tcp:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "PassiveOpens") c = i; n = 1 } else print $c }' /proc/net/snmp; }
 listen_drops() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenDrops") c = i; n = 1 } else print $c }' /proc/net/netstat; }
 WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
