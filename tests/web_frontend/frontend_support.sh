@@ -31,20 +31,25 @@ start_stub() {
 # A load test measures the server, not the machine's other work: the front end
 # and the clients being timed (browsers, visitors, root's login) run above the
 # priority of everything else on the machine, the attacking clients at the
-# normal priority, as the neighbours do. An attacker beneath its neighbours
-# would be starved by them, and a row would pass without having loaded the
-# server; one above them would take the server's CPU. The tests run as root
-# (tests/sandbox.sh), which may raise a priority. Prefix a command with
-# "${TIMED[@]}" or "${ATTACKER[@]}" (arrays, not functions, so that $! of a
-# command started in the background is the command's own process):
+# priority the test was started with, as the neighbours do. An attacker
+# beneath its neighbours would be starved by them, and a row would pass
+# without having loaded the server; one above them would take the server's
+# CPU. The tests run as root (tests/sandbox.sh), which may raise a priority.
+# Prefix a command with "${TIMED[@]}" or "${ATTACKER[@]}" (arrays, not
+# functions, so that $! of a command started in the background is the
+# command's own process):
 #     "${TIMED[@]}" python3 crowd_clients.py probe ...
 #     "${ATTACKER[@]}" python3 hog_clients.py hellos ... &
-# The nice values are absolute, whatever the shell's own.
-TIMED_NICE=-10
-ATTACKER_NICE=0
-SHELL_NICE=$(nice)
-TIMED=(nice -n $((TIMED_NICE - SHELL_NICE)))
-ATTACKER=(nice -n $((ATTACKER_NICE - SHELL_NICE)))
+# Both are relative to the niceness the test was started with: a developer's
+# `nice -n 10 ctest` runs the timed processes at 0 and the attackers at 10,
+# none of them above his own work. ATTACKER_NICE (the niceness the test was
+# started with) is for the clients that are started timed and put their
+# attacking threads or processes back at the attackers' priority themselves
+# (load_clients.py, guessing_clients.py).
+ATTACKER_NICE=$(nice)
+export ATTACKER_NICE
+TIMED=(nice -n -10)
+ATTACKER=(nice -n 0)
 
 # start_frontend PORT [CERTIFICATE]: the front end, above its neighbours'
 # priority, waited for until it answers.
@@ -77,7 +82,8 @@ stop_frontend() {
 # at the start of the timed window, attack_strength ends it at its end:
 #
 #   watch_attack NAME PORT [FILTER...]
-#       Every 0.25 s until attack_strength NAME, the connections the kernel
+#       Every 0.25 s (every second while there are more than 100) until
+#       attack_strength NAME, the connections the kernel
 #       has established on the server's side of PORT (its accept queue
 #       included) that match ss's FILTER (e.g. `dst 127.7.7.7`, or
 #       `dst 127.0.1.0/24`; none: every one), and the bytes they hold unread
@@ -105,15 +111,25 @@ watch_attack() {
     rm -f "$WORK/$name.unwatch"
     : > "$WORK/$name.samples"
     : > "$WORK/$name.peers"
-    # The sampler runs above the neighbours too: a starved one would leave
-    # gaps in the window.
-    "${TIMED[@]}" bash -c '
+    # A sample costs the kernel a walk of the machine's whole table of
+    # established connections, every network namespace's, and three
+    # processes: on a machine at load 20, 84 ms of CPU with no connection to
+    # list and 103 ms with 4,000 (so counting instead of listing would save
+    # little). The sampler runs at the attackers' priority, not the
+    # server's, and takes a sample a second while the last
+    # one counted more than 100 connections (a median of a large load needs
+    # no more), every 0.25 s while it counted fewer (a load that churns
+    # through a few connections is seen by many samples). A starved sampler
+    # takes fewer samples; the figures are medians and counts of what the
+    # samples saw, and a window without a sample fails.
+    "${ATTACKER[@]}" bash -c '
         samples=$1 peers=$2 stop=$3 port=$4
         shift 4
         while [ ! -e "$stop" ]; do
-            ss -Htn state established "( sport = :$port )" "$@" |
-                awk -v peers="$peers" "{ n++; q += \$1; print \$4 >> peers } END { print n + 0, q + 0 }" >> "$samples"
-            sleep 0.25
+            n=$(ss -Htn state established "( sport = :$port )" "$@" |
+                awk -v peers="$peers" -v samples="$samples" \
+                    "{ n++; q += \$1; print \$4 >> peers } END { print n + 0, q + 0 >> samples; print n + 0 }")
+            if [ "$n" -gt 100 ]; then sleep 1; else sleep 0.25; fi
         done' watch "$WORK/$name.samples" "$WORK/$name.peers" "$WORK/$name.unwatch" "$port" "$@" &
     ATTACK_WATCHES[$name]="$! $pid $(cpu_ticks "$pid") $EPOCHREALTIME"
 }

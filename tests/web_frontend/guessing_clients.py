@@ -34,9 +34,9 @@ every half second, each answered within 2 s.
 With "tls" every client speaks TLS (a wizard reached from another network
 logs in only over TLS). The guessers run in a child process on one event
 loop, so that timing the browser and root is not held up by them, and at
-the normal priority, the machine's other work's, while root and the browser
-keep the one the test gave this process, above it
-(tests/web_frontend/frontend_support.sh). The child
+the attackers' priority, the one the test was started with (ATTACKER_NICE
+from tests/web_frontend/frontend_support.sh), while root and the browser
+keep the one the test gave this process, above it. The child
 works on at most OPENING of its clients' connections at once from the connect
 until the post is out, the rest wait their turn: on a busy machine a process
 that takes on a thousand TLS handshakes at once gives each a sliver of its
@@ -221,7 +221,9 @@ async def all_guessers(started, all_checked, results):
                  (late[len(late) // 2], late[-1]) if late else (0.0, 0.0)))
 
 
-ATTACKER_NICE = 0
+# The niceness the test was started with (frontend_support.sh); run by hand,
+# ten above this process's own, as the test starts it ten beneath.
+ATTACKER_NICE = int(os.environ.get("ATTACKER_NICE", min(os.nice(0) + 10, 19)))
 
 
 def guessers(started, all_checked, results):

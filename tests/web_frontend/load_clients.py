@@ -12,10 +12,10 @@ line of 20 KiB and a body of
 2 MiB, each sent whole before a byte is read, are answered 431 and 413.
 Prints one line per failure; exits 1 when there was one.
 
-The stalling clients' threads run at the normal priority, the machine's
-other work's; the browser's (the main thread) keeps the one the test gave
-the process, above it (tests/web_frontend/frontend_support.sh): on Linux a
-thread's nice value is its own.
+The stalling clients' threads run at the attackers' priority, the one the
+test was started with (ATTACKER_NICE from tests/web_frontend/
+frontend_support.sh); the browser's (the main thread) keeps the one the test
+gave the process, above it: on Linux a thread's nice value is its own.
 """
 import os
 import re
@@ -55,7 +55,9 @@ def read_all(s):
         data += chunk
 
 
-ATTACKER_NICE = 0
+# The niceness the test was started with (frontend_support.sh); run by hand,
+# ten above this process's own, as the test starts it ten beneath.
+ATTACKER_NICE = int(os.environ.get("ATTACKER_NICE", min(os.nice(0) + 10, 19)))
 
 
 def attacking(loop):

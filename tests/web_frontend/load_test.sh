@@ -23,14 +23,17 @@
 # 1 s every time and root's right password from another address logs in within
 # 2 s (form_posters.py); two clients of its own sending one-byte TLS records
 # after a request do not hold the loop either (record_clients.py), within 1 s;
-# nor do three processes of one address resetting each connection as soon as
-# it is made, 9,000 connects in flight (connect_flood.py): a logged-in
-# browser within 2 s, root's right password from another address within 5 s.
+# nor do three or six processes of one address sending a byte on each
+# connection as soon as it is made and resetting it, 3,000 connects in
+# flight each, alone or beside 20 of the dearest ClientHellos the server
+# takes (connect_flood.py, tls_flood_clients.py dearest): a logged-in browser
+# within 2 s, root's right password from another address within 5 s, and the
+# listen queue drops none of them.
 # Besides: the product icons and the language need a logged-in browser, and
 # a GET cannot change the language.
 # The front ends, the browsers, the visitors, root's login and the client on
 # a slow link run above the machine's other work, the attacking clients at
-# its normal priority (TIMED and ATTACKER, frontend_support.sh): the test
+# its priority, the test's own (TIMED and ATTACKER, frontend_support.sh): the test
 # measures the server, not its neighbours. Each row that times a client says
 # how strong its attack was while the client was timed, from the server's
 # side (watch_attack, attack_strength), and fails when it was too weak to
@@ -78,7 +81,7 @@ grep -q '<option value="en_US" selected>' login.html || fail "a GET with locale=
 log_bytes() { find /var/log/quarn -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
 log_before=$(log_bytes)
 # The browser's process runs above the neighbours, its attacking threads at
-# the normal priority (load_clients.py). The silent and slow-loris clients
+# the attackers' priority (load_clients.py). The silent and slow-loris clients
 # hold 150 connections (the browser's come and go; 150 beside a machine at
 # load 20).
 watch_attack load 8451 dst 127.0.0.1
@@ -306,55 +309,121 @@ cat records.out
 kill -TERM $records_frontend
 
 # ---- One address's connects do not fill the listen queue, over TLS ----------------
-# Three processes of one address (127.7.7.7) each keep 3,000 connects in flight
-# for 30 s, reset each connection as soon as it is made and give up a connect
-# still pending after 100 ms; no TLS byte is sent (connect_flood.py). A
-# logged-in browser's summary page, fetched every 0.25 s on a new connection,
-# is answered within 2 s every time, and then root's right password from
-# another address (127.7.7.9) logs in within 5 s. The flood's strength is
-# counted on the server's side: the connections the kernel completed for the
-# listener while the browser was timed (TcpPassiveOpens of this namespace)
-# must be well over what the loop admits of one site (2,176 a second),
-# and the front end must have been busy. Beside a second suite the kernel
-# completed 35,000-38,000 a second, none dropped, and the front end took
-# about 150% of a core (its loop and the thread closing what it shed).
+# Processes of one address (127.7.7.7) each keep 3,000 connects in flight for
+# 30 s, send one byte of a TLS record on each connection as soon as it is
+# made and reset it, and give up a connect still pending after 20 ms
+# (connect_flood.py --one-byte): a listener that defers the accept until the
+# client has spoken hands such connections to the server all the same, and
+# its loop must shed them at the accept. A logged-in browser's summary page,
+# fetched every 0.25 s on a new connection, is answered within 2 s every
+# time, and then root's right password from another address (127.7.7.9)
+# logs in within 5 s. Three rows on one front end: three processes, six,
+# and three beside 20 of the dearest ClientHellos the server still takes,
+# in flight from the same address (tls_flood_clients.py dearest): the
+# cycles are then as long as handshakes make them, and the queue must be
+# taken all the same.
+#
+# The flood's strength and the loop's hold on the queue are counted on the
+# server's side while the browser is timed: the connections the kernel
+# completed for the listener (TcpPassiveOpens of this namespace) must come
+# at twice a site's share (4,352 a second) or more, so that half of them or
+# more are shed at the accept, and the listen queue must have dropped none
+# (TcpExtListenDrops, which counts its overflows too): a dropped SYN is a
+# client waiting a second for its next, and a loop that falls behind the
+# flood leaves the queue to overflow whatever the browser's luck.
+# Paced to 30,000 connects a second (below), each row dropped none, pinned
+# to four cores or to two; so did a front end that takes the queue once a
+# cycle, up to the cycle's admissions, and one that closes its shed
+# newcomers on the loop's thread: at that pace the rows show shedding, not
+# those. A front end that sheds none dropped 31,794-437,251 (unpaced). Only
+# unpaced, on four cores, did the others fall behind: the one taking the
+# queue once a cycle dropped 530-1,065, the one closing on the loop's thread
+# 7,339-171,929 (before the listener deferred the accept); but there the
+# floods reach the loop's own limit (README) and the mended one dropped up
+# to 12,000 too. Pinned to two cores the attackers' processes are the limit
+# (12,500-20,000 a second; 7,100-11,800 beside a CPU hog on each core and
+# two direct-I/O writers). Beside another load test whose front end shared
+# two of the four cores, the queue overflowed now and then (bursts of
+# 855-13,032 in half a second).
 passive_opens() { awk '/^Tcp:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "PassiveOpens") c = i; n = 1 } else print $c }' /proc/net/snmp; }
 listen_drops() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenDrops") c = i; n = 1 } else print $c }' /proc/net/netstat; }
 WEB_SECRET=connectsecret start_frontend 8458 "$WORK/web.pem"
 connect_sid=$(tls_session 8458 connectsecret)
 [ ${#connect_sid} = 32 ] || fail "no session from the secret on 8458"
-connect_begin=$EPOCHREALTIME drops_before=$(listen_drops)
-flooders=()
-for i in 1 2 3; do
-    "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "connect$i.ready" \
-        > "connect$i.out" 2>&1 &
-    flooders+=($!)
-done
-if ready_within connect1.ready 20 && ready_within connect2.ready 5 && ready_within connect3.ready 5; then
-    echo "connect flood: the load was up in $(seconds_since "$connect_begin") s"
-    window_begin=$EPOCHREALTIME window_opens=$(passive_opens) window_drops=$(listen_drops)
-    watch_attack "connect flood" 8458 dst 127.7.7.7
-    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8458 "$connect_sid" \
-        "$(awk -v l="$(seconds_left "$connect_begin" 30)" 'BEGIN { t = l - 6; printf "%.1f", (t > 1 ? t : 1) }')" \
-        /summary.html --every 0.25 --within 2 || failures=$((failures + 1))
-    "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 ||
-        failures=$((failures + 1))
-    attack_strength "connect flood" --cpu 15
-    window=$(seconds_since "$window_begin") window_opens=$(( $(passive_opens) - window_opens ))
-    window_drops=$(( $(listen_drops) - window_drops ))
-    rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
-    echo "connect flood: the kernel completed $window_opens connections in the $window s timed ($rate a second)" \
-         "and dropped $window_drops at the listen queue ($(( $(listen_drops) - drops_before )) since the flood began)"
-    # At one and a half times a site's share, a third of the flood or more
-    # was shed. (Pinned to two cores beside the rest of the suite it made
-    # 5,858 a second; with the front end built with ThreadSanitizer, 8,084.)
-    [ "$rate" -ge 3264 ] ||
-        fail "connect flood: only $rate connections a second reached the server; $(machine_load)"
-else
-    fail "the connect flood of 127.7.7.7 did not get going in 30 s: $(cat connect*.out); $(machine_load)"
-fi
-for f in "${flooders[@]}"; do wait "$f" || fail "a connect flood of 127.7.7.7 failed"; done
-cat connect*.out
+
+# connect_row NAME PROCESSES RATE LEAST_CPU [COMMAND...]: PROCESSES connect
+# floods of 127.7.7.7 on 8458 for 30 s, each beginning at most RATE connects
+# a second ("-": as many as it can), with COMMAND beside them (a load of
+# the same address for the same 30 s, at the attackers' priority, that writes
+# NAME.load.ready once it is going); the browser and root as above. Fails
+# when the kernel completed fewer than 4,352 connections a second in the
+# timed window, when its listen queue dropped one, or when the front end
+# took less than LEAST_CPU percent of a core.
+connect_row() {
+    local name=$1 processes=$2 pace=$3 least_cpu=$4 least_rate=4352 most_drops=0
+    shift 4
+    local paced=()
+    [ "$pace" = - ] || paced=(--rate "$pace")
+    local begin=$EPOCHREALTIME drops_before pids=() i ready=yes
+    drops_before=$(listen_drops)
+    rm -f "$name".*.ready "$name".*.out
+    for i in $(seq "$processes"); do
+        "${ATTACKER[@]}" python3 "$SRC/tests/web_frontend/connect_flood.py" 8458 30 "$name.$i.ready" \
+            --one-byte --give-up 20 "${paced[@]}" > "$name.$i.out" 2>&1 &
+        pids+=($!)
+    done
+    if [ $# -gt 0 ]; then
+        "${ATTACKER[@]}" "$@" > "$name.load.out" 2>&1 &
+        pids+=($!)
+    fi
+    for i in $(seq "$processes") ${1:+load}; do
+        ready_within "$name.$i.ready" $(( ${begin%.*} + 20 - ${EPOCHREALTIME%.*} )) || ready=no
+    done
+    if [ $ready = yes ]; then
+        echo "$name: the load was up in $(seconds_since "$begin") s"
+        local window_begin=$EPOCHREALTIME window_opens window_drops window rate
+        window_opens=$(passive_opens) window_drops=$(listen_drops)
+        watch_attack "$name" 8458 dst 127.7.7.7
+        "${TIMED[@]}" python3 "$SRC/tests/web_frontend/crowd_clients.py" probe 8458 "$connect_sid" \
+            "$(awk -v l="$(seconds_left "$begin" 30)" 'BEGIN { t = l - 6; printf "%.1f", (t > 1 ? t : 1) }')" \
+            /summary.html --every 0.25 --within 2 || failures=$((failures + 1))
+        "${TIMED[@]}" python3 "$SRC/tests/web_frontend/form_posters.py" login 8458 'the right one' --within 5 ||
+            failures=$((failures + 1))
+        attack_strength "$name" --cpu "$least_cpu"
+        window=$(seconds_since "$window_begin") window_opens=$(( $(passive_opens) - window_opens ))
+        window_drops=$(( $(listen_drops) - window_drops ))
+        rate=$(awk -v n="$window_opens" -v t="$window" 'BEGIN { printf "%d", n / t }')
+        echo "$name: the kernel completed $window_opens connections in the $window s timed ($rate a second)" \
+             "and dropped $window_drops at the listen queue ($(( $(listen_drops) - drops_before )) since the load began)"
+        [ "$rate" -ge "$least_rate" ] ||
+            fail "$name: only $rate connections a second reached the server, under $least_rate; $(machine_load)"
+        [ "$window_drops" -le "$most_drops" ] ||
+            fail "$name: the listen queue dropped $window_drops connections while the browser was timed," \
+                 "over $most_drops; $(machine_load)"
+    else
+        fail "$name: the load of 127.7.7.7 did not get going in 20 s: $(cat "$name".*.out); $(machine_load)"
+    fi
+    for i in "${pids[@]}"; do wait "$i" || fail "$name: a load of 127.7.7.7 failed"; done
+    cat "$name".*.out
+}
+# The front end took 69-136% of a core in the floods alone, 82-124% beside
+# the hellos (35-44% and 82% pinned to two cores beside a CPU hog on each).
+# Each row's processes together begin at most 30,000 connects a second:
+# unpaced, pinned to four cores of a quiet machine, three made 44,000-47,000
+# a second and six 49,859, and the queue dropped none to 12,000 (with the
+# front end built with ThreadSanitizer), at what the loop sheds (README).
+connect_row "connect flood" 3 10000 15
+connect_row "connect flood of six" 6 5000 15
+connect_row "connect flood and hellos" 3 10000 30 \
+    python3 "$SRC/tests/web_frontend/tls_flood_clients.py" dearest 8458 30 "connect flood and hellos.load.ready" \
+    --source 127.7.7.7 --clients 20
+# The hellos had their answers all the same, so that each cycle had its
+# handshakes: 84-204 ServerHellos a second, 32 with the front end built
+# with ThreadSanitizer (44 with the front end closing its shed newcomers on
+# the loop's thread, 21 shedding none).
+hellos_served=$(sed -n 's/.*a second: \([0-9.]*\) ServerHellos.*/\1/p' "connect flood and hellos.load.out")
+awk -v n="${hellos_served:-0}" 'BEGIN { exit !(n >= 25) }' ||
+    fail "connect flood and hellos: ${hellos_served:-no} ServerHellos a second, under 25; $(machine_load)"
 grep -q "127.7.7.7: its connection closed at the accept" /var/log/quarn/install/mordival3.log ||
     fail "the connections closed at the accept were not in the log"
 stop_frontend 8458
