@@ -61,7 +61,7 @@ run_row() {
     before_bytes=$(log_bytes)
     before_wrong=$(wrong_logged)
     # Root and the browser are timed in the process above the neighbours, the
-    # guessers run in its child at the normal priority (guessing_clients.py).
+    # guessers run in its child at the test's own priority (guessing_clients.py).
     watch_attack "$row" "$port" not dst 127.0.0.1 and not dst 127.0.2.0/24
     "${TIMED[@]}" python3 "$SRC/tests/web_frontend/guessing_clients.py" "$row" "$port" "$sid" "$@" > "$row.out" ||
         failures=$((failures + 1))

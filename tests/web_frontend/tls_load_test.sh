@@ -44,7 +44,7 @@
 # may go unanswered: the server reads a turn of them at a time, and its
 # deadline comes first.)
 # The front ends, the browser and root's login run above the machine's other
-# work, the loads at its normal priority (TIMED and ATTACKER,
+# work, the loads at the test's own priority (TIMED and ATTACKER,
 # frontend_support.sh): the test measures the server, not its neighbours.
 # Each row says how strong its load was while the browser was timed, from
 # the server's side, and fails when it was too weak to prove anything
