@@ -115,14 +115,14 @@ watch_attack() {
     # established connections, every network namespace's, and three
     # processes: on a machine at load 20, 84 ms of CPU with no connection to
     # list and 103 ms with 4,000 (so counting instead of listing would save
-    # little). The sampler runs at the attackers' priority, not the
-    # server's, and takes a sample a second while the last
-    # one counted more than 100 connections (a median of a large load needs
-    # no more), every 0.25 s while it counted fewer (a load that churns
-    # through a few connections is seen by many samples). A starved sampler
-    # takes fewer samples; the figures are medians and counts of what the
-    # samples saw, and a window without a sample fails.
-    "${ATTACKER[@]}" bash -c '
+    # little). So the sampler takes a sample a second while the last one
+    # counted more than 100 connections (a median of a large load needs no
+    # more), every 0.25 s while it counted fewer (a load that churns through
+    # a few short connections is seen by many samples). It runs above the
+    # neighbours, as the server does: at the attackers' priority, beside two
+    # suites and a third at load 30-40, it took a sample every 0.8 s and saw
+    # 54-176 of a load's short connections where it sees 850 and more.
+    "${TIMED[@]}" bash -c '
         samples=$1 peers=$2 stop=$3 port=$4
         shift 4
         while [ ! -e "$stop" ]; do

@@ -543,13 +543,14 @@ TEST_F(KitBacklog, AFloodOverItsShareLeavesTheQueueOnceTheAdmissionsAreSpent) {
     limits.connections = 128;
     start();
     const std::size_t room = 128 + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
-    // The flooding site spends its share first, over a few cycles.
+    // The flooding site spends its share first, over a few cycles. Its
+    // bucket refills from its first newcomer on, while it spends too.
+    auto spentFrom = std::chrono::steady_clock::now();
     std::vector<int> spent;
     for (std::size_t i = 0; i < share; ++i) spent.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
     ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(share)));
     for (int i = 0; i < 100 && listen_queue(server->port()) > 0; ++i) server->poll(0);
     ASSERT_EQ(listen_queue(server->port()), 0);
-    auto spentAt = std::chrono::steady_clock::now();
 
     // A site within its share, beyond what a cycle admits (256), then the flood.
     const std::size_t within = 260, over = 600;
@@ -558,7 +559,7 @@ TEST_F(KitBacklog, AFloodOverItsShareLeavesTheQueueOnceTheAdmissionsAreSpent) {
     for (std::size_t i = 0; i < over; ++i) flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
     ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(within + over)));
     server->poll(0);
-    double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - spentAt).count();
+    double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - spentFrom).count();
     EXPECT_EQ(listen_queue(server->port()), 0)
         << "the flood was left in the listen queue; its share refilled " << since * static_cast<double>(share)
         << " meanwhile";
