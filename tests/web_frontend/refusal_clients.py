@@ -63,11 +63,17 @@ def refused(n):
 
 
 def client(first, begin, end):
+    # Each client one request every CLIENTS / RATE seconds, never faster: a
+    # client that fell behind (a busy machine) does not catch up in a burst,
+    # which from one site would go over its share of new connections and be
+    # closed at the accept.
     n = first
+    due = begin
     while time.monotonic() < end:
-        ahead = begin + n / RATE - time.monotonic()
+        ahead = due - time.monotonic()
         if ahead > 0:
             time.sleep(ahead)
+        due = max(due, time.monotonic()) + CLIENTS / RATE
         line = refused(n)
         status = line.split(" ")[1] if line.startswith("HTTP/1.1 ") else line
         with lock:
