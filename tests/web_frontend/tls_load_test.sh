@@ -134,13 +134,22 @@ flood_row() {
 # (tls_flood_clients.py --refused-at-least). Pinned to two cores, names
 # had 2,066 alerts a second and keyshares 3,424; without the refusal a
 # server answers both with ServerHellos or HelloRetryRequests, and none
-# with an alert.
+# with an alert. The dhe row is refused by libssl itself, as fast: it needs
+# the alerts too.
+# Since the listener defers the accept and takes its whole queue each pass,
+# most of one address's flood of refused hellos is closed at the accept
+# (over its site's share) and the rest is refused within a millisecond of
+# its ClientHello: a sample sees few of them established. The dhe and names
+# rows saw 211-268 different connections on four quiet cores, 124 on two,
+# 54-176 beside two suites at once (848-1,089 before, when each waited in
+# the listen queue established); their alerts, 1,576-2,248 a second, say
+# what the load was.
 REFUSED_AT_LEAST=50
 flood_row 8471 hellos '--connections 10 --cpu 30'
 flood_row 8472 renegotiate '--seen 40 --cpu 5' --at-most $ANSWERS_AT_MOST
 flood_row 8473 keyupdates '--seen 100' --at-most $ANSWERS_AT_MOST
-flood_row 8474 dhe '--seen 200 --cpu 5'
-flood_row 8475 names '--seen 200 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
+flood_row 8474 dhe '--seen 30 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
+flood_row 8475 names '--seen 30 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
 # Twenty addresses of four connections each, a site each: the dearest hello
 # every bound of the server lets through, served, and the hello of 5,428 key
 # shares, refused. Pinned to two cores, the dearest row's front end used 75%
