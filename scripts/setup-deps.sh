@@ -27,9 +27,13 @@ done
 
 if [ -n "$missing" ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update
+    # Two checkouts set up at once (two suites side by side) take turns:
+    # apt-get refuses at once when another holds its lock, it does not wait.
+    # The second finds what the first installed and installs the rest.
     # shellcheck disable=SC2086
-    apt-get install -y --no-install-recommends $missing
+    flock /var/lock/mordival-setup-deps.lock sh -c '
+        apt-get update
+        apt-get install -y --no-install-recommends "$@"' sh $missing
 fi
 
 # The browser test of the web wizard drives Debian's chromium through npm's
