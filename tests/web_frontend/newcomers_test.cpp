@@ -65,17 +65,22 @@ TEST(NewcomerShare, RefilledBucketsAreForgottenTwoATake) {
 }
 
 // Descriptors are handed over faster than the thread closes them: what it
-// holds (handed over, not closed yet) never passes Closer::held, the loop
-// closes the rest itself, and each descriptor is closed once.
-TEST(Closer, HoldsNoMoreThanItsBoundWhenHandedMoreThanItCloses) {
+// holds (handed over, not closed yet) never passes its bound, the loop
+// closes the rest itself, and each descriptor is closed once; in full and
+// with the fewer descriptors a low limit leaves it.
+class CloserBound : public ::testing::TestWithParam<std::size_t> {};
+INSTANTIATE_TEST_SUITE_P(, CloserBound, ::testing::Values(Closer::fullDescriptors, 224, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "Descriptors"; });
+
+TEST_P(CloserBound, HoldsNoMoreThanItsBoundWhenHandedMoreThanItCloses) {
     std::mutex mutex;
     std::multiset<int> closed;
     std::atomic<std::size_t> closedCount{0};
     std::atomic<std::size_t> closedByTheLoop{0};
     const auto loop = std::this_thread::get_id();
-    std::size_t given = 0, most = 0;
+    std::size_t given = 0, most = 0, held = 0;
     {
-        Closer closer([&](int fd) {
+        Closer closer(GetParam(), [&](int fd) {
             if (std::this_thread::get_id() == loop)
                 ++closedByTheLoop;
             else
@@ -87,16 +92,18 @@ TEST(Closer, HoldsNoMoreThanItsBoundWhenHandedMoreThanItCloses) {
             ++closedCount;
         });
         int next = 0;
+        EXPECT_LE(closer.batch() + closer.held(), GetParam());
+        held = closer.held();
         for (int batch = 0; batch < 300; ++batch) {
             std::vector<int> fds;
-            for (std::size_t i = 0; i < Closer::batch; ++i) fds.push_back(next++);
+            for (std::size_t i = 0; i < closer.batch(); ++i) fds.push_back(next++);
             given += fds.size();
             closer.close(fds);
             EXPECT_TRUE(fds.empty());
             most = std::max(most, given - closedCount.load());
         }
     }
-    EXPECT_LE(most, Closer::held) << "the closing thread held more than its bound";
+    EXPECT_LE(most, held) << "the closing thread held more than its bound";
     EXPECT_GT(closedByTheLoop.load(), 0u) << "the thread kept up: the test did not hand over faster";
     std::lock_guard<std::mutex> guard(mutex);
     EXPECT_EQ(closed.size(), given);

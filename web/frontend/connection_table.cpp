@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,21 +46,37 @@ ConnectionTable::~ConnectionTable() {
     for (auto& c : connections_) release_(c);
 }
 
-void ConnectionTable::fitDescriptorLimit() {
-    const rlim_t needed = places_ + overflowConnections + ownDescriptors;
+Listener::Keep ConnectionTable::fitDescriptorLimit() {
+    const Listener::Keep full;
+    const rlim_t needed = places_ + overflowConnections + ownDescriptors + full.descriptors();
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
-        return;
+        return full;
     rlimit raised = limit;
     raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
     if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-    if (limit.rlim_cur >= needed) return;
-    std::size_t room = limit.rlim_cur > overflowConnections + ownDescriptors + 1
-                           ? limit.rlim_cur - overflowConnections - ownDescriptors
-                           : 1;
-    Log::Record(1, true) << "Warning: web front end: " << limit.rlim_cur << " descriptors allowed, room for " << room
-                         << " connections instead of " << places_;
+    if (limit.rlim_cur >= needed) return full;
+    // What is left for the table and the listener's newcomers, shared as in
+    // full; the table is given its part first, the listener the rest, half
+    // to the newcomers waiting and half to the shed ones closing.
+    const std::size_t fixed = overflowConnections + ownDescriptors;
+    const std::size_t left = limit.rlim_cur > fixed ? static_cast<std::size_t>(limit.rlim_cur) - fixed : 0;
+    const double part = static_cast<double>(left) / static_cast<double>(places_ + full.descriptors());
+    std::size_t room = static_cast<std::size_t>(static_cast<double>(places_) * part);
+    room = std::min(places_, std::max(room, std::min(places_, fewestPlaces)));
+    const std::size_t rest = left > room ? left - room : 0;
+    Listener::Keep keep;
+    keep.waiting = std::max(fewestWaiting, rest * full.waiting / full.descriptors());
+    keep.closing = std::max(fewestClosing, rest > keep.waiting ? rest - keep.waiting : 0);
+    std::ostringstream warning;
+    warning << "Warning: web front end: " << limit.rlim_cur << " descriptors allowed, room for " << room
+            << " connections instead of " << places_ << ", " << keep.waiting << " newcomers waiting instead of "
+            << full.waiting << " and " << keep.closing << " shed ones closing instead of " << full.closing;
+    if (room + fixed + keep.descriptors() > limit.rlim_cur)
+        warning << "; fewer than the least it needs: accepting rests whenever none is free";
+    Log::Record(1, true) << warning.str();
     places_ = room;
+    return keep;
 }
 
 bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {

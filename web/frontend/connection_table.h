@@ -176,11 +176,15 @@ class ConnectionTable {
 public:
     // Beyond the table, this many more are told to come back (503).
     static constexpr std::size_t overflowConnections = 64;
-    // What the process holds besides connections: listener, logs, the back
-    // end's socket, what libraries open (64), and what the listener holds of
-    // its newcomers: those waiting to be admitted and those shed at the
-    // accept that wait to be closed (Listener::descriptors).
-    static constexpr std::size_t ownDescriptors = 64 + Listener::descriptors;
+    // What the process holds besides connections and what the listener
+    // keeps of its newcomers (Listener::Keep): the listener, logs, the back
+    // end's socket, what libraries open.
+    static constexpr std::size_t ownDescriptors = 64;
+    // The least a table shrinks to under a low descriptor limit, and the
+    // least the listener keeps then: newcomers waiting, shed ones closing.
+    static constexpr std::size_t fewestPlaces = 64;
+    static constexpr std::size_t fewestWaiting = 16;
+    static constexpr std::size_t fewestClosing = 8;
     // Requests of one site being handled at once: above its password checks
     // (LoginThrottle's limit per site), below the gate pool's patience.
     static constexpr std::size_t handlingPerSite = 48;
@@ -204,11 +208,15 @@ public:
     ConnectionTable(const ConnectionTable&) = delete;
     ConnectionTable& operator=(const ConnectionTable&) = delete;
 
-    // Each connection of the table and of the overflow holds a descriptor:
-    // the soft limit is raised toward the hard one to hold them all, and
-    // the table shrinks to what the limit allows, so that accepting never
-    // fails for want of a descriptor.
-    void fitDescriptorLimit();
+    // Each connection of the table and of the overflow holds a descriptor,
+    // and so does each newcomer the listener keeps: the soft limit is raised
+    // toward the hard one to hold them all. Where it cannot be, the table
+    // and what the listener keeps shrink together, in the proportion they
+    // have in full, to what the limit allows (no fewer than fewestPlaces,
+    // fewestWaiting and fewestClosing), so that accepting does not fail for
+    // want of a descriptor; the log says what was given up. Returns what
+    // the listener may keep.
+    Listener::Keep fitDescriptorLimit();
     std::size_t places() const { return places_; }
 
     // Room in the table for a newcomer from `peer`; false when nothing may

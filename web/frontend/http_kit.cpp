@@ -145,7 +145,8 @@ struct Server::Impl : HandOffServer {
     // ---- admitting
 
     // A newcomer takes a place of the table, or of the overflow (503); false
-    // while both are full (the listener keeps it parked).
+    // while both are full (the listener keeps it waiting). The listener
+    // hands its newcomers here.
     bool admit(int fd, const sockaddr_storage& peer) {
         bool overflow = !table->makeRoom(peer);
         if (overflow && table->overflowFull()) return false;
@@ -163,8 +164,6 @@ struct Server::Impl : HandOffServer {
         step(c, 0);  // a plain request may be there already
         return true;
     }
-    // What the listener hands its newcomers to.
-    const Listener::Admit admitter = [this](int fd, const sockaddr_storage& peer) { return admit(fd, peer); };
 
     // ---- reading
 
@@ -407,7 +406,9 @@ struct Server::Impl : HandOffServer {
         }
     }
 
-    // Sends the held answers whose time has come.
+    // The held answers whose time has come are finished as any other
+    // (finish): given their standard fields, their connections moved to
+    // writing, and written as far as each socket takes now.
     void releaseHeld(Clock::time_point now) {
         for (auto& c : table->all())
             if (c.held && c.phase == Phase::handling && now >= c.held->notBefore) {
@@ -649,7 +650,7 @@ struct Server::Impl : HandOffServer {
         stepAll(ready);
         if (rc > 0) {
             if (fds[0].revents & POLLIN) takeFinished();
-            if (fds[1].revents & POLLIN) listener->acceptAll(admitter);
+            if (fds[1].revents & POLLIN) listener->acceptAll();
         }
         now = Clock::now();
         releaseHeld(now);
@@ -658,7 +659,7 @@ struct Server::Impl : HandOffServer {
         while (Connection* c = table->nextToHandle()) handle(*c);
         refusal_log().flush(now);
         table->sweep();
-        listener->admitWaiting(admitter);
+        listener->endCycle();
     }
 };
 
@@ -669,9 +670,11 @@ Server::Server(int port, const std::string& certificateFile, Limits limits) : im
     Impl* impl = impl_.get();
     impl->table.reset(new ConnectionTable(
         limits.connections, [impl](Connection& c) { impl->release(c); }, [impl](Connection& c) { impl->tellBusy(c); }));
-    impl->table->fitDescriptorLimit();
+    const Listener::Keep keep = impl->table->fitDescriptorLimit();
     if (!certificateFile.empty()) impl_->openTls(certificateFile);
-    impl_->listener.reset(new Listener(port, impl->table->places() + ConnectionTable::overflowConnections));
+    impl_->listener.reset(new Listener(port, impl->table->places() + ConnectionTable::overflowConnections,
+                                       [impl](int fd, const sockaddr_storage& peer) { return impl->admit(fd, peer); },
+                                       keep));
     impl_->start();
 }
 

@@ -1,5 +1,6 @@
 #include "web/frontend/listener.h"
 
+#include "common/Log.h"
 #include "web/frontend/connection_table.h"
 #include "web/frontend/http_kit.h"
 #include "web/frontend/refusal_log.h"
@@ -18,8 +19,12 @@
 
 namespace http_kit {
 
-Listener::Listener(int port, std::size_t room)
-    : sharePerSecond_(static_cast<double>(2 * room)), share_(2 * room, 2 * room) {
+Listener::Listener(int port, std::size_t room, Admit admit, Keep keep)
+    : admit_(std::move(admit)),
+      keep_(keep),
+      sharePerSecond_(static_cast<double>(2 * room)),
+      share_(2 * room, 2 * room),
+      closer_(keep.closing) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
     if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -44,7 +49,10 @@ Listener::Listener(int port, std::size_t room)
     }
     if (rc == 0) {
         int seconds = deferredAcceptSeconds;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+        if (::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0)
+            Log::Record(1, true) << "Warning: web front end: the kernel does not hold back connections that have sent "
+                                    "nothing (TCP_DEFER_ACCEPT: "
+                                 << std::strerror(errno) << "); they take a place in the table at once";
     }
     if (rc != 0 || ::listen(fd, backlog) != 0) {
         int saved = errno;
@@ -70,30 +78,36 @@ std::optional<Listener::Clock::time_point> Listener::wakeAt(Clock::time_point no
     return restsUntil_;
 }
 
-void Listener::acceptAll(const Admit& admit) { pass(&admit); }
+void Listener::acceptAll() { pass(Admitting::yes); }
 
 void Listener::take(Clock::time_point now) {
-    if (now - lastPass_ >= takeEvery && pollable(now) >= 0) pass(nullptr);
+    if (now - lastPass_ >= takeEvery && pollable(now) >= 0) pass(Admitting::no);
 }
 
-void Listener::admitWaiting(const Admit& admit) {
-    admitFromWaiting(admit);
+void Listener::endCycle() {
+    admitFromWaiting();
     admitted_ = 0;
     cycleBegan_ = Clock::now();
+    // Full, the newcomers waiting keep the listener from being polled: the
+    // next cycle's admissions go to them first, before its pass.
+    if (waiting_.size() >= keep_.waiting) admitFromWaiting();
 }
 
 std::size_t Listener::admissions(Clock::time_point now) const {
     double seconds = std::chrono::duration<double>(now - cycleBegan_).count();
     double share = std::max(0.0, seconds) * sharePerSecond_;
-    if (share >= static_cast<double>(waiting)) return waiting;
-    return std::max(admitsPerCycle, static_cast<std::size_t>(share));
+    // Under a low limit of descriptors fewer may wait, and a cycle admits
+    // no more than may wait.
+    const std::size_t most = keep_.waiting;
+    if (share >= static_cast<double>(most)) return most;
+    return std::min(most, std::max(admitsPerCycle, static_cast<std::size_t>(share)));
 }
 
-bool Listener::admitFromWaiting(const Admit& admit) {
+bool Listener::admitFromWaiting() {
     roomless_ = false;
     const std::size_t allowed = admissions(Clock::now());
     while (!waiting_.empty() && admitted_ < allowed) {
-        if (!admit(waiting_.front().fd, waiting_.front().peer)) {
+        if (!admit_(waiting_.front().fd, waiting_.front().peer)) {
             roomless_ = true;
             return false;
         }
@@ -103,7 +117,7 @@ bool Listener::admitFromWaiting(const Admit& admit) {
     return true;
 }
 
-void Listener::pass(const Admit* admit) {
+void Listener::pass(Admitting admitting) {
     auto now = Clock::now();
     lastPass_ = now;
     // The shed are noted in the refusal log once a site a pass, by their
@@ -114,7 +128,7 @@ void Listener::pass(const Admit* admit) {
     };
     std::unordered_map<std::uint64_t, Shed> shedBySite;
     std::vector<int> shed;
-    for (int i = 0; i < acceptsPerCycle && waiting_.size() < waiting; ++i) {
+    for (int i = 0; i < acceptsPerCycle && waiting_.size() < keep_.waiting; ++i) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -132,7 +146,7 @@ void Listener::pass(const Admit* admit) {
             linger reset{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             shed.push_back(fd);
-            if (shed.size() == Closer::batch) closer_.close(shed);
+            if (shed.size() >= closer_.batch()) closer_.close(shed);
             auto [it, fresh] = shedBySite.try_emplace(site, Shed{peer, 0});
             ++it->second.count;
             continue;
@@ -144,7 +158,7 @@ void Listener::pass(const Admit* admit) {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         waiting_.push_back(Newcomer{fd, peer});
         // Those that came before it go first; it may be the first.
-        if (admit && !roomless_ && admitted_ < admissions(now)) admitFromWaiting(*admit);
+        if (admitting == Admitting::yes && !roomless_ && admitted_ < admissions(now)) admitFromWaiting();
     }
     closer_.close(shed);
     for (const auto& [site, s] : shedBySite) refusal_log().note(addressText(s.peer), refusal_shed, now, s.count);

@@ -8,16 +8,16 @@
 //
 // A full backlog loses connections in the kernel, whoever they are from:
 // one address resetting its connections as fast as it can open them must
-// not fill it. So a connection that has sent nothing does not reach the
-// backlog (the kernel holds it back for a second, deferredAcceptSeconds),
-// the backlog is taken whole each cycle (within a bound), and what a site
-// opens beyond its share is closed at the accept (a reset, so that nothing
-// of it lingers), before any TLS and without a place in the table: it costs
-// the accept and the close, and an admitted newcomer much more. A site's
-// share is twice a table's worth of newcomers (places and overflow), at
-// once and again each second (newcomers.h). What lies beyond what the loop
-// can shed (a connect rate higher still, or many addresses at once) is for
-// the host's packet filter.
+// not fill it. So a connection that has sent nothing is held back from the
+// backlog while the kernel can hold it (deferredAcceptSeconds), the backlog
+// is taken whole each cycle (within a bound), and what a site opens beyond
+// its share is closed at the accept (a reset, so that nothing of it
+// lingers), before any TLS and without a place in the table: it costs the
+// accept and the close, and an admitted newcomer much more. A site's share
+// is twice a table's worth of newcomers (places and overflow), at once and
+// again each second (newcomers.h). What lies beyond what the loop can shed
+// (a connect rate higher still, or many addresses at once) is for the
+// host's packet filter.
 //
 // The rule of a pass over the backlog:
 //   - A newcomer over its site's share is closed, whatever else the pass
@@ -26,16 +26,20 @@
 //     backlog, or when the newcomers waiting (below) are as many as they may
 //     be.
 //   - A newcomer within its share is admitted while the cycle has
-//     admissions left (admitsPerCycle, more in a cycle that runs long: `waiting`) and no
-//     newcomer waits before it.
-//     Otherwise it waits, unread, in the order it came: the newcomers that
-//     found no room (the table and the overflow full), or no admission left
-//     in their cycle. Each cycle ends by admitting those that wait, first
-//     come first, within the cycle's admissions, until one finds no room.
-//   - At most `waiting` newcomers wait. With that many, the listener is
+//     admissions left (admitsPerCycle, more in a cycle that runs long:
+//     admissions()) and no newcomer waits before it. Otherwise it waits,
+//     unread, in the order it came: the newcomers that found no room (the
+//     table and the overflow full), or no admission left in their cycle.
+//     Each cycle ends by admitting those that wait, first come first,
+//     within the cycle's admissions, until one finds no room.
+//   - At most Keep::waiting newcomers wait. With that many, the listener is
 //     not polled and a pass stops: the rest stays in the backlog. That
 //     takes newcomers within their share coming faster than the loop admits
-//     them, from many sites, or while the table is full.
+//     them, from many sites, or while the table is full. A cycle that
+//     begins so admits from them first, within its own admissions, so that
+//     its pass takes the backlog again: a burst within its share holds up
+//     the shedding of what comes behind it by a cycle, not by every other
+//     one.
 //   - A cycle that runs long takes the backlog again (take, between the
 //     connections it steps) once takeEvery has passed since the last pass:
 //     closing what is over its share, keeping waiting what is not, admitting
@@ -68,25 +72,42 @@ public:
     // kernel has: a browser's connection opened ahead of need comes a
     // second late and is closed at its header deadline as before, and
     // silent connections held open stay in the kernel's queue of connections
-    // being made no longer than they must, where many would have everyone's
-    // connects answered with syncookies.
+    // being made no longer than they must.
+    //
+    // The kernel holds back only what fits that queue (the backlog's size).
+    // Past it the kernel answers connects with syncookies, and a connection
+    // that returns a cookie is queued for accept at once, whether it has
+    // sent anything or not: silent connections opened faster than that
+    // reach the loop at once, where the site's share and the table's rule
+    // (connection_table.h) hold them as any others. A kernel that refuses
+    // the option (another kernel, a sandbox) is said once in the log at
+    // start; everything else holds without it.
     static constexpr int deferredAcceptSeconds = 1;
-    // Newcomers taken from the backlog that wait for an admission or a
-    // place: the most a cycle admits. A cycle admits what one site may open
-    // in its time within its share (at least admitsPerCycle), so that a
-    // cycle that runs long (a dear step, the loop preempted on a busy
-    // machine) leaves no site's newcomers behind the flood it sheds; this
-    // holds for cycles of up to a quarter of a second.
-    static constexpr std::size_t waiting = 512;
-    // What the listener holds at most besides its socket: the newcomers
-    // waiting, and the shed ones not closed yet. The process keeps them
-    // (ConnectionTable::ownDescriptors).
-    static constexpr std::size_t descriptors = waiting + Closer::descriptors;
+
+    // What the listener holds at most besides its socket, in descriptors:
+    // the newcomers waiting, and the shed ones handed to the closer and not
+    // closed yet. The process keeps them (ConnectionTable::fitDescriptorLimit),
+    // the whole of it when the descriptor limit allows, and a part that
+    // shrinks with the table's when it does not.
+    struct Keep {
+        // Newcomers taken from the backlog that wait for an admission or a
+        // place: the most a cycle admits. A cycle admits what one site may
+        // open in its time within its share (at least admitsPerCycle), so
+        // that a cycle that runs long (a dear step, the loop preempted on a
+        // busy machine) leaves no site's newcomers behind the flood it
+        // sheds; in full this holds for cycles of up to a quarter of a
+        // second.
+        std::size_t waiting = 512;
+        // The shed newcomers not closed yet (Closer).
+        std::size_t closing = Closer::fullDescriptors;
+        std::size_t descriptors() const { return waiting + closing; }
+    };
 
     // Listens on `port` on every address of the machine (0: any free port);
     // a site's share of newcomers follows from the `room` of the table and
-    // its overflow. Throws StartFailure when the port cannot be opened.
-    Listener(int port, std::size_t room);
+    // its overflow; `admit` takes the newcomers in, and `keep` says how many
+    // it may keep. Throws StartFailure when the port cannot be opened.
+    Listener(int port, std::size_t room, Admit admit, Keep keep);
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -96,7 +117,7 @@ public:
     // (as many newcomers wait as may, or accepting failed for want of
     // descriptors).
     int pollable(Clock::time_point now) const {
-        return waiting_.size() < waiting && now >= restsUntil_ ? fd_ : -1;
+        return waiting_.size() < keep_.waiting && now >= restsUntil_ ? fd_ : -1;
     }
     // When the loop must wake for the listener: at once while newcomers
     // wait that had no admission left in the last cycle, at the end of a
@@ -105,13 +126,15 @@ public:
     std::optional<Clock::time_point> wakeAt(Clock::time_point now) const;
 
     // The cycle's pass over the backlog (see the rule above).
-    void acceptAll(const Admit& admit);
+    void acceptAll();
     // The pass of a cycle that runs long, once takeEvery has passed since
     // the last: it admits nothing.
     void take(Clock::time_point now);
-    // At the end of each cycle: offers the newcomers waiting a place, within
-    // what is left of the cycle's admissions, and begins the next cycle's.
-    void admitWaiting(const Admit& admit);
+    // Ends the cycle: offers the newcomers waiting a place within what is
+    // left of its admissions, and begins the next cycle's admissions. When
+    // as many wait as may, the next cycle admits from them at once, so that
+    // it polls the listener again.
+    void endCycle();
 
 private:
     // The backlog's size: a cycle takes it whole, the newcomers it closes
@@ -120,7 +143,7 @@ private:
     // short, so that what has been admitted takes its turn soon.
     static constexpr int backlog = 4096;
     static constexpr int acceptsPerCycle = backlog;
-    static constexpr std::size_t admitsPerCycle = 256;  // at least; see `waiting`
+    static constexpr std::size_t admitsPerCycle = 256;  // at least; see Keep::waiting
     // How long a cycle's work goes on before the backlog is taken again:
     // at the rate a flood of connects fills it from one address, this is a
     // few hundred of its 4,096.
@@ -134,14 +157,18 @@ private:
         int fd;
         sockaddr_storage peer;
     };
-    // One pass; admits only with `admit`.
-    void pass(const Admit* admit);
+    // Whether a pass admits the newcomers it takes, or only keeps them
+    // waiting (in the middle of a cycle's work).
+    enum class Admitting { yes, no };
+    void pass(Admitting admitting);
     // What the cycle begun at cycleBegan_ may admit by `now`.
     std::size_t admissions(Clock::time_point now) const;
     // Admits the newcomers waiting, first come first, within the cycle's
     // admissions; false when one found no room.
-    bool admitFromWaiting(const Admit& admit);
+    bool admitFromWaiting();
 
+    Admit admit_;
+    Keep keep_;
     int fd_ = -1;
     int port_ = 0;
     Clock::time_point restsUntil_;

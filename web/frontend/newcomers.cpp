@@ -40,8 +40,10 @@ bool NewcomerShare::take(std::uint64_t site, Clock::time_point now) {
     return true;
 }
 
-Closer::Closer(CloseFunction closeFunction)
-    : close_(closeFunction ? std::move(closeFunction) : [](int fd) { ::close(fd); }), thread_([this] { run(); }) {}
+Closer::Closer(std::size_t descriptors, CloseFunction closeFunction)
+    : batch_(std::clamp<std::size_t>(descriptors / 8, 1, fullBatch)),
+      held_(descriptors > batch_ ? descriptors - batch_ : 0),
+      close_(closeFunction ? std::move(closeFunction) : [](int fd) { ::close(fd); }), thread_([this] { run(); }) {}
 
 Closer::~Closer() {
     {
@@ -56,7 +58,7 @@ void Closer::close(std::vector<int>& fds) {
     if (fds.empty()) return;
     // The thread only lowers the count: what is seen here is the most it
     // holds until these are added.
-    if (unclosed_.load() + fds.size() <= held) {
+    if (unclosed_.load() + fds.size() <= held_) {
         {
             std::lock_guard<std::mutex> guard(mutex_);
             fds_.insert(fds_.end(), fds.begin(), fds.end());

@@ -66,23 +66,29 @@ private:
 // connection its client has not yet reset sends the reset, and this costs
 // the kernel more than accepting it did: off the loop's thread, a flood of
 // connects is taken from the backlog more than twice as fast. The loop
-// gathers them `batch` at a time and hands them over; the descriptors
+// gathers them batch() at a time and hands them over; the descriptors
 // handed over and not closed yet are counted, the thread lowering the count
-// after each close, and held to `held`: beyond it, the loop closes its batch
-// itself. So the shed newcomers hold at most `descriptors` at once, which
-// the process keeps for them (connection_table.h).
+// after each close, and held to held(): beyond it, the loop closes its batch
+// itself. So the shed newcomers hold at most `descriptors` at once (the
+// batch being gathered and those handed over), which the process keeps for
+// them (connection_table.h): fullDescriptors, or fewer under a low limit of
+// descriptors, where the loop closes more of them itself.
 class Closer {
 public:
-    static constexpr std::size_t batch = 64;
-    static constexpr std::size_t held = 448;
-    static constexpr std::size_t descriptors = held + batch;
+    static constexpr std::size_t fullBatch = 64;
+    static constexpr std::size_t fullDescriptors = 512;
     // What closes a descriptor: ::close, or a stand-in in a test.
     using CloseFunction = std::function<void(int fd)>;
 
-    explicit Closer(CloseFunction closeFunction = nullptr);
+    explicit Closer(std::size_t descriptors = fullDescriptors, CloseFunction closeFunction = nullptr);
     ~Closer();
     Closer(const Closer&) = delete;
     Closer& operator=(const Closer&) = delete;
+    // How many the loop gathers before it hands them over, and how many the
+    // thread may hold: an eighth of the descriptors (at most fullBatch) and
+    // the rest.
+    std::size_t batch() const { return batch_; }
+    std::size_t held() const { return held_; }
     // Takes the descriptors and empties `fds`.
     void close(std::vector<int>& fds);
     // Descriptors handed over and not closed yet.
@@ -90,6 +96,8 @@ public:
 
 private:
     void run();
+    std::size_t batch_;
+    std::size_t held_;
     CloseFunction close_;
     std::atomic<std::size_t> unclosed_{0};
     std::mutex mutex_;

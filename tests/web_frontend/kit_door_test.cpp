@@ -1,0 +1,214 @@
+// The HTTP kit's door: what the listener takes from the listen queue while
+// its newcomers wait, and what the server keeps of itself under a low limit
+// of descriptors.
+
+#include "web/frontend/http_kit.h"
+#include "tests/web_frontend/kit_test_support.h"
+
+#include "common/Log.h"
+#include "web/frontend/connection_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kit_test;
+using Clock = std::chrono::steady_clock;
+
+struct KitDoor : Kit {};
+
+// Whether the server has written to the connection.
+bool spoken(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+// How many of `fds` the server reset, read without waiting until at least
+// `enough` are, or `limit` has passed.
+std::size_t resets_of(const std::vector<int>& fds, std::size_t enough, std::chrono::seconds limit = 10s) {
+    std::size_t reset = 0;
+    std::vector<bool> heard(fds.size());
+    for (auto end = Clock::now() + limit; reset < enough && Clock::now() < end;)
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(fds[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++reset;
+        }
+    return reset;
+}
+
+// A burst of newcomers within their sites' shares, larger than one pass
+// takes (a cycle's admissions and the newcomers that may wait), and behind
+// it a flood over its share: the pass stops with the waiting full, and the
+// next cycle admits from them before it polls, so that its pass takes the
+// rest of the burst and sheds the flood. Two cycles, and the queue is
+// empty. (When a cycle that began with the newcomers waiting full did not
+// poll the listener, the queue was touched every other cycle: after two,
+// the flood and the rest of the burst were still in it.)
+TEST_F(KitDoor, AFloodBehindABurstWithinItsShareIsShedInTheNextCycle) {
+    limits.connections = 16;
+    start();
+    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
+    // The flooding site spends its share first; its bucket refills from
+    // its first newcomer on.
+    auto spentFrom = Clock::now();
+    std::vector<int> spent;
+    for (std::size_t i = 0; i < share; ++i) spent.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+    // Behind them a request of another site: once it is answered, all
+    // that came before it have been admitted (first come first), and none
+    // waits in the listener.
+    int probe = connect_to(server->port(), "127.0.0.4");
+    send_all(probe, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(share + 1)));
+    for (int i = 0; i < 100 && !spoken(probe); ++i) server->poll(0);
+    ASSERT_TRUE(spoken(probe)) << "the newcomers that spent the share were not all admitted";
+    ASSERT_EQ(listen_queue(server->port()), 0);
+
+    // A pass takes 256 admitted and 512 waiting; the burst, of nine sites
+    // within their shares, is more.
+    const std::size_t sites = 9, each = 100, burst = sites * each, over = 600;
+    ASSERT_LT(each, share);
+    std::vector<int> first, flood;
+    for (std::size_t site = 0; site < sites; ++site) {
+        const std::string source = "127.0.0." + std::to_string(10 + site);
+        for (std::size_t i = 0; i < each; ++i) first.push_back(connect_speaking(server->port(), false, source.c_str()));
+    }
+    for (std::size_t i = 0; i < over; ++i) flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(burst + over)));
+    server->poll(0);
+    EXPECT_GT(listen_queue(server->port()), static_cast<long>(over)) << "one pass took the whole burst: the test shows nothing";
+    server->poll(0);
+    double since = std::chrono::duration<double>(Clock::now() - spentFrom).count();
+    EXPECT_EQ(listen_queue(server->port()), 0) << "the flood was still in the listen queue after two cycles";
+    const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
+    std::size_t reset = resets_of(flood, over > refilled ? over - refilled : 0);
+    EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
+    for (auto* group : {&spent, &first, &flood})
+        for (int fd : *group) close(fd);
+    close(probe);
+}
+
+// Under a low limit of descriptors (soft and hard alike, as `ulimit -n` or a
+// container sets it) the table and what the listener keeps of its newcomers
+// shrink together, and the log says what was given up. Each limit in a child
+// of its own: the hard limit cannot be raised again.
+struct LowLimitCase {
+    rlim_t limit;
+    // What the warning says; empty when nothing is given up.
+    const char* warning;
+};
+
+std::string warning_of(rlim_t limit, const char* what) {
+    return "Warning: web front end: " + std::to_string(limit) + " descriptors allowed, " + what;
+}
+
+class KitLowLimit : public KitDoor, public ::testing::WithParamInterface<LowLimitCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , KitLowLimit,
+    ::testing::Values(
+        LowLimitCase{1024, "room for 448 connections instead of 1024, 224 newcomers waiting instead of 512 and 224 "
+                           "shed ones closing instead of 512"},
+        LowLimitCase{1664, "room for 768 connections instead of 1024, 384 newcomers waiting instead of 512 and 384 "
+                           "shed ones closing instead of 512"},
+        LowLimitCase{2048, "room for 960 connections instead of 1024, 480 newcomers waiting instead of 512 and 480 "
+                           "shed ones closing instead of 512"},
+        LowLimitCase{256, "room for 64 connections instead of 1024, 32 newcomers waiting instead of 512 and 32 "
+                          "shed ones closing instead of 512"},
+        LowLimitCase{160, "room for 64 connections instead of 1024, 16 newcomers waiting instead of 512 and 8 shed "
+                          "ones closing instead of 512; fewer than the least it needs: accepting rests whenever "
+                          "none is free"},
+        LowLimitCase{4096, ""}),
+    [](const auto& info) { return "Limit" + std::to_string(info.param.limit); });
+
+// The child serves until its parent closes `stop`, after writing its port
+// and the warning's line (or an empty one) to `report`.
+[[noreturn]] void serve_under_limit(KitDoor& kit, rlim_t limit, int report, int stop) {
+    rlimit both{limit, limit};
+    if (setrlimit(RLIMIT_NOFILE, &both) != 0) _exit(3);
+    kit.start();
+    std::string warning;
+    {
+        std::lock_guard<Log::Mutex> guard(Log::mutex);
+        std::string log = Log::pendingStream.str();
+        std::size_t at = log.find(" descriptors allowed, ");
+        if (at != std::string::npos) {
+            std::size_t begins = log.rfind("Warning: web front end: ", at);
+            if (begins != std::string::npos) warning = log.substr(begins, log.find('\n', at) - begins);
+        }
+    }
+    std::string line = std::to_string(kit.server->port()) + " " + warning + "\n";
+    if (write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+    close(report);
+    for (;;) {
+        pollfd p{stop, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) break;
+        kit.server->poll(20);
+    }
+    kit.server.reset();
+    _exit(0);
+}
+
+TEST_P(KitLowLimit, TheTableAndTheListenerShrinkTogether) {
+    const LowLimitCase& row = GetParam();
+    int report[2], stop[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(stop[1]);
+        serve_under_limit(*this, row.limit, report[1], stop[0]);
+    }
+    close(report[1]);
+    close(stop[0]);
+    std::string line;
+    char c;
+    while (read(report[0], &c, 1) == 1 && c != '\n') line += c;
+    close(report[0]);
+    std::size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << "the server did not start under the limit: '" << line << "'";
+    const int port = std::stoi(line.substr(0, space));
+    const std::string warning = line.substr(space + 1);
+    EXPECT_EQ(warning, *row.warning ? warning_of(row.limit, row.warning) : std::string());
+
+    // The table holds one connection each of 48 sites (within its fewest
+    // places) and answers another's request: none of them is given up for
+    // a newcomer.
+    std::vector<int> held;
+    for (int i = 1; i <= 48; ++i) {
+        const std::string source = "127.0.1." + std::to_string(i);
+        held.push_back(connect_to(port, source.c_str()));
+        send_all(held.back(), "GET /echo HTTP/1.1\r\n");
+    }
+    int asking = connect_to(port, "127.0.2.1");
+    send_all(asking, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(read_all(asking).substr(0, 15), "HTTP/1.1 200 OK");
+    close(asking);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        pollfd p{held[i], POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 0), 0) << "the connection of site " << i + 1 << " was given up";
+        close(held[i]);
+    }
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+}
+
+}  // namespace
