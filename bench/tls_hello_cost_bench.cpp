@@ -28,12 +28,18 @@
 // fill a turn with one-byte key shares of unassigned groups named among
 // thousands, as hellos that cost the loop 50 x25519 handshakes did. The
 // dearest hellos every bound lets through bring every list at its bound
-// at once; one of them is the second ClientHello after a
-// HelloRetryRequest, whose row times that second hello alone.
+// at once, under TLS 1.3 and 1.2, with an x25519 share and with a P-384
+// one (the dearest key exchange the server takes); two of them are the
+// second ClientHello after a HelloRetryRequest, whose rows time that
+// second hello alone. With x25519 they cost about three x25519 handshakes;
+// with P-384 about five under TLS 1.3 (4.4 to 5.7 measured: the P-384 key
+// exchange alone costs three, the names' 16 KiB nearly two) and four under
+// TLS 1.2, whose first step makes a key but derives none.
 //
-// Exits 1, saying which, when a row costs more than 5 times the x25519
-// hellos, when the x25519 hello is not answered with a ServerHello, or when
-// a hello is answered decode_error (this program made it wrong).
+// Exits 1, saying which, when a row costs more than its bound (5 times
+// the x25519 hellos; 6 times for the dearest hellos with a P-384 share),
+// when the x25519 hello is not answered with a ServerHello, or when a hello
+// is answered decode_error (this program made it wrong).
 //
 // Usage: tls_hello_cost_bench [RUNS]   (5 when not given)
 
@@ -68,6 +74,7 @@
 namespace {
 
 constexpr double bound = 5;           // a row's cost over the x25519 row's, at most
+constexpr double p384Bound = 6;       // the same for the dearest hellos with a P-384 share
 constexpr int hellosPerRun = 3;       // a run is the median of these
 constexpr std::size_t recordBytes = 16384;
 
@@ -416,24 +423,24 @@ std::string helloOf(const Lists& l) {
     return clientHello(l.suites, e);
 }
 
-// An x25519 hello whose supported_groups holds `groups` entries, x25519
-// last, and whose key_share holds `shares`: one-byte shares of unassigned
-// groups named just before x25519, then a real x25519 share.
-Lists withGroups(const Group& x25519, std::size_t groups, std::size_t shares) {
+// A hello whose supported_groups holds `groups` entries, `ours` (x25519
+// or P-384) last, and whose key_share holds `shares`: one-byte shares of
+// unassigned groups named just before `ours`, then a real share of it.
+Lists withGroups(const Group& ours, std::size_t groups, std::size_t shares) {
     Lists l;
     std::vector<std::uint16_t> shared;
     for (std::size_t k = 0; k + 1 < shares; ++k) shared.push_back(unassigned(0x6000 + k));
     for (std::uint16_t id : shared) l.shares += shareOf(id, std::string(1, '\x01'));
-    l.shares += shareOf(x25519.id, x25519.share);
-    shared.push_back(x25519.id);
+    l.shares += shareOf(ours.id, ours.share);
+    shared.push_back(ours.id);
     l.groups = fillerThen(groups, shared);
     return l;
 }
 
-// The same hello without its x25519 share (x25519 still named): answered
-// with a HelloRetryRequest for it.
-Lists withoutX25519Share(Lists l, const Group& x25519) {
-    l.shares.resize(l.shares.size() - (4 + x25519.share.size()));
+// The same hello without its share of `ours` (still named): answered with
+// a HelloRetryRequest for it.
+Lists withoutShareOf(Lists l, const Group& ours) {
+    l.shares.resize(l.shares.size() - (4 + ours.share.size()));
     return l;
 }
 
@@ -452,10 +459,10 @@ constexpr std::uint16_t rsaPkcs1Sha256 = 0x0401;
 // the certificate's last, names filling helloNamesBytes with a name of the
 // most RDNs, and `pskIdentities` identities. `shares` of 0: the key_share
 // holds shares of unassigned groups only, so that the server asks for
-// x25519 in a HelloRetryRequest.
-Lists dearestLists(const Group& x25519, std::size_t shares, std::size_t pskIdentities) {
-    Lists l = withGroups(x25519, tls_library::helloGroups, shares == 0 ? tls_library::helloKeyShares + 1 : shares);
-    if (shares == 0) l = withoutX25519Share(l, x25519);
+// `ours` in a HelloRetryRequest.
+Lists dearestLists(const Group& ours, std::size_t shares, std::size_t pskIdentities) {
+    Lists l = withGroups(ours, tls_library::helloGroups, shares == 0 ? tls_library::helloKeyShares + 1 : shares);
+    if (shares == 0) l = withoutShareOf(l, ours);
     l.signatures = fillerThen(tls_library::helloSignatureAlgorithms, everyScheme);
     l.certificateSignatures = fillerThen(tls_library::helloSignatureAlgorithms, {rsaPkcs1Sha256});
     std::size_t rdns = 0;
@@ -682,6 +689,7 @@ struct Row {
     std::string name;
     std::string wire;
     std::string first;  // a hello answered with a HelloRetryRequest before `wire`, or none
+    double bound;       // its cost over the x25519 hello's, at most
     std::string answer;
     std::vector<double> medians;  // a run's median
     std::vector<double> ratios;   // a run's median over its x25519 hellos' median
@@ -715,12 +723,13 @@ int main(int argc, char** argv) {
     ERR_clear_error();
     const Group& x25519 = group(groups, "x25519");
     std::vector<Row> rows;
-    auto add = [&rows](std::string name, const std::string& hello) {
-        rows.push_back(Row{std::move(name), inRecords(hello), {}, {}, {}, {}});
+    auto add = [&rows](std::string name, const std::string& hello, double most = bound) {
+        rows.push_back(Row{std::move(name), inRecords(hello), {}, most, {}, {}, {}});
     };
     // The second ClientHello, after `first` was answered with a HelloRetryRequest.
-    auto addSecond = [&rows](std::string name, const std::string& first, const std::string& hello) {
-        rows.push_back(Row{std::move(name), inRecords(hello), inRecords(first), {}, {}, {}});
+    auto addSecond = [&rows](std::string name, const std::string& first, const std::string& hello,
+                             double most = bound) {
+        rows.push_back(Row{std::move(name), inRecords(hello), inRecords(first), most, {}, {}, {}});
     };
     for (const Group& g : groups) add(std::string("1.3 ") + g.name, clientHello(tls13Suites, tls13Extensions({&g})));
     for (const char* name : {"P-256", "P-384", "P-521", "x25519", "x448"})
@@ -918,11 +927,14 @@ int main(int argc, char** argv) {
         add("1.3 " + count(n, "empty unassigned extensions"), hello);
     }
     // The dearest hellos every bound lets through: each list at its
-    // bound, the entries that count last.
-    add("1.3 every list at its bound", helloOf(dearestLists(x25519, sharesBound, tls_library::helloPskIdentities)));
-    add("1.3 every list at its bound, no x25519 share",
-        helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)));
-    {
+    // bound, the entries that count last, with an x25519 share and with a
+    // P-384 one (the dearest key exchange the server takes).
+    const Group& p384 = group(groups, "P-384");
+    for (const Group* ours : {&x25519, &p384}) {
+        const std::string share = std::string(", ") + ours->name;
+        const double most = ours == &p384 ? p384Bound : bound;
+        add("1.3 every list at its bound" + share,
+            helloOf(dearestLists(*ours, sharesBound, tls_library::helloPskIdentities)), most);
         // TLS 1.2 reads no certificate_authorities: its names at the bound
         // are a status_request's.
         std::size_t rdns = 0;
@@ -931,22 +943,25 @@ int main(int argc, char** argv) {
             filling(tls_library::helloNamesBytes,
                     [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); },
                     rdns));
-        add("1.2 every list at its bound",
+        add(std::string("1.2 every list at its bound, ") + ours->name,
             clientHello(fillerThen(tls_library::helloCipherSuites, tls12Suites),
-                        extension(ext_supported_groups, vec(2, list16(fillerThen(groupsBound, {x25519.id})))) +
+                        extension(ext_supported_groups, vec(2, list16(fillerThen(groupsBound, {ours->id})))) +
                             extension(ext_ec_point_formats, vec(1, u8(0))) +
                             signatures(fillerThen(schemesBound, everyScheme)) +
                             extension(ext_signature_algorithms_cert,
                                       vec(2, list16(fillerThen(schemesBound, {rsaPkcs1Sha256})))) +
-                            names));
+                            names),
+            most);
+        addSecond("1.3 every list at its bound" + share + ", after a HelloRetryRequest",
+                  helloOf(dearestLists(*ours, 0, tls_library::helloPskIdentities)),
+                  helloOf(dearestLists(*ours, 1, tls_library::helloPskIdentities)), most);
     }
-    addSecond("1.3 every list at its bound, again after a HelloRetryRequest",
-              helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)),
-              helloOf(dearestLists(x25519, 1, tls_library::helloPskIdentities)));
+    add("1.3 every list at its bound, no x25519 share",
+        helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)));
     {
         Lists second = withGroups(x25519, groupsBound + 1, 1);
         addSecond("1.3 supported_groups past the bound after a HelloRetryRequest",
-                  helloOf(withoutX25519Share(withGroups(x25519, groupsBound, 2), x25519)), helloOf(second));
+                  helloOf(withoutShareOf(withGroups(x25519, groupsBound, 2), x25519)), helloOf(second));
     }
 
     // Each hello once, untimed: what the server answers it with (and the
@@ -987,16 +1002,16 @@ int main(int argc, char** argv) {
                 "hellos, each sent just before one of the row's\n",
                 runs, hellosPerRun);
     std::printf("  %-62s %7s %10s %8s  %s\n", "hello", "bytes", "us", "/x25519", "the server's first record");
-    std::vector<std::string> over;
+    std::vector<const Row*> over;
     for (Row& row : rows) {
         double cost = median(row.medians);
         double ratio = median(row.ratios);
         std::printf("  %-62s %7zu %10.1f %8.2f  %s\n", row.name.c_str(), row.wire.size(), cost * 1e6, ratio,
                     row.answer.c_str());
-        if (ratio > bound) over.push_back(row.name);
+        if (ratio > row.bound) over.push_back(&row);
     }
-    for (const std::string& name : over)
+    for (const Row* row : over)
         std::fprintf(stderr, "tls_hello_cost_bench: \"%s\" costs the loop more than %.0fx the x25519 hello\n",
-                     name.c_str(), bound);
+                     row->name.c_str(), row->bound);
     return over.empty() && !faulty ? 0 : 1;
 }
