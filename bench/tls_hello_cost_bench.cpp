@@ -3,7 +3,8 @@
 // handshake costs: every hello must cost the loop about what a browser's
 // does, whichever key shares, groups, lists and extensions it brings.
 //
-// ClientHellos are made by hand once, in memory, before anything is timed
+// ClientHellos are made by hand (tests/web_frontend/hand_made_hello.h, as
+// the kit's tests make theirs) once, in memory, before anything is timed
 // (the key shares of the elliptic curves are real public keys made here:
 // that is the client's work). For each hello a server is made in this
 // process, the hello is sent whole on a fresh loopback connection, its
@@ -28,21 +29,27 @@
 // fill a turn with one-byte key shares of unassigned groups named among
 // thousands, as hellos that cost the loop 50 x25519 handshakes did. The
 // dearest hellos every bound lets through bring every list at its bound
-// at once; one of them is the second ClientHello after a
-// HelloRetryRequest, whose row times that second hello alone.
+// at once, under TLS 1.3 and 1.2, with an x25519 share and with a P-384
+// one (the dearest key exchange the server takes); two of them are the
+// second ClientHello after a HelloRetryRequest, whose rows time that
+// second hello alone. With x25519 they cost about three x25519 handshakes;
+// with P-384 about five under TLS 1.3 (4.4 to 5.7 measured: the P-384 key
+// exchange alone costs three, the names' 16 KiB nearly two) and four under
+// TLS 1.2, whose first step makes a key but derives none.
 //
-// Exits 1, saying which, when a row costs more than 5 times the x25519
-// hellos, when the x25519 hello is not answered with a ServerHello, or when
-// a hello is answered decode_error (this program made it wrong).
+// Exits 1, saying which, when a row costs more than its bound (5 times
+// the x25519 hellos; 6 times for the dearest hellos with a P-384 share),
+// when the x25519 hello is not answered with a ServerHello, or when a hello
+// is answered decode_error (this program made it wrong).
 //
 // Usage: tls_hello_cost_bench [RUNS]   (5 when not given)
 
 #include "bench/timing.h"
+#include "tests/web_frontend/hand_made_hello.h"
 #include "web/frontend/http_kit.h"
 #include "web/frontend/tls_library.h"
 
 #include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -68,8 +75,8 @@
 namespace {
 
 constexpr double bound = 5;           // a row's cost over the x25519 row's, at most
+constexpr double p384Bound = 6;       // the same for the dearest hellos with a P-384 share
 constexpr int hellosPerRun = 3;       // a run is the median of these
-constexpr std::size_t recordBytes = 16384;
 
 std::string workDirectory;
 
@@ -90,80 +97,15 @@ void removeWorkDirectory() {
 using bench_timing::median;
 using bench_timing::threadSeconds;
 
-// ---- the wire form of a ClientHello
+using namespace hand_made_hello;
 
-std::string u8(unsigned v) { return std::string(1, static_cast<char>(v & 0xff)); }
-std::string u16(unsigned v) { return u8(v >> 8) + u8(v); }
-std::string u24(std::size_t v) { return u8(static_cast<unsigned>(v >> 16)) + u16(static_cast<unsigned>(v & 0xffff)); }
-std::string u32(std::uint32_t v) { return u16(v >> 16) + u16(v & 0xffff); }
-
-// A vector with a length of `lengthBytes` bytes in front.
-std::string vec(int lengthBytes, const std::string& body) {
-    if (body.size() >= (std::size_t{1} << (8 * lengthBytes)))
-        die("a vector of %zu bytes does not fit a length of %d bytes", body.size(), lengthBytes);
-    std::string length = lengthBytes == 1 ? u8(static_cast<unsigned>(body.size()))
-                                          : lengthBytes == 2 ? u16(static_cast<unsigned>(body.size())) : u24(body.size());
-    return length + body;
-}
-
-std::string list16(const std::vector<std::uint16_t>& values) {
-    std::string s;
-    for (std::uint16_t v : values) s += u16(v);
-    return s;
-}
-
-std::string extension(unsigned type, const std::string& body) { return u16(type) + vec(2, body); }
-
-enum : unsigned {
-    ext_status_request = 5,
-    ext_supported_groups = 10,
-    ext_ec_point_formats = 11,
-    ext_signature_algorithms = 13,
-    ext_pre_shared_key = 41,
-    ext_certificate_authorities = 47,
-    ext_supported_versions = 43,
-    ext_signature_algorithms_cert = 50,
-    ext_psk_key_exchange_modes = 45,
-    ext_key_share = 51,
-    ext_unassigned = 0x7777,  // nobody's: servers skip it
-};
-
-// The handshake message: legacy_version 1.2, a random, a session id of 32
-// bytes (as a TLS 1.3 client in compatibility mode sends), the suites, null
-// compression only, the extensions.
-std::string clientHello(const std::vector<std::uint16_t>& suites, const std::string& extensions) {
-    std::string body = u16(0x0303) + std::string(32, '\x5a') + vec(1, std::string(32, '\x33')) +
-                       vec(2, list16(suites)) + vec(1, u8(0)) + vec(2, extensions);
-    return u8(1) + u24(body.size()) + body;
-}
-
-// The message in handshake records of 16 KiB at most.
-std::string inRecords(const std::string& message) {
-    std::string wire;
-    for (std::size_t at = 0; at < message.size(); at += recordBytes) {
-        std::size_t n = std::min(recordBytes, message.size() - at);
-        wire += std::string("\x16\x03\x01", 3) + u16(static_cast<unsigned>(n)) + message.substr(at, n);
-    }
-    return wire;
-}
+// ---- the hellos
 
 struct Group {
     const char* name;
     std::uint16_t id;
     std::string share;  // the key_share's key_exchange
 };
-
-// A real public key of `type` (and `curve`): the share a client would send.
-std::string publicShare(const char* type, const char* curve) {
-    EVP_PKEY* key = curve ? EVP_PKEY_Q_keygen(nullptr, nullptr, type, curve) : EVP_PKEY_Q_keygen(nullptr, nullptr, type);
-    unsigned char* encoded = nullptr;
-    std::size_t size = key ? EVP_PKEY_get1_encoded_public_key(key, &encoded) : 0;
-    if (size == 0) die("cannot make a %s key share", curve ? curve : type);
-    std::string share(reinterpret_cast<char*>(encoded), size);
-    OPENSSL_free(encoded);
-    EVP_PKEY_free(key);
-    return share;
-}
 
 // A finite-field share: the value 4 in the group's length, a valid y (1 < y < p-1).
 std::string finiteFieldShare(std::size_t bytes) { return std::string(bytes - 1, '\0') + '\x04'; }
@@ -197,41 +139,36 @@ std::string groupName(const std::vector<Group>& groups, unsigned id) {
     return hex;
 }
 
-// What browsers offer.
-const std::vector<std::uint16_t> tls13Suites = {0x1301, 0x1302, 0x1303, 0xc02b, 0xc02f,
-                                                0xc02c, 0xc030, 0xcca9, 0xcca8};
-const std::vector<std::uint16_t> tls12Suites = {0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8};
-// ecdsa_secp256r1_sha256, rsa_pss_rsae_sha256, rsa_pkcs1_sha256 and their SHA-384 and SHA-512 forms
-const std::vector<std::uint16_t> signatureAlgorithms = {0x0403, 0x0804, 0x0401, 0x0503,
-                                                        0x0805, 0x0501, 0x0806, 0x0601};
-
-std::string supportedVersions() { return extension(ext_supported_versions, vec(1, u16(0x0304) + u16(0x0303))); }
+std::string supportedVersions() {
+    return extension(TLSEXT_TYPE_supported_versions, vec(1, list16({TLS1_3_VERSION, TLS1_2_VERSION})));
+}
 
 std::string supportedGroups(const std::vector<const Group*>& groups) {
     std::vector<std::uint16_t> ids;
     for (const Group* g : groups) ids.push_back(g->id);
-    return extension(ext_supported_groups, vec(2, list16(ids)));
+    return extension(TLSEXT_TYPE_supported_groups, vec(2, list16(ids)));
 }
 
 std::string keyShare(const std::vector<const Group*>& groups) {
     std::string shares;
     for (const Group* g : groups) shares += u16(g->id) + vec(2, g->share);
-    return extension(ext_key_share, vec(2, shares));
+    return extension(TLSEXT_TYPE_key_share, vec(2, shares));
 }
 
 std::string signatures(const std::vector<std::uint16_t>& algorithms) {
-    return extension(ext_signature_algorithms, vec(2, list16(algorithms)));
+    return extension(TLSEXT_TYPE_signature_algorithms, vec(2, list16(algorithms)));
 }
 
 // A TLS 1.3 hello's extensions: these groups named and a share of each.
 std::string tls13Extensions(const std::vector<const Group*>& groups) {
-    return supportedVersions() + signatures(signatureAlgorithms) + supportedGroups(groups) + keyShare(groups);
+    return supportedVersions() + signatures(browsersSchemes) + supportedGroups(groups) + keyShare(groups);
 }
 
 // A TLS 1.2 ECDHE hello with one curve.
 std::string tls12Hello(const Group& curve) {
-    return clientHello(tls12Suites, supportedGroups({&curve}) + extension(ext_ec_point_formats, vec(1, u8(0))) +
-                                        signatures(signatureAlgorithms));
+    return clientHello(tls12Suites, supportedGroups({&curve}) +
+                                        extension(TLSEXT_TYPE_ec_point_formats, vec(1, u8(0))) +
+                                        signatures(browsersSchemes));
 }
 
 // Supported groups and signature algorithms as long as an extensions block
@@ -241,38 +178,22 @@ std::string longestListsHello(const std::vector<Group>& groups) {
     const Group& x25519 = group(groups, "x25519");
     std::string others = supportedVersions() + keyShare({&x25519});
     std::size_t entries = (0xffff - others.size() - 2 * (4 + 2)) / 2;
-    std::vector<std::uint16_t> named, algorithms;
-    std::vector<std::uint16_t> wanted = {x25519.id, group(groups, "P-256").id, group(groups, "P-384").id};
-    for (std::size_t i = 0; named.size() + wanted.size() < entries / 2; ++i)
-        named.push_back(static_cast<std::uint16_t>(0x2000 + i));
-    named.insert(named.end(), wanted.begin(), wanted.end());
-    for (std::size_t i = 0; algorithms.size() + signatureAlgorithms.size() < entries - named.size(); ++i)
-        algorithms.push_back(static_cast<std::uint16_t>(0x2000 + i));
-    algorithms.insert(algorithms.end(), signatureAlgorithms.begin(), signatureAlgorithms.end());
-    return clientHello(tls13Suites, supportedVersions() + signatures(algorithms) +
-                                        extension(ext_supported_groups, vec(2, list16(named))) + keyShare({&x25519}));
+    std::vector<std::uint16_t> named =
+        fillerThen(entries / 2, {x25519.id, group(groups, "P-256").id, group(groups, "P-384").id});
+    std::vector<std::uint16_t> algorithms = fillerThen(entries - named.size(), browsersSchemes);
+    return clientHello(browsersSuites, supportedVersions() + signatures(algorithms) +
+                                           extension(TLSEXT_TYPE_supported_groups, vec(2, list16(named))) +
+                                           keyShare({&x25519}));
 }
 
 // A pre_shared_key of as many bogus identities as a hello of one record
-// (16 KiB) holds. Each identity is as long as the shortest a server tries
-// to open as a ticket of its own (a key name and an IV: 32 bytes), so that
-// each costs it the attempt; the binders are bogus too.
+// (16 KiB) holds (pskExtensions: each costs the server an attempt to open
+// it as a ticket of its own).
 std::string pskHello(const Group& x25519, std::size_t& count) {
-    std::string before = tls13Extensions({&x25519}) + extension(ext_psk_key_exchange_modes, vec(1, u8(1)));
-    const std::size_t identityBytes = 32, binderBytes = 32;
-    const std::size_t each = (2 + identityBytes + 4) + (1 + binderBytes);
-    std::size_t base = clientHello(tls13Suites, before).size() + 4 + 2 + 2;
-    count = (recordBytes - base) / each;
-    std::string identities, binders;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string identity(identityBytes, '\x6b');
-        identity[identityBytes - 2] = static_cast<char>(i >> 8);
-        identity[identityBytes - 1] = static_cast<char>(i & 0xff);
-        identities += vec(2, identity) + u32(static_cast<std::uint32_t>(i));
-        binders += vec(1, std::string(binderBytes, '\x62'));
-    }
-    // pre_shared_key must be the last extension.
-    return clientHello(tls13Suites, before + extension(ext_pre_shared_key, vec(2, identities) + vec(2, binders)));
+    std::string before = tls13Extensions({&x25519});
+    const std::size_t each = pskExtensions(1).size() - pskExtensions(0).size();
+    count = (recordBytes - clientHello(browsersSuites, before + pskExtensions(0)).size()) / each;
+    return clientHello(browsersSuites, before + pskExtensions(count));
 }
 
 // As many cipher suites as the 16-bit length holds (32,767), from 0x0000
@@ -287,52 +208,13 @@ std::string everySuiteHello(const Group& x25519) {
 // An x25519 hello filled to one record of 16 KiB by an extension nobody assigned.
 std::string paddedHello(const Group& x25519) {
     std::string extensions = tls13Extensions({&x25519});
-    std::size_t padding = recordBytes - clientHello(tls13Suites, extensions).size() - 4;
-    return clientHello(tls13Suites, extensions + extension(ext_unassigned, std::string(padding, '\0')));
+    std::size_t padding = recordBytes - clientHello(browsersSuites, extensions).size() - 4;
+    return clientHello(browsersSuites, extensions + extension(unassignedExtension, std::string(padding, '\0')));
 }
-
-// ---- distinguished names and OCSP requests the server never uses
-
-// A DER element (contents below 64 KiB).
-std::string der(unsigned tag, const std::string& contents) {
-    std::size_t n = contents.size();
-    std::string length = n < 0x80 ? u8(static_cast<unsigned>(n))
-                                   : n < 0x100 ? u8(0x81) + u8(static_cast<unsigned>(n)) : u8(0x82) + u16(static_cast<unsigned>(n));
-    return u8(tag) + length + contents;
-}
-
-std::string repeated(const std::string& item, std::size_t count) {
-    std::string s;
-    s.reserve(item.size() * count);
-    for (std::size_t i = 0; i < count; ++i) s += item;
-    return s;
-}
-
-// The smallest pieces a parser of names takes one by one: an attribute
-// (OID 0.0, an empty UTF8String), a relative distinguished name of one, an
-// empty name, a responder id by an empty name, an OCSP request extension
-// (OID 0.0, empty value).
-const std::string attribute = der(0x30, der(0x06, u8(0)) + der(0x0c, ""));
-const std::string rdn = der(0x31, attribute);
-const std::string emptyName = der(0x30, "");
-const std::string responderIdByName = der(0xa1, emptyName);
-const std::string requestExtension = der(0x30, der(0x06, u8(0)) + der(0x04, ""));
 
 // The most a ClientHello's message may be and still come whole within one
 // turn of the loop (64 KiB on the wire) in four records of 16 KiB.
 constexpr std::size_t turnHelloBytes = 64 * 1024 - 4 * 5;
-
-// What `make(n)` makes with the most items n that keep its size within
-// `bytes` (its size grows with n, about evenly).
-template <class Make>
-std::string filling(std::size_t bytes, Make make, std::size_t& count) {
-    const std::size_t some = 256;
-    std::size_t none = make(0).size();
-    count = (bytes - none) * some / (make(some).size() - none) + 1;
-    while (count > 0 && make(count).size() > bytes) --count;
-    while (make(count + 1).size() <= bytes) ++count;
-    return make(count);
-}
 
 // An x25519 hello made by `make(n)` with the most items n that keep it
 // within one turn.
@@ -342,129 +224,7 @@ std::string fillingOneTurn(Make make, std::size_t& count) {
 }
 
 std::string withExtension(const Group& x25519, unsigned type, const std::string& body) {
-    return clientHello(tls13Suites, tls13Extensions({&x25519}) + extension(type, body));
-}
-
-// certificate_authorities: a list of names, each with a 16-bit length.
-std::string authorities(const std::vector<std::string>& names) {
-    std::string list;
-    for (const std::string& n : names) list += vec(2, n);
-    return vec(2, list);
-}
-
-// status_request of type ocsp: responder ids, each with a 16-bit length,
-// then the request's extensions as DER.
-std::string statusRequest(const std::string& ids, const std::string& extensions) {
-    return u8(1) + vec(2, ids) + vec(2, extensions);
-}
-
-// ---- lists of many entries, each looked up in another list
-
-// The k-th of values nobody assigned as a group, a signature scheme or a
-// suite (GREASE's among them): a server reads each and passes over it.
-std::uint16_t unassigned(std::size_t k) { return static_cast<std::uint16_t>(0x2000 + k); }
-
-// `count` entries: values nobody assigned, then `last` (the ones that
-// count last, so that a server reads every entry before them).
-std::vector<std::uint16_t> fillerThen(std::size_t count, const std::vector<std::uint16_t>& last,
-                                      std::size_t from = 0) {
-    std::vector<std::uint16_t> list;
-    for (std::size_t k = from; list.size() + last.size() < count; ++k) list.push_back(unassigned(k));
-    list.insert(list.end(), last.begin(), last.end());
-    return list;
-}
-
-std::string shareOf(std::uint16_t id, const std::string& key) { return u16(id) + vec(2, key); }
-
-// `count` pre_shared_key identities of 32 bytes, each as long as the
-// shortest a server tries to open as a ticket of its own (a key name and
-// an IV), and as many bogus binders.
-std::string pskExtension(std::size_t count) {
-    const std::size_t identityBytes = 32, binderBytes = 32;
-    std::string identities, binders;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string identity(identityBytes, '\x6b');
-        identity[identityBytes - 2] = static_cast<char>(i >> 8);
-        identity[identityBytes - 1] = static_cast<char>(i & 0xff);
-        identities += vec(2, identity) + u32(static_cast<std::uint32_t>(i));
-        binders += vec(1, std::string(binderBytes, '\x62'));
-    }
-    return extension(ext_psk_key_exchange_modes, vec(1, u8(1))) +
-           extension(ext_pre_shared_key, vec(2, identities) + vec(2, binders));
-}
-
-// A TLS 1.3 hello by its lists; what is not set is what a browser sends.
-struct Lists {
-    std::vector<std::uint16_t> suites = tls13Suites;
-    std::vector<std::uint16_t> versions = {0x0304, 0x0303};
-    std::vector<std::uint16_t> signatures = signatureAlgorithms;
-    std::vector<std::uint16_t> certificateSignatures;  // none: no signature_algorithms_cert
-    std::vector<std::uint16_t> groups;
-    std::string shares;             // key_share's entries
-    std::string more;               // further extensions
-    std::size_t pskIdentities = 0;  // none: no pre_shared_key
-};
-
-std::string helloOf(const Lists& l) {
-    std::string e = extension(ext_supported_versions, vec(1, list16(l.versions))) + signatures(l.signatures);
-    if (!l.certificateSignatures.empty())
-        e += extension(ext_signature_algorithms_cert, vec(2, list16(l.certificateSignatures)));
-    e += extension(ext_supported_groups, vec(2, list16(l.groups))) + extension(ext_key_share, vec(2, l.shares)) +
-         l.more;
-    // pre_shared_key comes last.
-    if (l.pskIdentities > 0) e += pskExtension(l.pskIdentities);
-    return clientHello(l.suites, e);
-}
-
-// An x25519 hello whose supported_groups holds `groups` entries, x25519
-// last, and whose key_share holds `shares`: one-byte shares of unassigned
-// groups named just before x25519, then a real x25519 share.
-Lists withGroups(const Group& x25519, std::size_t groups, std::size_t shares) {
-    Lists l;
-    std::vector<std::uint16_t> shared;
-    for (std::size_t k = 0; k + 1 < shares; ++k) shared.push_back(unassigned(0x6000 + k));
-    for (std::uint16_t id : shared) l.shares += shareOf(id, std::string(1, '\x01'));
-    l.shares += shareOf(x25519.id, x25519.share);
-    shared.push_back(x25519.id);
-    l.groups = fillerThen(groups, shared);
-    return l;
-}
-
-// The same hello without its x25519 share (x25519 still named): answered
-// with a HelloRetryRequest for it.
-Lists withoutX25519Share(Lists l, const Group& x25519) {
-    l.shares.resize(l.shares.size() - (4 + x25519.share.size()));
-    return l;
-}
-
-// The server's signature schemes, last in the list: the eight above and
-// the rest of what OpenSSL's server takes (ECDSA on other curves, EdDSA,
-// RSA-PSS with a PSS key, SHA-224 and SHA-1).
-const std::vector<std::uint16_t> everyScheme = {0x0403, 0x0804, 0x0401, 0x0503, 0x0805, 0x0501, 0x0806, 0x0601,
-                                                0x0603, 0x0807, 0x0808, 0x0809, 0x080a, 0x080b, 0x081a, 0x081b,
-                                                0x081c, 0x0303, 0x0301, 0x0302, 0x0203, 0x0201, 0x0202, 0x0402};
-// The scheme of the wizard's certificate's own signature (sha256WithRSAEncryption).
-constexpr std::uint16_t rsaPkcs1Sha256 = 0x0401;
-
-// The hello that every bound lets through with each of its lists at its
-// bound, the dearest entries last: groups and shares as withGroups,
-// suites and signature schemes with the server's last, signature_algorithms_cert with
-// the certificate's last, names filling helloNamesBytes with a name of the
-// most RDNs, and `pskIdentities` identities. `shares` of 0: the key_share
-// holds shares of unassigned groups only, so that the server asks for
-// x25519 in a HelloRetryRequest.
-Lists dearestLists(const Group& x25519, std::size_t shares, std::size_t pskIdentities) {
-    Lists l = withGroups(x25519, tls_library::helloGroups, shares == 0 ? tls_library::helloKeyShares + 1 : shares);
-    if (shares == 0) l = withoutX25519Share(l, x25519);
-    l.signatures = fillerThen(tls_library::helloSignatureAlgorithms, everyScheme);
-    l.certificateSignatures = fillerThen(tls_library::helloSignatureAlgorithms, {rsaPkcs1Sha256});
-    std::size_t rdns = 0;
-    l.more = extension(ext_certificate_authorities,
-                       filling(tls_library::helloNamesBytes,
-                               [&](std::size_t k) { return authorities({der(0x30, repeated(rdn, k))}); }, rdns));
-    l.pskIdentities = pskIdentities;
-    l.suites = fillerThen(tls_library::helloCipherSuites, tls13Suites);
-    return l;
+    return clientHello(browsersSuites, tls13Extensions({&x25519}) + extension(type, body));
 }
 
 // ---- the server's answer
@@ -483,11 +243,6 @@ const char* alertName(unsigned description) {
         if (n.code == description) return n.name;
     return "unknown";
 }
-
-// The random of a ServerHello that is a HelloRetryRequest.
-const unsigned char retryRandom[32] = {0xcf, 0x21, 0xad, 0x74, 0xe5, 0x9a, 0x61, 0x11, 0xbe, 0x1d, 0x8c,
-                                       0x02, 0x1e, 0x65, 0xb8, 0x91, 0xc2, 0xa2, 0x11, 0x16, 0x7a, 0xbb,
-                                       0x8c, 0x5e, 0x07, 0x9e, 0x09, 0xe2, 0xc8, 0xa8, 0x33, 0x9c};
 
 struct Reader {
     const std::string& s;
@@ -546,7 +301,7 @@ Answer describe(const std::string& got, const std::vector<Group>& groups) {
     }
     r.skip(3);
     unsigned version = r.take(2);
-    bool retry = r.at + 32 <= r.end && std::memcmp(got.data() + r.at, retryRandom, 32) == 0;
+    bool retry = r.at + 32 <= r.end && got.compare(r.at, 32, helloRetryRandom) == 0;
     r.skip(32);
     r.skip(r.take(1));
     unsigned suite = r.take(2);
@@ -559,8 +314,8 @@ Answer describe(const std::string& got, const std::vector<Group>& groups) {
         unsigned extType = r.take(2);
         std::size_t extLength = r.take(2);
         std::size_t next = r.at + extLength;
-        if (extType == ext_supported_versions) version = r.take(2);
-        if (extType == ext_key_share) {
+        if (extType == TLSEXT_TYPE_supported_versions) version = r.take(2);
+        if (extType == TLSEXT_TYPE_key_share) {
             selected = r.take(2);
             hasGroup = true;
         }
@@ -656,7 +411,7 @@ Cost helloCost(const std::string& certificate, const std::string& wire, const st
         std::size_t one = wholeRecord(retry);
         // The record's header, the message's type and length, the version, then the random.
         if (one == 0 || retry[0] != 22 || retry.size() < 11 + 32 ||
-            std::memcmp(retry.data() + 11, retryRandom, 32) != 0)
+            retry.compare(11, 32, helloRetryRandom) != 0)
             die("a hello meant to be answered with a HelloRetryRequest was not");
     }
     // The whole hello waits in the kernel before the loop's next cycle.
@@ -682,14 +437,13 @@ struct Row {
     std::string name;
     std::string wire;
     std::string first;  // a hello answered with a HelloRetryRequest before `wire`, or none
+    double bound;       // its cost over the x25519 hello's, at most
     std::string answer;
     std::vector<double> medians;  // a run's median
     std::vector<double> ratios;   // a run's median over its x25519 hellos' median
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     int runs = 5;
     if (argc > 2) die("usage: tls_hello_cost_bench [RUNS]");
     if (argc == 2) {
@@ -715,14 +469,15 @@ int main(int argc, char** argv) {
     ERR_clear_error();
     const Group& x25519 = group(groups, "x25519");
     std::vector<Row> rows;
-    auto add = [&rows](std::string name, const std::string& hello) {
-        rows.push_back(Row{std::move(name), inRecords(hello), {}, {}, {}, {}});
+    auto add = [&rows](std::string name, const std::string& hello, double most = bound) {
+        rows.push_back(Row{std::move(name), inRecords(hello), {}, most, {}, {}, {}});
     };
     // The second ClientHello, after `first` was answered with a HelloRetryRequest.
-    auto addSecond = [&rows](std::string name, const std::string& first, const std::string& hello) {
-        rows.push_back(Row{std::move(name), inRecords(hello), inRecords(first), {}, {}, {}});
+    auto addSecond = [&rows](std::string name, const std::string& first, const std::string& hello,
+                             double most = bound) {
+        rows.push_back(Row{std::move(name), inRecords(hello), inRecords(first), most, {}, {}, {}});
     };
-    for (const Group& g : groups) add(std::string("1.3 ") + g.name, clientHello(tls13Suites, tls13Extensions({&g})));
+    for (const Group& g : groups) add(std::string("1.3 ") + g.name, clientHello(browsersSuites, tls13Extensions({&g})));
     for (const char* name : {"P-256", "P-384", "P-521", "x25519", "x448"})
         add(std::string("1.2 ECDHE ") + name, tls12Hello(group(groups, name)));
     add("1.3 longest groups + signature lists", longestListsHello(groups));
@@ -730,10 +485,10 @@ int main(int argc, char** argv) {
         std::vector<const Group*> all = {&group(groups, "ffdhe8192")};
         for (const Group& g : groups)
             if (&g != all.front()) all.push_back(&g);
-        add("1.3 a share of every group, ffdhe8192 first", clientHello(tls13Suites, tls13Extensions(all)));
+        add("1.3 a share of every group, ffdhe8192 first", clientHello(browsersSuites, tls13Extensions(all)));
         all.resize(tls_library::helloKeyShares);
         add("1.3 " + std::to_string(all.size()) + " shares, ffdhe8192 first",
-            clientHello(tls13Suites, tls13Extensions(all)));
+            clientHello(browsersSuites, tls13Extensions(all)));
     }
     {
         std::size_t identities = 0;
@@ -744,12 +499,15 @@ int main(int argc, char** argv) {
     add("1.3 padded to 16 KiB (unassigned extension)", paddedHello(x25519));
     std::size_t n = 0;
     add("1.3 padded to one turn (unassigned extension)",
-        fillingOneTurn([&](std::size_t k) { return withExtension(x25519, ext_unassigned, std::string(k, '\0')); }, n));
-    add("1.3 status_request of 5 bytes (browsers')", withExtension(x25519, ext_status_request, statusRequest("", "")));
+        fillingOneTurn(
+            [&](std::size_t k) { return withExtension(x25519, unassignedExtension, std::string(k, '\0')); }, n));
+    add("1.3 status_request of 5 bytes (browsers')",
+        withExtension(x25519, TLSEXT_TYPE_status_request, statusRequest("", "")));
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_certificate_authorities, authorities({der(0x30, repeated(rdn, k))}));
+                return withExtension(x25519, TLSEXT_TYPE_certificate_authorities,
+                                     authorities({der(0x30, repeated(rdn, k))}));
             },
             n);
         add("1.3 certificate_authorities: a name of " + std::to_string(n) + " RDNs", hello);
@@ -757,7 +515,7 @@ int main(int argc, char** argv) {
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_certificate_authorities,
+                return withExtension(x25519, TLSEXT_TYPE_certificate_authorities,
                                      authorities({der(0x30, der(0x31, repeated(attribute, k)))}));
             },
             n);
@@ -766,7 +524,7 @@ int main(int argc, char** argv) {
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_certificate_authorities,
+                return withExtension(x25519, TLSEXT_TYPE_certificate_authorities,
                                      authorities(std::vector<std::string>(k, emptyName)));
             },
             n);
@@ -775,7 +533,7 @@ int main(int argc, char** argv) {
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_status_request,
+                return withExtension(x25519, TLSEXT_TYPE_status_request,
                                      statusRequest(repeated(vec(2, responderIdByName), k), ""));
             },
             n);
@@ -784,7 +542,7 @@ int main(int argc, char** argv) {
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_status_request,
+                return withExtension(x25519, TLSEXT_TYPE_status_request,
                                      statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""));
             },
             n);
@@ -793,7 +551,7 @@ int main(int argc, char** argv) {
     {
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                return withExtension(x25519, ext_status_request,
+                return withExtension(x25519, TLSEXT_TYPE_status_request,
                                      statusRequest("", der(0x30, repeated(requestExtension, k))));
             },
             n);
@@ -801,17 +559,12 @@ int main(int argc, char** argv) {
     }
     // The dearest names the server still reads: as many as the bound lets in.
     {
-        std::string body = filling(
-            tls_library::helloNamesBytes, [&](std::size_t k) { return authorities({der(0x30, repeated(rdn, k))}); }, n);
+        std::string body = authoritiesFilling(tls_library::helloNamesBytes, n);
         add("1.3 certificate_authorities at the bound: a name of " + std::to_string(n) + " RDNs",
-            withExtension(x25519, ext_certificate_authorities, body));
-    }
-    {
-        std::string body = filling(
-            tls_library::helloNamesBytes,
-            [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); }, n);
+            withExtension(x25519, TLSEXT_TYPE_certificate_authorities, body));
+        body = responderIdFilling(tls_library::helloNamesBytes, n);
         add("1.3 status_request at the bound: a responder id of " + std::to_string(n) + " RDNs",
-            withExtension(x25519, ext_status_request, body));
+            withExtension(x25519, TLSEXT_TYPE_status_request, body));
     }
 
     // Lists of many entries, each looked up in another list.
@@ -857,47 +610,47 @@ int main(int argc, char** argv) {
                       schemesBound = tls_library::helloSignatureAlgorithms;
     auto count = [](std::size_t n, const char* what) { return std::to_string(n) + " " + what; };
     add("1.3 supported_groups at the bound: " + count(groupsBound, "groups, x25519 last"),
-        helloOf(withGroups(x25519, groupsBound, 1)));
+        helloOf(withGroups(x25519.id, x25519.share, groupsBound, 1)));
     add("1.3 supported_groups past the bound: " + count(groupsBound + 1, "groups, x25519 last"),
-        helloOf(withGroups(x25519, groupsBound + 1, 1)));
+        helloOf(withGroups(x25519.id, x25519.share, groupsBound + 1, 1)));
     add("1.3 key_share at the bound: " + count(sharesBound, "shares, x25519 last"),
-        helloOf(withGroups(x25519, groupsBound, sharesBound)));
+        helloOf(withGroups(x25519.id, x25519.share, groupsBound, sharesBound)));
     add("1.3 key_share past the bound: " + count(sharesBound + 1, "shares, x25519 last"),
-        helloOf(withGroups(x25519, groupsBound, sharesBound + 1)));
+        helloOf(withGroups(x25519.id, x25519.share, groupsBound, sharesBound + 1)));
     {
-        Lists l = withGroups(x25519, 1, 1);
+        Lists l = withGroups(x25519.id, x25519.share, 1, 1);
         const std::size_t suitesBound = tls_library::helloCipherSuites;
-        l.suites = fillerThen(suitesBound, tls13Suites);
+        l.suites = fillerThen(suitesBound, browsersSuites);
         add("1.3 cipher suites at the bound: " + count(suitesBound, "suites, the server's last"), helloOf(l));
-        l.suites = fillerThen(suitesBound + 1, tls13Suites);
+        l.suites = fillerThen(suitesBound + 1, browsersSuites);
         add("1.3 cipher suites past the bound: " + count(suitesBound + 1, "suites"), helloOf(l));
-        l.suites = tls13Suites;
-        l.signatures = fillerThen(schemesBound, everyScheme);
+        l.suites = browsersSuites;
+        l.schemes = fillerThen(schemesBound, everyScheme);
         add("1.3 signature_algorithms at the bound: " + count(schemesBound, "schemes, the server's last"), helloOf(l));
-        l.signatures = fillerThen(schemesBound + 1, everyScheme);
+        l.schemes = fillerThen(schemesBound + 1, everyScheme);
         add("1.3 signature_algorithms past the bound: " + count(schemesBound + 1, "schemes"), helloOf(l));
         std::size_t n = 0;
         std::string hello = fillingOneTurn(
             [&](std::size_t k) {
-                l.signatures = fillerThen(k + everyScheme.size(), everyScheme);
+                l.schemes = fillerThen(k + everyScheme.size(), everyScheme);
                 return helloOf(l);
             },
             n);
         add("1.3 signature_algorithms: " + count(n + everyScheme.size(), "schemes, the server's last"), hello);
-        l.signatures = signatureAlgorithms;
-        l.certificateSignatures = fillerThen(schemesBound, {rsaPkcs1Sha256});
+        l.schemes = browsersSchemes;
+        l.certificateSchemes = fillerThen(schemesBound, {rsaPkcs1Sha256});
         add("1.3 signature_algorithms_cert at the bound: " + count(schemesBound, "schemes, the certificate's last"),
             helloOf(l));
-        l.certificateSignatures = fillerThen(schemesBound + 1, {rsaPkcs1Sha256});
+        l.certificateSchemes = fillerThen(schemesBound + 1, {rsaPkcs1Sha256});
         add("1.3 signature_algorithms_cert past the bound: " + count(schemesBound + 1, "schemes"), helloOf(l));
         hello = fillingOneTurn(
             [&](std::size_t k) {
-                l.certificateSignatures = fillerThen(k + 1, {rsaPkcs1Sha256});
+                l.certificateSchemes = fillerThen(k + 1, {rsaPkcs1Sha256});
                 return helloOf(l);
             },
             n);
         add("1.3 signature_algorithms_cert: " + count(n + 1, "schemes, the certificate's last"), hello);
-        l.certificateSignatures.clear();
+        l.certificateSchemes.clear();
         hello = fillingOneTurn(
             [&](std::size_t k) {
                 l.pskIdentities = k;
@@ -911,43 +664,40 @@ int main(int argc, char** argv) {
         l.versions = {0x0304, 0x0303};
         hello = fillingOneTurn(
             [&](std::size_t k) {
-                l.more = repeated(extension(ext_unassigned, ""), k);
+                l.more = repeated(extension(unassignedExtension, ""), k);
                 return helloOf(l);
             },
             n);
         add("1.3 " + count(n, "empty unassigned extensions"), hello);
     }
     // The dearest hellos every bound lets through: each list at its
-    // bound, the entries that count last.
-    add("1.3 every list at its bound", helloOf(dearestLists(x25519, sharesBound, tls_library::helloPskIdentities)));
-    add("1.3 every list at its bound, no x25519 share",
-        helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)));
-    {
+    // bound, the entries that count last, with an x25519 share and with a
+    // P-384 one (the dearest key exchange the server takes).
+    const Group& p384 = group(groups, "P-384");
+    for (const Group* ours : {&x25519, &p384}) {
+        const std::string share = std::string(", ") + ours->name;
+        const double most = ours == &p384 ? p384Bound : bound;
+        add("1.3 every list at its bound" + share, helloOf(everyListAtItsBound(ours->id, ours->share, sharesBound)),
+            most);
         // TLS 1.2 reads no certificate_authorities: its names at the bound
         // are a status_request's.
-        std::size_t rdns = 0;
-        std::string names = extension(
-            ext_status_request,
-            filling(tls_library::helloNamesBytes,
-                    [&](std::size_t k) { return statusRequest(vec(2, der(0xa1, der(0x30, repeated(rdn, k)))), ""); },
-                    rdns));
-        add("1.2 every list at its bound",
-            clientHello(fillerThen(tls_library::helloCipherSuites, tls12Suites),
-                        extension(ext_supported_groups, vec(2, list16(fillerThen(groupsBound, {x25519.id})))) +
-                            extension(ext_ec_point_formats, vec(1, u8(0))) +
-                            signatures(fillerThen(schemesBound, everyScheme)) +
-                            extension(ext_signature_algorithms_cert,
-                                      vec(2, list16(fillerThen(schemesBound, {rsaPkcs1Sha256})))) +
-                            names));
+        Lists tls12;
+        tls12.versions.clear();
+        tls12.suites = fillerThen(tls_library::helloCipherSuites, tls12Suites);
+        tls12.groups = fillerThen(groupsBound, {ours->id});
+        tls12.schemes = fillerThen(schemesBound, everyScheme);
+        tls12.certificateSchemes = fillerThen(schemesBound, {rsaPkcs1Sha256});
+        tls12.more = extension(TLSEXT_TYPE_status_request, responderIdFilling(tls_library::helloNamesBytes, n));
+        add(std::string("1.2 every list at its bound, ") + ours->name, helloOf(tls12), most);
+        addSecond("1.3 every list at its bound" + share + ", after a HelloRetryRequest",
+                  helloOf(everyListAtItsBound(ours->id, ours->share, sharesBound, false)),
+                  helloOf(everyListAtItsBound(ours->id, ours->share, 1)), most);
     }
-    addSecond("1.3 every list at its bound, again after a HelloRetryRequest",
-              helloOf(dearestLists(x25519, 0, tls_library::helloPskIdentities)),
-              helloOf(dearestLists(x25519, 1, tls_library::helloPskIdentities)));
-    {
-        Lists second = withGroups(x25519, groupsBound + 1, 1);
-        addSecond("1.3 supported_groups past the bound after a HelloRetryRequest",
-                  helloOf(withoutX25519Share(withGroups(x25519, groupsBound, 2), x25519)), helloOf(second));
-    }
+    add("1.3 every list at its bound, no x25519 share",
+        helloOf(everyListAtItsBound(x25519.id, x25519.share, sharesBound, false)));
+    addSecond("1.3 supported_groups past the bound after a HelloRetryRequest",
+              helloOf(withGroups(x25519.id, x25519.share, groupsBound, 1, false)),
+              helloOf(withGroups(x25519.id, x25519.share, groupsBound + 1, 1)));
 
     // Each hello once, untimed: what the server answers it with (and the
     // process's libraries warmed).
@@ -987,16 +737,27 @@ int main(int argc, char** argv) {
                 "hellos, each sent just before one of the row's\n",
                 runs, hellosPerRun);
     std::printf("  %-62s %7s %10s %8s  %s\n", "hello", "bytes", "us", "/x25519", "the server's first record");
-    std::vector<std::string> over;
+    std::vector<const Row*> over;
     for (Row& row : rows) {
         double cost = median(row.medians);
         double ratio = median(row.ratios);
         std::printf("  %-62s %7zu %10.1f %8.2f  %s\n", row.name.c_str(), row.wire.size(), cost * 1e6, ratio,
                     row.answer.c_str());
-        if (ratio > bound) over.push_back(row.name);
+        if (ratio > row.bound) over.push_back(&row);
     }
-    for (const std::string& name : over)
+    for (const Row* row : over)
         std::fprintf(stderr, "tls_hello_cost_bench: \"%s\" costs the loop more than %.0fx the x25519 hello\n",
-                     name.c_str(), bound);
+                     row->name.c_str(), row->bound);
     return over.empty() && !faulty ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A hello this program made wrong (hand_made_hello throws).
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        die("%s", e.what());
+    }
 }

@@ -331,10 +331,12 @@ for r in $rows; do
         # (each group's share alone, TLS 1.2 curves, a share of every group,
         # the longest lists, every suite, PSK identities, padding, the names
         # of certificate_authorities and status_request, each list at its
-        # bound and past it, every list at its bound at once, the second
-        # hello after a HelloRetryRequest): the
-        # table of medians and ratios to an x25519 hello. The program fails,
-        # naming them, when hellos cost more than 5x the x25519 one.
+        # bound and past it, every list at its bound at once with an x25519
+        # share and with a P-384 one, the second hello after a
+        # HelloRetryRequest): the table of medians and ratios to an x25519
+        # hello. The program fails, naming them, when hellos cost more than
+        # 5x the x25519 one (6x for every list at its bound with P-384,
+        # whose key exchange alone costs 3x).
         "$build/tls_hello_cost_bench" "$runs" || failed=1
         ;;
     shedcost)

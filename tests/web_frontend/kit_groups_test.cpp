@@ -18,11 +18,11 @@
 // its lists libssl reads entry by entry is refused past its bound in
 // tls_library.h, in the second ClientHello after a HelloRetryRequest too.
 
+#include "tests/web_frontend/hand_made_hello.h"
 #include "tests/web_frontend/kit_test_support.h"
 
 #include "web/frontend/tls_library.h"
 
-#include <openssl/evp.h>
 #include <openssl/ocsp.h>
 #include <openssl/tls1.h>
 #include <openssl/x509v3.h>
@@ -30,6 +30,7 @@
 namespace {
 
 using namespace kit_test;
+using namespace hand_made_hello;
 
 // IANA's numbers for the groups.
 constexpr int x25519 = 0x001d, p256 = 0x0017, p384 = 0x0018;
@@ -48,11 +49,6 @@ unsigned at(const std::string& s, std::size_t i, int bytes) {
     for (int k = 0; k < bytes; ++k) v = v << 8 | static_cast<unsigned char>(s.at(i + k));
     return v;
 }
-
-// The random of a ServerHello that is a HelloRetryRequest.
-const std::string helloRetryRandom =
-    "\xCF\x21\xAD\x74\xE5\x9A\x61\x11\xBE\x1D\x8C\x02\x1E\x65\xB8\x91\xC2\xA2\x11\x16\x7A\xBB\x8C\x5E\x07\x9E\x09\xE2"
-    "\xC8\xA8\x33\x9C";
 
 // What a connection's server has sent that no reply has taken yet.
 struct Wire {
@@ -301,149 +297,8 @@ TEST_F(KitGroups, TheServerRefusesNamesItNeverReads) {
 
 // ---- lists of more entries than a client sends
 
-// A ClientHello made from bytes, as no client library would make it.
-std::string u8(unsigned v) { return std::string(1, static_cast<char>(v & 0xff)); }
-std::string u16(unsigned v) { return u8(v >> 8) + u8(v); }
-
-std::string vec(int lengthBytes, const std::string& body) {
-    EXPECT_LT(body.size(), std::size_t{1} << (8 * lengthBytes)) << "a vector too long for its length";
-    return (lengthBytes == 1 ? u8(static_cast<unsigned>(body.size())) : u16(static_cast<unsigned>(body.size()))) + body;
-}
-
-std::string list16(const std::vector<int>& values) {
-    std::string s;
-    for (int v : values) s += u16(static_cast<unsigned>(v));
-    return s;
-}
-
-std::string extension(unsigned type, const std::string& body) { return u16(type) + vec(2, body); }
-
-std::string shareOf(int group, const std::string& key) { return u16(static_cast<unsigned>(group)) + vec(2, key); }
-
-std::string repeated(const std::string& item, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += item;
-    return s;
-}
-
-// The k-th of values nobody assigned as a group or a signature scheme.
-int unassigned(std::size_t k) { return 0x2000 + static_cast<int>(k); }
-
-// `count` entries: unassigned values, then `last`.
-std::vector<int> fillerThen(std::size_t count, const std::vector<int>& last) {
-    std::vector<int> list;
-    for (std::size_t k = 0; list.size() + last.size() < count; ++k) list.push_back(unassigned(k));
-    list.insert(list.end(), last.begin(), last.end());
-    return list;
-}
-
-// A real x25519 public key.
-std::string x25519Key() {
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519");
-    unsigned char* encoded = nullptr;
-    std::size_t size = key ? EVP_PKEY_get1_encoded_public_key(key, &encoded) : 0;
-    EXPECT_EQ(size, 32u);
-    std::string share(reinterpret_cast<char*>(encoded), size);
-    OPENSSL_free(encoded);
-    EVP_PKEY_free(key);
-    return share;
-}
-
-// ecdsa_secp256r1_sha256, rsa_pss_rsae_sha256, rsa_pkcs1_sha256 and their
-// SHA-384 and SHA-512 forms, as browsers send them; rsa_pkcs1_sha256 is
-// also the signature of the test's certificate.
-const std::vector<int> browsersSchemes = {0x0403, 0x0804, 0x0401, 0x0503, 0x0805, 0x0501, 0x0806, 0x0601};
-constexpr int rsaPkcs1Sha256 = 0x0401;
-
-const std::vector<int> browsersSuites = {0x1301, 0x1302, 0x1303, 0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8};
-
-// A hello by its lists; what is not set is what a browser sends.
-struct Lists {
-    int version = TLS1_3_VERSION;
-    std::vector<int> suites = browsersSuites;
-    std::vector<int> groups{x25519};
-    std::string shares;                      // key_share's entries (TLS 1.3)
-    std::vector<int> schemes = browsersSchemes;
-    std::vector<int> certificateSchemes;     // none: no signature_algorithms_cert
-    std::string more;                        // further extensions
-    std::size_t pskIdentities = 0;           // none: no pre_shared_key
-};
-
-// The hello in handshake records of 16 KiB at most: legacy_version 1.2, a
-// session id of 32 bytes (as a TLS 1.3 client in compatibility mode sends).
-std::string hello(const Lists& l) {
-    std::string e = extension(TLSEXT_TYPE_supported_groups, vec(2, list16(l.groups))) +
-                    extension(TLSEXT_TYPE_signature_algorithms, vec(2, list16(l.schemes)));
-    if (!l.certificateSchemes.empty())
-        e += extension(TLSEXT_TYPE_signature_algorithms_cert, vec(2, list16(l.certificateSchemes)));
-    if (l.version == TLS1_3_VERSION)
-        e += extension(TLSEXT_TYPE_supported_versions, vec(1, u16(TLS1_3_VERSION))) +
-             extension(TLSEXT_TYPE_key_share, vec(2, l.shares));
-    else
-        e += extension(TLSEXT_TYPE_ec_point_formats, vec(1, u8(0)));
-    e += l.more;
-    if (l.pskIdentities > 0) {
-        // Identities as long as a ticket's key name and IV, bogus binders:
-        // pre_shared_key comes last.
-        std::string identities, binders;
-        for (std::size_t i = 0; i < l.pskIdentities; ++i) {
-            identities += vec(2, std::string(30, 'k') + u16(static_cast<unsigned>(i))) + std::string(4, '\0');
-            binders += vec(1, std::string(32, 'b'));
-        }
-        // psk_dhe_ke (1): a key exchange beside the key.
-        e += extension(TLSEXT_TYPE_psk_kex_modes, vec(1, u8(1))) +
-             extension(TLSEXT_TYPE_psk, vec(2, identities) + vec(2, binders));
-    }
-    std::string body = u16(TLS1_2_VERSION) + std::string(32, 'r') + vec(1, std::string(32, 's')) +
-                       vec(2, list16(l.suites)) + vec(1, u8(0)) + vec(2, e);
-    std::string message = u8(SSL3_MT_CLIENT_HELLO) + u8(static_cast<unsigned>(body.size() >> 16)) +
-                          u16(static_cast<unsigned>(body.size() & 0xffff)) + body;
-    std::string wire;
-    for (std::size_t at = 0; at < message.size(); at += SSL3_RT_MAX_PLAIN_LENGTH) {
-        std::string part = message.substr(at, SSL3_RT_MAX_PLAIN_LENGTH);
-        wire += u8(SSL3_RT_HANDSHAKE) + u16(TLS1_VERSION) + vec(2, part);
-    }
-    return wire;
-}
-
-// `groups` groups named, x25519 last, and `shares` key shares: one-byte
-// shares of unassigned groups named just before x25519, then an x25519
-// share (none when `x25519Shared` is false: the server asks for one).
-Lists withGroups(const std::string& key, std::size_t groups, std::size_t shares, bool x25519Shared = true) {
-    Lists l;
-    std::vector<int> named;
-    for (std::size_t k = 0; k + (x25519Shared ? 1 : 0) < shares; ++k) {
-        named.push_back(unassigned(0x6000 + k));
-        l.shares += shareOf(named.back(), "\x01");
-    }
-    if (x25519Shared) l.shares += shareOf(x25519, key);
-    named.push_back(x25519);
-    l.groups = fillerThen(groups, named);
-    return l;
-}
-
-// certificate_authorities of one name of as many relative distinguished
-// names (each an attribute of OID 0.0 and an empty value) as
-// tls_library::helloNamesBytes holds.
-std::string authoritiesAtTheBound() {
-    const std::string rdn("\x31\x07\x30\x05\x06\x01\x00\x0c\x00", 9);
-    const std::size_t rdns = (tls_library::helloNamesBytes - 2 - 2 - 4) / rdn.size();
-    std::string names = repeated(rdn, rdns);
-    std::string name = "\x30\x82" + u16(static_cast<unsigned>(names.size())) + names;
-    return extension(TLSEXT_TYPE_certificate_authorities, vec(2, vec(2, name)));
-}
-
-// Every list at its bound, the entries that count last: what the bounds
-// still let through. `shares` of them, as withGroups.
-Lists everyListAtItsBound(const std::string& key, std::size_t shares, bool x25519Shared = true) {
-    Lists l = withGroups(key, tls_library::helloGroups, shares, x25519Shared);
-    l.schemes = fillerThen(tls_library::helloSignatureAlgorithms, browsersSchemes);
-    l.certificateSchemes = fillerThen(tls_library::helloSignatureAlgorithms, {rsaPkcs1Sha256});
-    l.more = authoritiesAtTheBound();
-    l.pskIdentities = tls_library::helloPskIdentities;
-    l.suites = fillerThen(tls_library::helloCipherSuites, browsersSuites);
-    return l;
-}
+// A hand-made hello in its records.
+std::string hello(const Lists& l) { return inRecords(helloOf(l)); }
 
 struct ListsCase {
     std::string what;
@@ -464,26 +319,26 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     serve_in_background();
     const Reply served{"ServerHello", x25519}, retry{"HelloRetryRequest", x25519},
         refused{"alert", SSL_AD_HANDSHAKE_FAILURE};
-    const std::string key = x25519Key();
+    const std::string key = publicShare("X25519");
     const std::size_t groups = tls_library::helloGroups, shares = tls_library::helloKeyShares,
                       schemes = tls_library::helloSignatureAlgorithms, identities = tls_library::helloPskIdentities;
     auto withSchemes = [&](std::size_t n) {
-        Lists l = withGroups(key, 1, 1);
+        Lists l = withGroups(x25519, key, 1, 1);
         l.schemes = fillerThen(n, browsersSchemes);
         return l;
     };
     auto withCertificateSchemes = [&](std::size_t n) {
-        Lists l = withGroups(key, 1, 1);
+        Lists l = withGroups(x25519, key, 1, 1);
         l.certificateSchemes = fillerThen(n, {rsaPkcs1Sha256});
         return l;
     };
     auto withSuites = [&](std::size_t n) {
-        Lists l = withGroups(key, 1, 1);
+        Lists l = withGroups(x25519, key, 1, 1);
         l.suites = fillerThen(n, browsersSuites);
         return l;
     };
     auto withIdentities = [&](std::size_t n) {
-        Lists l = withGroups(key, 1, 1);
+        Lists l = withGroups(x25519, key, 1, 1);
         l.pskIdentities = n;
         return l;
     };
@@ -502,9 +357,9 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     // ...and the shares of the last 5,428 of 19,107 groups, x25519 named
     // last but not shared.
     Lists manySharesNoX25519;
-    std::vector<int> last;
+    std::vector<std::uint16_t> last;
     for (int k = 0; k < 5428; ++k) {
-        last.push_back(0x7000 + k);
+        last.push_back(static_cast<std::uint16_t>(0x7000 + k));
         manySharesNoX25519.shares += shareOf(last.back(), "\x01");
     }
     last.push_back(x25519);
@@ -512,22 +367,22 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     // `whole` shares (x25519's last), then one that runs past the list:
     // libssl reads the whole ones before it finds the last one broken.
     auto brokenShares = [&](std::size_t whole) {
-        Lists l = withGroups(key, groups, whole);
+        Lists l = withGroups(x25519, key, groups, whole);
         l.shares += u16(0x7777) + u16(16);
         return l;
     };
-    Lists tls12Groups = withGroups(key, groups + 1, 0, false);
-    tls12Groups.version = TLS1_2_VERSION;
+    Lists tls12Groups = withGroups(x25519, key, groups + 1, 0, false);
+    tls12Groups.versions.clear();  // TLS 1.2
 
     const std::vector<ListsCase> cases = {
         {"a browser's groups and shares, a hybrid's among them", {}, hello(browser), served},
         {"6,533 shares of a group last of 16,338, and x25519", {}, hello(manyShares), refused},
         {"5,428 shares of the last of 19,107 groups, no x25519 share", {}, hello(manySharesNoX25519), refused},
-        {"supported_groups at the bound", {}, hello(withGroups(key, groups, 1)), served},
-        {"supported_groups past the bound", {}, hello(withGroups(key, groups + 1, 1)), refused},
+        {"supported_groups at the bound", {}, hello(withGroups(x25519, key, groups, 1)), served},
+        {"supported_groups past the bound", {}, hello(withGroups(x25519, key, groups + 1, 1)), refused},
         {"TLS 1.2: supported_groups past the bound", {}, hello(tls12Groups), refused},
-        {"key_share at the bound", {}, hello(withGroups(key, groups, shares)), served},
-        {"key_share past the bound", {}, hello(withGroups(key, groups, shares + 1)), refused},
+        {"key_share at the bound", {}, hello(withGroups(x25519, key, groups, shares)), served},
+        {"key_share past the bound", {}, hello(withGroups(x25519, key, groups, shares + 1)), refused},
         {"key_share past the bound, its last share broken", {}, hello(brokenShares(shares + 1)), refused},
         {"key_share of two shares and a broken one", {}, hello(brokenShares(2)), {"alert", SSL_AD_DECODE_ERROR}},
         {"key_share of as many shares as the bound and a broken one", {}, hello(brokenShares(shares)),
@@ -540,12 +395,13 @@ TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
         {"cipher suites past the bound", {}, hello(withSuites(tls_library::helloCipherSuites + 1)), refused},
         {"pre_shared_key at the bound", {}, hello(withIdentities(identities)), served},
         {"pre_shared_key past the bound", {}, hello(withIdentities(identities + 1)), refused},
-        {"every list at its bound", {}, hello(everyListAtItsBound(key, shares)), served},
-        {"every list at its bound, x25519 not shared", {}, hello(everyListAtItsBound(key, shares, false)), retry},
-        {"every list at its bound after a HelloRetryRequest", hello(everyListAtItsBound(key, shares, false)),
-         hello(everyListAtItsBound(key, 1)), served},
-        {"supported_groups past the bound after a HelloRetryRequest", hello(withGroups(key, groups, 1, false)),
-         hello(withGroups(key, groups + 1, 1)), refused},
+        {"every list at its bound", {}, hello(everyListAtItsBound(x25519, key, shares)), served},
+        {"every list at its bound, x25519 not shared", {}, hello(everyListAtItsBound(x25519, key, shares, false)),
+         retry},
+        {"every list at its bound after a HelloRetryRequest", hello(everyListAtItsBound(x25519, key, shares, false)),
+         hello(everyListAtItsBound(x25519, key, 1)), served},
+        {"supported_groups past the bound after a HelloRetryRequest", hello(withGroups(x25519, key, groups, 1, false)),
+         hello(withGroups(x25519, key, groups + 1, 1)), refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,12 +100,17 @@ constexpr std::size_t helloNamesBytes = 16 * 1024;
 // unassigned groups cost the loop 50 x25519 handshakes in one step. So the
 // entries are counted, not the bytes: a post-quantum hybrid share is about
 // 1.2 KB, and a client of three such shares is a client like any other.
-// Each bound is what clients send with room to spare; every list at its
-// bound at once costs the loop about three x25519 handshakes, most of it
-// the names' bound above. Left unbounded: supported_versions (127 entries
-// at most, as cheap as two) and the count of extensions (a turn of empty
-// ones costs 1.4 handshakes; libssl 3.0 shows the callback only the ones
-// it knows).
+// Each bound is what clients send with room to spare. Every list at its
+// bound at once costs the loop about three x25519 handshakes in one step
+// with an x25519 share, nearly two of them the names' bound above, and
+// about five with a P-384 share (4.4 to 5.7 measured; under TLS 1.2 about
+// four), whose key exchange alone costs three. A names' bound of 8 KiB
+// would make that four, and refuse a client told to name the authorities
+// of a whole trust store of more than about 80 (Java's with
+// jdk.tls.client.enableCAExtension, OpenSSL's with RequestCAFile), so it
+// stays. Left unbounded: supported_versions (127 entries at most, as cheap
+// as two) and the count of extensions (a turn of empty ones costs 1.4
+// handshakes; libssl 3.0 shows the callback only the ones it knows).
 //
 // supported_groups: browsers name 4 to 10 groups (GREASE, a hybrid,
 // X25519, the NIST curves, finite fields), OpenSSL's client 10, and one

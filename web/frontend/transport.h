@@ -69,8 +69,10 @@ private:
     void spend(std::size_t n) { bytes -= n < bytes ? n : bytes; }
 };
 
-// The result of a step: `data` with the bytes read or written (0 for a
-// finished handshake or a peek that saw one byte), or why nothing moved.
+// The result of a step: `data` with the bytes read or written, or why
+// nothing moved. From a handshake, `data` says it is done and its count is
+// no count of bytes (SSL_accept's 1 under TLS, 0 without); from a peek,
+// that a byte is there, left unread, with a count of 0.
 enum class Io {
     data,
     wantRead,   // wait until the socket is readable
