@@ -37,9 +37,9 @@
 //     takes newcomers within their share coming faster than the loop admits
 //     them, from many sites, or while the table is full. A cycle that
 //     begins so admits from them first, within its own admissions, so that
-//     its pass takes the backlog again: a burst within its share holds up
-//     the shedding of what comes behind it by a cycle, not by every other
-//     one.
+//     its pass takes from the backlog again: every cycle takes from it, not
+//     every other one, and a flood behind a burst within its share is shed
+//     as soon as the burst has been taken.
 //   - A cycle that runs long takes the backlog again (take, between the
 //     connections it steps) once takeEvery has passed since the last pass:
 //     closing what is over its share, keeping waiting what is not, admitting
