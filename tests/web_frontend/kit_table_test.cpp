@@ -330,9 +330,12 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
 // Every site's ClientHellos take turns: a handful of connections of one
 // address and one of another, all hellos there before the loop looks; the
 // newcomer's handshake goes on in the crowd's first round and the crowd
-// takes no more than its turn a cycle. (The cycle's budget for handshakes
-// may end a cycle earlier on a busy machine: the newcomer then comes in
-// the next.)
+// takes no more than its turn a cycle. The cycle's budget for handshakes
+// may end a cycle early on a busy machine, after any step: the next cycle
+// goes on from the site after the last one stepped, so the newcomer still
+// comes in the crowd's first round, whatever the cycles. So the order is
+// read from when each answer came (the kernel's stamps), not from the
+// cycle each came in.
 struct KitTurns : Kit {
     TlsFiles files;
 };
@@ -343,6 +346,65 @@ bool spoken(int fd) {
     return poll(&p, 1, 0) > 0;
 }
 
+// Has the kernel stamp what comes to `fd` with the time it came
+// (SO_TIMESTAMPNS), for came_at.
+void stamp_arrivals(int fd) {
+    int on = 1;
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on), 0);
+}
+
+// When the first bytes waiting on `fd` came, from the kernel's stamp, in
+// nanoseconds; without reading them. 0 when nothing came, or it came
+// unstamped.
+long long came_at(int fd) {
+    char byte;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    if (recvmsg(fd, &m, MSG_PEEK | MSG_DONTWAIT) != 1) return 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec t{};
+            std::memcpy(&t, CMSG_DATA(c), sizeof t);
+            return t.tv_sec * 1000000000LL + t.tv_nsec;
+        }
+    return 0;
+}
+
+// The kernel turns its stamps on a while after the first socket asks for
+// them (from a work queue): waits until a byte over loopback comes
+// stamped. False after `limit`.
+bool arrivals_stamped(std::chrono::seconds limit = 30s) {
+    int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bool stamped = false;
+    if (bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listening, 1) == 0 &&
+        getsockname(listening, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+        int client = connect_to(ntohs(a.sin_port));
+        int server = accept(listening, nullptr, nullptr);
+        stamp_arrivals(client);
+        for (auto end = std::chrono::steady_clock::now() + limit; !stamped && std::chrono::steady_clock::now() < end;) {
+            send_all(server, "x");
+            char byte;
+            while (!spoken(client)) std::this_thread::sleep_for(1ms);
+            stamped = came_at(client) != 0;
+            recv(client, &byte, 1, 0);
+            if (!stamped) std::this_thread::sleep_for(1ms);
+        }
+        close(client);
+        close(server);
+    }
+    close(listening);
+    return stamped;
+}
+
 TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     files.make(certificate);
     start();
@@ -350,23 +412,34 @@ TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     std::vector<int> crowd;
     for (int i = 0; i < 3 * turn; ++i) crowd.push_back(connect_to(server->port(), "127.0.0.2"));
     int newcomer = connect_to(server->port(), "127.0.0.3");
+    for (int fd : crowd) stamp_arrivals(fd);
+    stamp_arrivals(newcomer);
+    ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : crowd) send_client_hello(fd, files.client);
     send_client_hello(newcomer, files.client);
     server->poll(0);  // accepts them all
     for (int fd : crowd) ASSERT_FALSE(spoken(fd)) << "a handshake went on at accept";
     auto answeredOfCrowd = [&] { return std::count_if(crowd.begin(), crowd.end(), spoken); };
-    long before = 0, crowdBeforeNewcomer = -1;
+    long before = 0;
     int cycles = 0;
     for (; cycles < 100 && (answeredOfCrowd() < 3 * turn || !spoken(newcomer)); ++cycles) {
         server->poll(0);
         long now = answeredOfCrowd();
         EXPECT_LE(now - before, turn) << "the crowd took more than its turn in cycle " << cycles;
-        if (crowdBeforeNewcomer < 0 && spoken(newcomer)) crowdBeforeNewcomer = now;
         before = now;
     }
-    EXPECT_GE(crowdBeforeNewcomer, 0) << "the newcomer was not answered";
-    EXPECT_LE(crowdBeforeNewcomer, turn) << "the newcomer waited behind the crowd's first round";
-    EXPECT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
+    ASSERT_TRUE(spoken(newcomer)) << "the newcomer was not answered";
+    ASSERT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
+    const long long newcomerAt = came_at(newcomer);
+    ASSERT_NE(newcomerAt, 0) << "the newcomer's answer came unstamped";
+    long crowdBeforeNewcomer = 0;
+    for (int fd : crowd) {
+        long long at = came_at(fd);
+        ASSERT_NE(at, 0) << "an answer of the crowd came unstamped";
+        if (at < newcomerAt) ++crowdBeforeNewcomer;
+    }
+    // A round is one step of each site, the crowd's first.
+    EXPECT_LE(crowdBeforeNewcomer, 1) << "the newcomer waited behind the crowd's first round";
     EXPECT_GE(cycles, 3) << "the crowd's handshakes went on in fewer cycles than its turns allow";
     for (int fd : crowd) close(fd);
     close(newcomer);
