@@ -109,7 +109,7 @@ import time
 
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM, ChaCha20Poly1305
 
-from crowd_clients import client_context, client_hello
+from crowd_clients import client_context, client_hello, load_arguments
 from hog_clients import LINGER_RESET, connect_resetting
 
 ALERT, HANDSHAKE, APPLICATION_DATA = 21, 22, 23
@@ -1054,10 +1054,7 @@ def main():
         p.add_argument("--records", type=int, default=records)
         p.add_argument("--at-most", type=int, default=None)
     for p in (hellos, dhe, names, dearest, keyshares, sub.choices["renegotiate"], sub.choices["keyupdates"]):
-        p.add_argument("port", type=int)
-        p.add_argument("seconds", type=float)
-        p.add_argument("ready_file")
-        p.add_argument("--source", default="127.7.7.7")
+        load_arguments(p, "127.7.7.7")
     hellos.add_argument("--hello-bytes", type=int, default=131004)
     check = sub.add_parser("check")
     quiet = sub.add_parser("quiet")
