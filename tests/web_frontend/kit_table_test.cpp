@@ -503,6 +503,28 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
 // backlog, and each is served once a place frees.
 struct KitBacklog : Kit {};
 
+// How the server ended connections that wait for an answer, read without
+// reading anything: those reset and those closed, counted until `resets`
+// were reset or 10 s have passed.
+struct Ends {
+    std::size_t reset = 0, closed = 0;
+};
+Ends ends_of(const std::vector<int>& connections, std::size_t resets) {
+    Ends ends;
+    std::vector<bool> heard(connections.size());
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         ends.reset < resets && std::chrono::steady_clock::now() < end;)
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(connections[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++ends.reset;
+            else if (n == 0) ++ends.closed;
+        }
+    return ends;
+}
+
 TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     limits.connections = 2;
     limits.drainSeconds = 60;  // the refused keep their overflow places while the test runs
@@ -560,18 +582,7 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     // The bucket refills at twice a table's worth a second while the cycle runs.
     const auto refilled = static_cast<std::size_t>(took * static_cast<double>(burst)) + 1;
     // The shed are closed on a thread of their own: their resets come soon.
-    std::size_t reset = 0, closed = 0;
-    std::vector<bool> heard(flood.size());
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         reset + refilled < 240 && std::chrono::steady_clock::now() < end;)
-        for (std::size_t i = 0; i < flood.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++reset;
-            else if (n == 0) ++closed;
-        }
+    auto [reset, closed] = ends_of(flood, refilled < 240 ? 240 - refilled : 0);
     for (int fd : flood) close(fd);
     EXPECT_GE(reset + refilled, 240u) << closed << " closed after a place in the table, the cycle took " << took << " s";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
@@ -638,17 +649,7 @@ TEST_F(KitBacklog, AFloodOverItsShareLeavesTheQueueOnceTheAdmissionsAreSpent) {
         << " meanwhile";
     // Its resets come from the closing thread soon.
     const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
-    std::size_t reset = 0;
-    std::vector<bool> heard(flood.size());
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         reset + refilled < over && std::chrono::steady_clock::now() < end;)
-        for (std::size_t i = 0; i < flood.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++reset;
-        }
+    const std::size_t reset = ends_of(flood, refilled < over ? over - refilled : 0).reset;
     EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
     for (auto* group : {&spent, &first, &flood})
         for (int fd : *group) close(fd);
