@@ -471,12 +471,14 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
         for (int i = 0; i < each; ++i) burst.push_back(connect_to(server->port(), source.c_str()));
     }
     int administrator = connect_to(server->port(), "127.0.9.9");  // the last site by name
+    for (int fd : burst) stamp_arrivals(fd);
+    stamp_arrivals(administrator);
+    ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : burst) send_all(fd, hello);
     send_all(administrator, hello);
 
     auto answered = [&] { return std::count_if(burst.begin(), burst.end(), spoken); };
     double longest = 0;
-    long burstBeforeAdministrator = -1;
     int cycles = 0;
     auto end = std::chrono::steady_clock::now() + 60s;
     while (answered() < static_cast<long>(burst.size()) && std::chrono::steady_clock::now() < end) {
@@ -484,16 +486,21 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
         server->poll(0);
         longest = std::max(longest, threadMilliseconds() - before);
         ++cycles;
-        if (burstBeforeAdministrator < 0 && spoken(administrator)) burstBeforeAdministrator = answered();
     }
+    // The order the answers came in, whatever the cycles.
+    const long long administratorAt = came_at(administrator);
+    long burstBeforeAdministrator = 0;
+    for (int fd : burst)
+        if (long long at = came_at(fd); at != 0 && administratorAt != 0 && at < administratorAt) ++burstBeforeAdministrator;
     std::cout << "the burst took " << cycles << " cycles, the longest " << longest << " ms of the loop's thread; "
               << burstBeforeAdministrator << " of it were answered before the administrator\n";
     EXPECT_EQ(answered(), static_cast<long>(burst.size())) << "a handshake of the burst was left behind";
     // One ServerHello flight costs about a millisecond of a free core; the
     // whole burst in one cycle costs hundreds.
     EXPECT_LT(longest, 100) << "a cycle carried the burst's handshakes";
-    EXPECT_GE(burstBeforeAdministrator, 0) << "the administrator's handshake never came";
-    EXPECT_LE(burstBeforeAdministrator, 2 * sites) << "the administrator waited for the burst's second round";
+    ASSERT_NE(administratorAt, 0) << "the administrator's handshake never came";
+    // A round is one step of each site: the burst's sites, then the administrator's.
+    EXPECT_LE(burstBeforeAdministrator, sites) << "the administrator waited for the burst's second round";
     for (int fd : burst) close(fd);
     close(administrator);
 }
