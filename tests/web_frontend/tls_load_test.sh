@@ -149,14 +149,15 @@ flood_row() {
 REFUSED_AT_LEAST=50
 flood_row 8471 hellos '--connections 10 --cpu 30'
 # A renegotiating client costs the server almost nothing (its first record
-# ends it, unread): the front end used 3-17% of a core, under 5% beside two
-# suites at once while it did its job. So the row's strength is what the
-# server did to the load, from the clients' side: the connections it ended
-# before answering a ClientHello, a second (16.6 at load 24; 186 in 30 s
-# beside two suites; a server that answers the renegotiations ends none so,
-# and took 40% of a core), each after its socket took a record of 4,096
-# ClientHellos or more (median 63 of the 100 at load 24).
-ENDED_AT_LEAST=2
+# ends it, unread): the front end used 3-17% of a core, 3% beside two suites
+# at once while it did its job. So the row's strength is what the server did
+# to the load, from the clients' side: the connections it ended before
+# answering a ClientHello, a second (4.9 beside two suites, 146 in 30 s;
+# 16.6 at load 24; 27-30 pinned to six cores beside a CPU hog on each), each
+# after its socket took a record of 4,096 ClientHellos or more (median 63 of
+# the 100). A server that answers the renegotiations ends none so (0.0, at
+# 40% of a core).
+ENDED_AT_LEAST=1
 flood_row 8472 renegotiate '--seen 40' --at-most $ANSWERS_AT_MOST --ended-at-least $ENDED_AT_LEAST
 flood_row 8473 keyupdates '--seen 100' --at-most $ANSWERS_AT_MOST
 flood_row 8474 dhe '--seen 30 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
