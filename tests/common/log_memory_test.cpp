@@ -58,7 +58,14 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-struct LogMemoryTest : LogStateTest {};
+struct LogMemoryTest : LogStateTest {
+    // A log file of its own for a case, nothing on stderr; the case before
+    // closes its own as this opens (TearDown the last).
+    void openLog(const std::string& name) {
+        Log::open(name, true);
+        Log::stderrLevel = -1;
+    }
+};
 
 // Writes to files fail (EFBIG) while it lives.
 struct NoRoom {
@@ -93,8 +100,7 @@ TEST_F(LogMemoryTest, AFlushWithoutMemoryWritesTheHeldTextAndTheLossNotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = dir + "/" + (c.lostBefore ? "lost" : "alone") + ".log";
-        Log::open(name, true);
-        Log::stderrLevel = -1;
+        openLog(name);
         std::string expected;
         if (c.lostBefore) {
             {
@@ -118,8 +124,6 @@ TEST_F(LogMemoryTest, AFlushWithoutMemoryWritesTheHeldTextAndTheLossNotice) {
         expected += held + stampPattern() + "and after\n";
         const std::string text = readFile(name);
         EXPECT_TRUE(std::regex_match(text, std::regex(expected))) << text;
-        delete Log::stream;
-        Log::stream = nullptr;
     }
 }
 
@@ -140,8 +144,7 @@ TEST_F(LogMemoryTest, TextPastTheHeldRoomWithoutMemoryReachesTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = dir + "/" + (c.byCharacter ? "characters" : "piece") + ".log";
-        Log::open(name, true);
-        Log::stderrLevel = -1;
+        openLog(name);
         // Four times the longest line the log holds back, twice over.
         std::string text;
         for (int i = 0; text.size() < 512 * 1024; ++i) text += "line " + std::to_string(i) + " of a long record\n";
@@ -160,8 +163,6 @@ TEST_F(LogMemoryTest, TextPastTheHeldRoomWithoutMemoryReachesTheFile) {
         EXPECT_EQ(written.substr(0, text.size()), text);
         EXPECT_TRUE(std::regex_match(written.substr(text.size()), std::regex(stampPattern() + "and after\n")))
             << written.substr(text.size());
-        delete Log::stream;
-        Log::stream = nullptr;
     }
 }
 

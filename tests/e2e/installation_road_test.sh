@@ -223,8 +223,14 @@ PY
         }
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web --enable-xml-output \
             > /tmp/out 2> /tmp/err || fail "XML start: exit status $?"
-        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
-        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        # A run that ends before its postinst (it failed) is not waited for:
+        # asked once a second.
+        for i in $(seq 3000); do
+            [ -e /tmp/postinst-started ] && break
+            if [ $((i % 10)) = 0 ] && ask 2> /dev/null | grep -q '<progress finished="true"'; then break; fi
+            sleep 0.1
+        done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran; the log ends: $(tail -n 5 "$log")"
         answer=$(ask 2>&1) || true
         grep -q '<stage stage="4" stage_n="4" id="inst"' <<< "$answer" || fail "progress during the run: $answer"
         grep -q 'finished=' <<< "$answer" && fail "finished before the end: $answer"
@@ -233,7 +239,7 @@ PY
         # would stop the server itself once the run has finished).
         for _ in $(seq 3000); do
             answer=$(ask 2>&1) || true
-            grep -q '<progress finished="true">' <<< "$answer" && break
+            grep -q '<progress finished="true"' <<< "$answer" && break
             sleep 0.1
         done
         grep -q '<progress finished="true">' <<< "$answer" || fail "finished answer: $answer"
@@ -244,8 +250,13 @@ PY
     sigint)
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
         pid=$!
-        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
-        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        # A run that ends before its postinst (it failed) is not waited for.
+        for _ in $(seq 3000); do
+            [ -e /tmp/postinst-started ] && break
+            kill -0 $pid 2> /dev/null || break
+            sleep 0.1
+        done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran; stderr: $(tail -n 5 /tmp/err)"
         kill -INT $pid
         rc=0
         wait $pid || rc=$?
@@ -265,8 +276,13 @@ PY
         # and ends with every package configured.
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
         pid=$!
-        for _ in $(seq 3000); do [ -e /tmp/postinst-started ] && break; sleep 0.1; done
-        [ -e /tmp/postinst-started ] || fail "the postinst never ran"
+        # A run that ends before its postinst (it failed) is not waited for.
+        for _ in $(seq 3000); do
+            [ -e /tmp/postinst-started ] && break
+            kill -0 $pid 2> /dev/null || break
+            sleep 0.1
+        done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran; stderr: $(tail -n 5 /tmp/err)"
         kill -KILL $pid
         wait $pid || true
         pkill -KILL -x apt-get || true

@@ -28,16 +28,15 @@ import struct
 import sys
 import time
 
+from crowd_clients import load_arguments
+
 IP_BIND_ADDRESS_NO_PORT = getattr(socket, "IP_BIND_ADDRESS_NO_PORT", 24)
 RESET = struct.pack("ii", 1, 0)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("port", type=int)
-    parser.add_argument("seconds", type=float)
-    parser.add_argument("ready")
-    parser.add_argument("--source", default="127.7.7.7")
+    load_arguments(parser, "127.7.7.7")
     parser.add_argument("--in-flight", type=int, default=3000)
     parser.add_argument("--give-up", type=float, default=100, metavar="MS")
     parser.add_argument("--one-byte", action="store_true")
@@ -106,7 +105,7 @@ def main():
                 failed += 1
                 finish(fd)
         if not ready_written and made >= 1000:
-            with open(args.ready, "w") as f:
+            with open(args.ready_file, "w") as f:
                 f.write("ready\n")
             ready_written = True
         if now >= next_sweep:

@@ -39,6 +39,15 @@ CROWD = 800
 DEADLINE_SECONDS = 10  # the server's header deadline: an earlier drop is a connection given up
 
 
+def load_arguments(parser, source):
+    """The arguments every load takes: PORT, SECONDS, READY_FILE (written
+    once the load is up) and --source ADDRESS (`source`)."""
+    parser.add_argument("port", type=int)
+    parser.add_argument("seconds", type=float)
+    parser.add_argument("ready_file")
+    parser.add_argument("--source", default=source)
+
+
 def client_context():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
     context.check_hostname = False

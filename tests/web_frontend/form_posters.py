@@ -19,6 +19,8 @@ import sys
 import threading
 import time
 
+from crowd_clients import load_arguments
+
 BODY = b"&" * (1 << 20)
 
 
@@ -78,7 +80,7 @@ def flood_main(args):
     for t in threads:
         t.start()
     sent_one.wait()
-    with open(args.ready, "w"):
+    with open(args.ready_file, "w"):
         pass
     for t in threads:
         t.join()
@@ -104,10 +106,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(prog="form_posters.py")
     sub = parser.add_subparsers(dest="mode", required=True)
     flood = sub.add_parser("flood")
-    flood.add_argument("port", type=int)
-    flood.add_argument("seconds", type=float)
-    flood.add_argument("ready")
-    flood.add_argument("--source", default="127.7.7.7")
+    load_arguments(flood, "127.7.7.7")
     flood.add_argument("--clients", type=int, default=4)
     login = sub.add_parser("login")
     login.add_argument("port", type=int)

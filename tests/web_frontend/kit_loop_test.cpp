@@ -509,15 +509,22 @@ bool heard_so_far(Talk& t, std::string& answer) {
     }
 }
 
+// A TLS server whose /quick is answered on the loop's thread, for the
+// tests of the turns connections take.
+struct KitTlsTurns : KitLoop {
+    TlsFiles files;
+    void SetUp() override {
+        files.make(certificate);
+        start();
+        server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+    }
+};
+
 // A client that sends its request one byte a TLS record has more waiting
 // than one turn takes: the loop reads a few of its records a cycle and
 // serves another connection meanwhile, whose request came after, then
 // reads the rest in the cycles that follow.
-TEST_F(KitLoop, AConnectionTakesABoundedTurnACycle) {
-    TlsFiles files;
-    files.make(certificate);
-    start();
-    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+TEST_F(KitTlsTurns, AConnectionTakesABoundedTurnACycle) {
     Talk bytewise = handshake_by_cycles(*server, files.client);
     Talk whole = handshake_by_cycles(*server, files.client);
     const std::string request = "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -566,11 +573,7 @@ std::string sealed_records(Talk& t, const std::vector<std::string>& pieces) {
 // then waits) is stepped once more in the next cycle, which finds nothing
 // and waits for poll: the loop does not spin on it. The rest of the record
 // completes the request, which is answered.
-TEST_F(KitLoop, ATurnThatEndsInsideARecordDoesNotSpinTheLoop) {
-    TlsFiles files;
-    files.make(certificate);
-    start();
-    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+TEST_F(KitTlsTurns, ATurnThatEndsInsideARecordDoesNotSpinTheLoop) {
     Talk t = handshake_by_cycles(*server, files.client);
     // The request's first record, read on its own: the turn that follows
     // has all four of its steps for the records below.
@@ -617,11 +620,7 @@ bool server_spoke(int fd) {
 // request of another client that came after it is answered meanwhile.
 // (Reading as many records as the socket held, one handshake step took
 // 0.25 s for a ClientHello of 128 KiB.)
-TEST_F(KitLoop, AHandshakeInOneByteRecordsTakesTurnsWithOthers) {
-    TlsFiles files;
-    files.make(certificate);
-    start();
-    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
+TEST_F(KitTlsTurns, AHandshakeInOneByteRecordsTakesTurnsWithOthers) {
     Talk whole = handshake_by_cycles(*server, files.client);
     int bytewise = connect_to(server->port());
     send_all(bytewise, client_hello_in_one_byte_records(files.client));

@@ -330,9 +330,12 @@ TEST_P(KitChoice, AFullTableGivesUpTheRightConnection) {
 // Every site's ClientHellos take turns: a handful of connections of one
 // address and one of another, all hellos there before the loop looks; the
 // newcomer's handshake goes on in the crowd's first round and the crowd
-// takes no more than its turn a cycle. (The cycle's budget for handshakes
-// may end a cycle earlier on a busy machine: the newcomer then comes in
-// the next.)
+// takes no more than its turn a cycle. The cycle's budget for handshakes
+// may end a cycle early on a busy machine, after any step: the next cycle
+// goes on from the site after the last one stepped, so the newcomer still
+// comes in the crowd's first round, whatever the cycles. So the order is
+// read from when each answer came (the kernel's stamps), not from the
+// cycle each came in.
 struct KitTurns : Kit {
     TlsFiles files;
 };
@@ -343,6 +346,65 @@ bool spoken(int fd) {
     return poll(&p, 1, 0) > 0;
 }
 
+// Has the kernel stamp what comes to `fd` with the time it came
+// (SO_TIMESTAMPNS), for came_at.
+void stamp_arrivals(int fd) {
+    int on = 1;
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on), 0);
+}
+
+// When the first bytes waiting on `fd` came, from the kernel's stamp, in
+// nanoseconds; without reading them. 0 when nothing came, or it came
+// unstamped.
+long long came_at(int fd) {
+    char byte;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    if (recvmsg(fd, &m, MSG_PEEK | MSG_DONTWAIT) != 1) return 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec t{};
+            std::memcpy(&t, CMSG_DATA(c), sizeof t);
+            return t.tv_sec * 1000000000LL + t.tv_nsec;
+        }
+    return 0;
+}
+
+// The kernel turns its stamps on a while after the first socket asks for
+// them (from a work queue): waits until a byte over loopback comes
+// stamped. False after `limit`.
+bool arrivals_stamped(std::chrono::seconds limit = 30s) {
+    int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bool stamped = false;
+    if (bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listening, 1) == 0 &&
+        getsockname(listening, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+        int client = connect_to(ntohs(a.sin_port));
+        int server = accept(listening, nullptr, nullptr);
+        stamp_arrivals(client);
+        for (auto end = std::chrono::steady_clock::now() + limit; !stamped && std::chrono::steady_clock::now() < end;) {
+            send_all(server, "x");
+            char byte;
+            while (!spoken(client)) std::this_thread::sleep_for(1ms);
+            stamped = came_at(client) != 0;
+            recv(client, &byte, 1, 0);
+            if (!stamped) std::this_thread::sleep_for(1ms);
+        }
+        close(client);
+        close(server);
+    }
+    close(listening);
+    return stamped;
+}
+
 TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     files.make(certificate);
     start();
@@ -350,23 +412,34 @@ TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     std::vector<int> crowd;
     for (int i = 0; i < 3 * turn; ++i) crowd.push_back(connect_to(server->port(), "127.0.0.2"));
     int newcomer = connect_to(server->port(), "127.0.0.3");
+    for (int fd : crowd) stamp_arrivals(fd);
+    stamp_arrivals(newcomer);
+    ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : crowd) send_client_hello(fd, files.client);
     send_client_hello(newcomer, files.client);
     server->poll(0);  // accepts them all
     for (int fd : crowd) ASSERT_FALSE(spoken(fd)) << "a handshake went on at accept";
     auto answeredOfCrowd = [&] { return std::count_if(crowd.begin(), crowd.end(), spoken); };
-    long before = 0, crowdBeforeNewcomer = -1;
+    long before = 0;
     int cycles = 0;
     for (; cycles < 100 && (answeredOfCrowd() < 3 * turn || !spoken(newcomer)); ++cycles) {
         server->poll(0);
         long now = answeredOfCrowd();
         EXPECT_LE(now - before, turn) << "the crowd took more than its turn in cycle " << cycles;
-        if (crowdBeforeNewcomer < 0 && spoken(newcomer)) crowdBeforeNewcomer = now;
         before = now;
     }
-    EXPECT_GE(crowdBeforeNewcomer, 0) << "the newcomer was not answered";
-    EXPECT_LE(crowdBeforeNewcomer, turn) << "the newcomer waited behind the crowd's first round";
-    EXPECT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
+    ASSERT_TRUE(spoken(newcomer)) << "the newcomer was not answered";
+    ASSERT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
+    const long long newcomerAt = came_at(newcomer);
+    ASSERT_NE(newcomerAt, 0) << "the newcomer's answer came unstamped";
+    long crowdBeforeNewcomer = 0;
+    for (int fd : crowd) {
+        long long at = came_at(fd);
+        ASSERT_NE(at, 0) << "an answer of the crowd came unstamped";
+        if (at < newcomerAt) ++crowdBeforeNewcomer;
+    }
+    // A round is one step of each site, the crowd's first.
+    EXPECT_LE(crowdBeforeNewcomer, 1) << "the newcomer waited behind the crowd's first round";
     EXPECT_GE(cycles, 3) << "the crowd's handshakes went on in fewer cycles than its turns allow";
     for (int fd : crowd) close(fd);
     close(newcomer);
@@ -398,12 +471,14 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
         for (int i = 0; i < each; ++i) burst.push_back(connect_to(server->port(), source.c_str()));
     }
     int administrator = connect_to(server->port(), "127.0.9.9");  // the last site by name
+    for (int fd : burst) stamp_arrivals(fd);
+    stamp_arrivals(administrator);
+    ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : burst) send_all(fd, hello);
     send_all(administrator, hello);
 
     auto answered = [&] { return std::count_if(burst.begin(), burst.end(), spoken); };
     double longest = 0;
-    long burstBeforeAdministrator = -1;
     int cycles = 0;
     auto end = std::chrono::steady_clock::now() + 60s;
     while (answered() < static_cast<long>(burst.size()) && std::chrono::steady_clock::now() < end) {
@@ -411,16 +486,21 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
         server->poll(0);
         longest = std::max(longest, threadMilliseconds() - before);
         ++cycles;
-        if (burstBeforeAdministrator < 0 && spoken(administrator)) burstBeforeAdministrator = answered();
     }
+    // The order the answers came in, whatever the cycles.
+    const long long administratorAt = came_at(administrator);
+    long burstBeforeAdministrator = 0;
+    for (int fd : burst)
+        if (long long at = came_at(fd); at != 0 && administratorAt != 0 && at < administratorAt) ++burstBeforeAdministrator;
     std::cout << "the burst took " << cycles << " cycles, the longest " << longest << " ms of the loop's thread; "
               << burstBeforeAdministrator << " of it were answered before the administrator\n";
     EXPECT_EQ(answered(), static_cast<long>(burst.size())) << "a handshake of the burst was left behind";
     // One ServerHello flight costs about a millisecond of a free core; the
     // whole burst in one cycle costs hundreds.
     EXPECT_LT(longest, 100) << "a cycle carried the burst's handshakes";
-    EXPECT_GE(burstBeforeAdministrator, 0) << "the administrator's handshake never came";
-    EXPECT_LE(burstBeforeAdministrator, 2 * sites) << "the administrator waited for the burst's second round";
+    ASSERT_NE(administratorAt, 0) << "the administrator's handshake never came";
+    // A round is one step of each site: the burst's sites, then the administrator's.
+    EXPECT_LE(burstBeforeAdministrator, sites) << "the administrator waited for the burst's second round";
     for (int fd : burst) close(fd);
     close(administrator);
 }
@@ -429,6 +509,28 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
 // the one that found no room waits unread, the rest in the kernel's
 // backlog, and each is served once a place frees.
 struct KitBacklog : Kit {};
+
+// How the server ended connections that wait for an answer, read without
+// reading anything: those reset and those closed, counted until `resets`
+// were reset or 10 s have passed.
+struct Ends {
+    std::size_t reset = 0, closed = 0;
+};
+Ends ends_of(const std::vector<int>& connections, std::size_t resets) {
+    Ends ends;
+    std::vector<bool> heard(connections.size());
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         ends.reset < resets && std::chrono::steady_clock::now() < end;)
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(connections[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++ends.reset;
+            else if (n == 0) ++ends.closed;
+        }
+    return ends;
+}
 
 TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     limits.connections = 2;
@@ -487,18 +589,7 @@ TEST_F(KitBacklog, ASiteOverItsShareIsClosedAtTheAccept) {
     // The bucket refills at twice a table's worth a second while the cycle runs.
     const auto refilled = static_cast<std::size_t>(took * static_cast<double>(burst)) + 1;
     // The shed are closed on a thread of their own: their resets come soon.
-    std::size_t reset = 0, closed = 0;
-    std::vector<bool> heard(flood.size());
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         reset + refilled < 240 && std::chrono::steady_clock::now() < end;)
-        for (std::size_t i = 0; i < flood.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++reset;
-            else if (n == 0) ++closed;
-        }
+    auto [reset, closed] = ends_of(flood, refilled < 240 ? 240 - refilled : 0);
     for (int fd : flood) close(fd);
     EXPECT_GE(reset + refilled, 240u) << closed << " closed after a place in the table, the cycle took " << took << " s";
     EXPECT_LE(reset, 240u) << "the flood's first " << burst << " were not all admitted";
@@ -565,17 +656,7 @@ TEST_F(KitBacklog, AFloodOverItsShareLeavesTheQueueOnceTheAdmissionsAreSpent) {
         << " meanwhile";
     // Its resets come from the closing thread soon.
     const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
-    std::size_t reset = 0;
-    std::vector<bool> heard(flood.size());
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         reset + refilled < over && std::chrono::steady_clock::now() < end;)
-        for (std::size_t i = 0; i < flood.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(flood[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++reset;
-        }
+    const std::size_t reset = ends_of(flood, refilled < over ? over - refilled : 0).reset;
     EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
     for (auto* group : {&spent, &first, &flood})
         for (int fd : *group) close(fd);

@@ -17,9 +17,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <fstream>
@@ -30,7 +32,6 @@
 #include <poll.h>
 #include <string>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -71,23 +72,43 @@ inline int connect_speaking(int port, bool tls = false, const char* source = nul
     return fd;
 }
 
+// Whether `fd` is a socket listening on `port`.
+inline bool listens_on(int fd, int port) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) return false;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return false;
+    return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(bound).sin_port) == port;
+}
+
 // The server's listening socket on `port`, in this process (the tests run
-// the server in their own), or -1.
+// the server in their own), or -1. It is looked for once among the open
+// descriptors (/proc/self/fd) and kept: walking every number up to the
+// descriptor limit cost a million system calls a look where the soft limit
+// is 1,048,576, and wait_queued looks every millisecond.
 inline int listener_on(int port) {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    for (int fd = 0; fd < static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)); ++fd) {
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
-        sockaddr_storage bound{};
-        socklen_t length = sizeof bound;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) continue;
-        int boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                                          : reinterpret_cast<sockaddr_in&>(bound).sin_port);
-        if (boundPort == port) return fd;
+    static std::mutex mutex;
+    static std::map<int, int> known;  // port, descriptor
+    std::lock_guard<std::mutex> guard(mutex);
+    auto k = known.find(port);
+    if (k != known.end() && listens_on(k->second, port)) return k->second;
+    int found = -1;
+    if (DIR* open = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(open)) {
+            int fd = std::atoi(e->d_name);
+            if (e->d_name[0] != '.' && fd != dirfd(open) && listens_on(fd, port)) {
+                found = fd;
+                break;
+            }
+        }
+        closedir(open);
     }
-    return -1;
+    if (found < 0) known.erase(port);
+    else known[port] = found;
+    return found;
 }
 
 // The connections waiting in the listen queue of the server on `port`: a

@@ -23,6 +23,8 @@ import ssl
 import threading
 import time
 
+from crowd_clients import load_arguments
+
 BATCH = 512  # records made, then sent in one write
 READY_RECORDS = 100000
 REQUESTS = {
@@ -110,10 +112,7 @@ def client(args, totals, ready):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("port", type=int)
-    parser.add_argument("seconds", type=float)
-    parser.add_argument("ready_file")
-    parser.add_argument("--source", default="127.0.9.9")
+    load_arguments(parser, "127.0.9.9")
     args = parser.parse_args()
     args.end = time.monotonic() + args.seconds
     totals = Totals()

@@ -48,9 +48,15 @@ Usage:
       x25519 named but not shared.
   tls_flood_clients.py renegotiate PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
+                       [--ended-at-least E]
       N clients (2) of one address, each on one connection after another for
       SECONDS: a TLS 1.2 handshake, then R records (100) of 16 KiB sealed
       with the session's keys, each holding 4,096 empty ClientHellos.
+      --ended-at-least E: exits 1 also unless the server ended at least E
+      connections a second for renegotiating: after their sockets took a
+      record, and before it answered any of the ClientHellos (at most one
+      record of its own back, an alert; none of the 4,096 alerts a record
+      asks for).
   tls_flood_clients.py keyupdates PORT SECONDS READY_FILE [--source ADDRESS]
                        [--clients N] [--records R] [--at-most BYTES]
       N clients (9) of one address, each on one connection after another for
@@ -65,7 +71,8 @@ Usage:
       while what it sends back is read and counted (not decrypted); the
       connection is left when the server ends it, when it has answered
       every record, or after 10 s without a byte from it. Prints, over the connections, how
-      many the server ended, the records the client's socket took before it
+      many the server ended (in all, and a second without answering a
+      record), the records the client's socket took before it
       did (the server's receive buffer holds many of them unread), the bytes
       it sent back after the handshake and how long it went on sending after
       the client's last record.
@@ -109,7 +116,7 @@ import time
 
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM, ChaCha20Poly1305
 
-from crowd_clients import client_context, client_hello
+from crowd_clients import client_context, client_hello, load_arguments
 from hog_clients import LINGER_RESET, connect_resetting
 
 ALERT, HANDSHAKE, APPLICATION_DATA = 21, 22, 23
@@ -891,10 +898,15 @@ def flood_main(args):
     for p in processes:
         p.join()
     ended = [o for o in outcomes if o[2]]
-    print("%s from %s, %d clients of %d records for %.0f s: %d connections, %d ended by the server; records its socket "
+    # Ended before the server answered a record: at most one record of its
+    # own came back (an alert, or nothing), after the socket took at least one.
+    unanswered = [o for o in ended if o[0] >= 1 and o[1] <= SHAPES[args.mode][3]]
+    print("%s from %s, %d clients of %d records for %.0f s: %d connections, %d ended by the server (%.1f a second "
+          "before answering a record); records its socket "
           "took before the end: median %d, most %d; bytes sent back after the handshake: median %d, most %d; the server "
           "went on sending up to %.2f s after the last record%s"
           % (args.mode, args.source, args.clients, args.records, args.seconds, len(outcomes), len(ended),
+             len(unanswered) / args.seconds,
              percentile([o[0] for o in ended], 50), max([o[0] for o in ended], default=0),
              percentile([o[1] for o in outcomes], 50), max([o[1] for o in outcomes], default=0),
              max([o[3] for o in outcomes], default=0.0),
@@ -915,6 +927,12 @@ def flood_main(args):
             print("FAIL: %s: the server sent back more than %d bytes on %d of %d connections (most %d)"
                   % (args.mode, args.at_most, len(over), len(outcomes), max(over)), file=sys.stderr)
             bad += 1
+    least = getattr(args, "ended_at_least", None)
+    if least is not None and len(unanswered) / args.seconds < least:
+        print("FAIL: %s: the attack was too weak to prove anything, or the server answered it: %.1f connections a "
+              "second ended before a record was answered, under %g" % (args.mode, len(unanswered) / args.seconds,
+                                                                       least), file=sys.stderr)
+        bad += 1
     sys.exit(1 if bad else 0)
 
 
@@ -1053,11 +1071,9 @@ def main():
         p.add_argument("--clients", type=int, default=clients)
         p.add_argument("--records", type=int, default=records)
         p.add_argument("--at-most", type=int, default=None)
+    sub.choices["renegotiate"].add_argument("--ended-at-least", type=float, default=None)
     for p in (hellos, dhe, names, dearest, keyshares, sub.choices["renegotiate"], sub.choices["keyupdates"]):
-        p.add_argument("port", type=int)
-        p.add_argument("seconds", type=float)
-        p.add_argument("ready_file")
-        p.add_argument("--source", default="127.7.7.7")
+        load_arguments(p, "127.7.7.7")
     hellos.add_argument("--hello-bytes", type=int, default=131004)
     check = sub.add_parser("check")
     quiet = sub.add_parser("quiet")

@@ -37,7 +37,9 @@
 # logs in within 2 s (5 s). The server ends
 # each connection of the last two loads having sent back at most
 # ANSWERS_AT_MOST bytes after the handshake: 409,600 alerts (12.7 MB) or
-# 60,000 KeyUpdates (1.6 MB) are not what a client is owed.
+# 60,000 KeyUpdates (1.6 MB) are not what a client is owed. The renegotiating
+# connections are ended at their first record, before a ClientHello of it is
+# answered, ENDED_AT_LEAST of them a second.
 # A GET sealed as the renegotiating clients seal their records, and one sealed
 # after three KeyUpdates as the others do, are answered first: a load the
 # server cannot read would prove nothing. (A ClientHello in 131,004 records
@@ -117,7 +119,7 @@ flood_row() {
     else
         fail "$shape: the load did not get going in 30 s; $(machine_load)"
     fi
-    wait $load || fail "$shape: the clients failed, or the server answered them too much"
+    wait $load || fail "$shape: the clients failed, or the server answered them too much; $(machine_load)"
     cat "$shape.out"
     stop_frontend "$port"
 }
@@ -146,7 +148,17 @@ flood_row() {
 # what the load was.
 REFUSED_AT_LEAST=50
 flood_row 8471 hellos '--connections 10 --cpu 30'
-flood_row 8472 renegotiate '--seen 40 --cpu 5' --at-most $ANSWERS_AT_MOST
+# A renegotiating client costs the server almost nothing (its first record
+# ends it, unread): the front end used 3-17% of a core, 3% beside two suites
+# at once while it did its job. So the row's strength is what the server did
+# to the load, from the clients' side: the connections it ended before
+# answering a ClientHello, a second (4.9 beside two suites, 146 in 30 s;
+# 16.6 at load 24; 27-30 pinned to six cores beside a CPU hog on each), each
+# after its socket took a record of 4,096 ClientHellos or more (median 63 of
+# the 100). A server that answers the renegotiations ends none so (0.0, at
+# 40% of a core).
+ENDED_AT_LEAST=1
+flood_row 8472 renegotiate '--seen 40' --at-most $ANSWERS_AT_MOST --ended-at-least $ENDED_AT_LEAST
 flood_row 8473 keyupdates '--seen 100' --at-most $ANSWERS_AT_MOST
 flood_row 8474 dhe '--seen 30 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
 flood_row 8475 names '--seen 30 --cpu 5' --refused-at-least $REFUSED_AT_LEAST
