@@ -34,22 +34,6 @@ bool spoken(int fd) {
     return poll(&p, 1, 0) > 0;
 }
 
-// How many of `fds` the server reset, read without waiting until at least
-// `enough` are, or `limit` has passed.
-std::size_t resets_of(const std::vector<int>& fds, std::size_t enough, std::chrono::seconds limit = 10s) {
-    std::size_t reset = 0;
-    std::vector<bool> heard(fds.size());
-    for (auto end = Clock::now() + limit; reset < enough && Clock::now() < end;)
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(fds[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++reset;
-        }
-    return reset;
-}
-
 // A burst of newcomers within their sites' shares, larger than one pass
 // takes (a cycle's admissions and the newcomers that may wait), and behind
 // it a flood over its share: the pass stops with the waiting full, and the
@@ -95,7 +79,7 @@ TEST_F(KitDoor, AFloodBehindABurstWithinItsShareIsShedInTheNextCycle) {
     double since = std::chrono::duration<double>(Clock::now() - spentFrom).count();
     EXPECT_EQ(listen_queue(server->port()), 0) << "the flood was still in the listen queue after two cycles";
     const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
-    std::size_t reset = resets_of(flood, over > refilled ? over - refilled : 0);
+    const std::size_t reset = ends_of(flood, over > refilled ? over - refilled : 0).reset;
     EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
     for (auto* group : {&spent, &first, &flood})
         for (int fd : *group) close(fd);

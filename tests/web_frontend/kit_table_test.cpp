@@ -510,28 +510,6 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
 // backlog, and each is served once a place frees.
 struct KitBacklog : Kit {};
 
-// How the server ended connections that wait for an answer, read without
-// reading anything: those reset and those closed, counted until `resets`
-// were reset or 10 s have passed.
-struct Ends {
-    std::size_t reset = 0, closed = 0;
-};
-Ends ends_of(const std::vector<int>& connections, std::size_t resets) {
-    Ends ends;
-    std::vector<bool> heard(connections.size());
-    for (auto end = std::chrono::steady_clock::now() + 10s;
-         ends.reset < resets && std::chrono::steady_clock::now() < end;)
-        for (std::size_t i = 0; i < connections.size(); ++i) {
-            if (heard[i]) continue;
-            char byte;
-            ssize_t n = recv(connections[i], &byte, 1, MSG_DONTWAIT);
-            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
-            if (n < 0 && errno == ECONNRESET) ++ends.reset;
-            else if (n == 0) ++ends.closed;
-        }
-    return ends;
-}
-
 TEST_F(KitBacklog, BeyondTheOverflowNewcomersWaitAndAreServed) {
     limits.connections = 2;
     limits.drainSeconds = 60;  // the refused keep their overflow places while the test runs

@@ -164,6 +164,28 @@ inline bool wait_all_taken(int port, std::chrono::seconds limit = 30s) {
     return false;
 }
 
+// How the server ended connections that wait for an answer, read without
+// reading anything: those reset and those closed, counted until `resets`
+// were reset or 10 s have passed.
+struct Ends {
+    std::size_t reset = 0, closed = 0;
+};
+inline Ends ends_of(const std::vector<int>& connections, std::size_t resets) {
+    Ends ends;
+    std::vector<bool> heard(connections.size());
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         ends.reset < resets && std::chrono::steady_clock::now() < end;)
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (heard[i]) continue;
+            char byte;
+            ssize_t n = recv(connections[i], &byte, 1, MSG_DONTWAIT);
+            heard[i] = n == 0 || (n < 0 && errno != EAGAIN);
+            if (n < 0 && errno == ECONNRESET) ++ends.reset;
+            else if (n == 0) ++ends.closed;
+        }
+    return ends;
+}
+
 // Serves until the client has the whole answer (the server closes) or the
 // time is up; returns what the client read.
 inline std::string answer_of(http_kit::Server& server, int fd, std::chrono::seconds limit = 20s) {
