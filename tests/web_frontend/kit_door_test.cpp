@@ -12,8 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -119,57 +129,96 @@ INSTANTIATE_TEST_SUITE_P(
         LowLimitCase{4096, ""}),
     [](const auto& info) { return "Limit" + std::to_string(info.param.limit); });
 
-// The child serves until its parent closes `stop`, after writing its port
-// and the warning's line (or an empty one) to `report`.
-[[noreturn]] void serve_under_limit(KitDoor& kit, rlim_t limit, int report, int stop) {
-    rlimit both{limit, limit};
-    if (setrlimit(RLIMIT_NOFILE, &both) != 0) _exit(3);
-    kit.start();
-    std::string warning;
-    {
-        std::lock_guard<Log::Mutex> guard(Log::mutex);
-        std::string log = Log::pendingStream.str();
-        std::size_t at = log.find(" descriptors allowed, ");
-        if (at != std::string::npos) {
-            std::size_t begins = log.rfind("Warning: web front end: ", at);
-            if (begins != std::string::npos) warning = log.substr(begins, log.find('\n', at) - begins);
+// A server in a child process of its own, after `prepare` has done there
+// what cannot be undone (a limit lowered, a filter of system calls): it
+// serves until the object ends. The child reports its port and the line of
+// its log that holds `needle` (an empty one when there is none).
+struct ChildServer {
+    pid_t pid = -1;
+    int port = -1;
+    std::string logLine;
+    int stop = -1;
+
+    ChildServer(KitDoor& kit, const std::function<bool()>& prepare, const std::string& needle) {
+        int report[2], stopping[2];
+        if (pipe(report) != 0 || pipe(stopping) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            close(stopping[1]);
+            serve(kit, prepare, needle, report[1], stopping[0]);
         }
+        close(report[1]);
+        close(stopping[0]);
+        stop = stopping[1];
+        std::string line;
+        char c;
+        while (read(report[0], &c, 1) == 1 && c != '\n') line += c;
+        close(report[0]);
+        std::size_t space = line.find(' ');
+        if (space == std::string::npos) return;
+        port = std::stoi(line.substr(0, space));
+        logLine = line.substr(space + 1);
     }
-    std::string line = std::to_string(kit.server->port()) + " " + warning + "\n";
-    if (write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
-    close(report);
-    for (;;) {
-        pollfd p{stop, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0) break;
-        kit.server->poll(20);
+
+    // Ends the child; its exit status.
+    int end() {
+        if (stop >= 0) close(stop);
+        stop = -1;
+        int status = -1;
+        if (pid > 0 && waitpid(pid, &status, 0) != pid) status = -1;
+        pid = -1;
+        return status;
     }
-    kit.server.reset();
-    _exit(0);
+    ~ChildServer() { end(); }
+
+private:
+    [[noreturn]] static void serve(KitDoor& kit, const std::function<bool()>& prepare, const std::string& needle,
+                                   int report, int stop) {
+        if (!prepare()) _exit(3);
+        kit.start();
+        std::string found;
+        {
+            std::lock_guard<Log::Mutex> guard(Log::mutex);
+            std::string log = Log::pendingStream.str();
+            std::size_t at = log.find(needle);
+            if (at != std::string::npos) {
+                std::size_t begins = log.rfind('\n', at);
+                begins = begins == std::string::npos ? 0 : begins + 1;
+                found = log.substr(begins, log.find('\n', at) - begins);
+            }
+        }
+        std::string line = std::to_string(kit.server->port()) + " " + found + "\n";
+        if (write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+        close(report);
+        for (;;) {
+            pollfd p{stop, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0) break;
+            kit.server->poll(20);
+        }
+        kit.server.reset();
+        _exit(0);
+    }
+};
+
+// What a log line says from `from` on.
+std::string from(const std::string& line, const std::string& from) {
+    std::size_t at = line.find(from);
+    return at == std::string::npos ? line : line.substr(at);
 }
 
 TEST_P(KitLowLimit, TheTableAndTheListenerShrinkTogether) {
     const LowLimitCase& row = GetParam();
-    int report[2], stop[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(stop), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        close(stop[1]);
-        serve_under_limit(*this, row.limit, report[1], stop[0]);
-    }
-    close(report[1]);
-    close(stop[0]);
-    std::string line;
-    char c;
-    while (read(report[0], &c, 1) == 1 && c != '\n') line += c;
-    close(report[0]);
-    std::size_t space = line.find(' ');
-    ASSERT_NE(space, std::string::npos) << "the server did not start under the limit: '" << line << "'";
-    const int port = std::stoi(line.substr(0, space));
-    const std::string warning = line.substr(space + 1);
-    EXPECT_EQ(warning, *row.warning ? warning_of(row.limit, row.warning) : std::string());
+    ChildServer child(
+        *this,
+        [&] {
+            rlimit both{row.limit, row.limit};
+            return setrlimit(RLIMIT_NOFILE, &both) == 0;
+        },
+        " descriptors allowed, ");
+    ASSERT_GT(child.port, 0) << "the server did not start under the limit";
+    const int port = child.port;
+    EXPECT_EQ(from(child.logLine, "Warning: "), *row.warning ? warning_of(row.limit, row.warning) : std::string());
 
     // The table holds one connection each of 48 sites (within its fewest
     // places) and answers another's request: none of them is given up for
@@ -189,9 +238,51 @@ TEST_P(KitLowLimit, TheTableAndTheListenerShrinkTogether) {
         EXPECT_EQ(poll(&p, 1, 0), 0) << "the connection of site " << i + 1 << " was given up";
         close(held[i]);
     }
-    close(stop[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = child.end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+}
+
+// A kernel that refuses to hold back connections that have sent nothing
+// (another kernel, a sandbox's filter of system calls: here one of the
+// child's own) is named once in the log at start, and the server serves
+// all the same.
+TEST_F(KitDoor, ARefusedDeferredAcceptIsLoggedAndTheServerServes) {
+#if defined(__x86_64__)
+    const std::uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+    GTEST_SKIP() << "no filter of system calls written for this machine";
+#endif
+    // setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, ...) fails with EPERM;
+    // everything else passes. The arguments' low words are compared.
+    auto refuse = [arch] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setsockopt, 0, 5),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_TCP, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCP_DEFER_ACCEPT, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+        return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    };
+    ChildServer child(*this, refuse, "TCP_DEFER_ACCEPT");
+    ASSERT_GT(child.port, 0) << "the server did not start";
+    EXPECT_EQ(from(child.logLine, "Warning: "),
+              "Warning: web front end: the kernel does not hold back connections that have sent nothing "
+              "(TCP_DEFER_ACCEPT: Operation not permitted); they take a place in the table at once");
+    int asking = connect_to(child.port, "127.0.0.2");
+    send_all(asking, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(read_all(asking).substr(0, 15), "HTTP/1.1 200 OK");
+    close(asking);
+    const int status = child.end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
 }
 
