@@ -79,6 +79,16 @@ if [ "${1:-}" = "--group" ]; then
     }
     # The run's words: its log lines on standard error, its report on standard output.
     says() { grep -qF "$1" /tmp/out /tmp/err || fail "$2: the run did not say '$1': $(cat /tmp/out /tmp/err | tail -n 5)"; }
+    # wait_for_postinst PID: until the slow postinst of the run PID has
+    # started; a run that ends before it (it failed) is not waited for.
+    wait_for_postinst() {
+        for _ in $(seq 3000); do
+            [ -e /tmp/postinst-started ] && return
+            kill -0 "$1" 2> /dev/null || break
+            sleep 0.1
+        done
+        [ -e /tmp/postinst-started ] || fail "the postinst never ran; stderr: $(tail -n 5 /tmp/err)"
+    }
     # The statuses of the recorded actions, in order.
     recorded() { grep -o 'status="[a-z]*"' "$stats" 2>/dev/null | sed 's/status=//; s/"//g' | tr '\n' ' '; }
     recorded_modes() { grep -o '<release [^>]*mode="[a-z_]*"' "$stats" 2>/dev/null | sed 's/.*mode=//; s/"//g' | tr '\n' ' '; }
@@ -224,10 +234,19 @@ PY
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web --enable-xml-output \
             > /tmp/out 2> /tmp/err || fail "XML start: exit status $?"
         # A run that ends before its postinst (it failed) is not waited for:
-        # asked once a second.
+        # the status server, asked once a second, says it finished, or has
+        # ended with it.
+        up=no
         for i in $(seq 3000); do
             [ -e /tmp/postinst-started ] && break
-            if [ $((i % 10)) = 0 ] && ask 2> /dev/null | grep -q '<progress finished="true"'; then break; fi
+            if [ $((i % 10)) = 0 ]; then
+                if answer=$(ask 2> /dev/null); then
+                    up=yes
+                    grep -q '<progress finished="true"' <<< "$answer" && break
+                elif [ $up = yes ]; then
+                    break
+                fi
+            fi
             sleep 0.1
         done
         [ -e /tmp/postinst-started ] || fail "the postinst never ran; the log ends: $(tail -n 5 "$log")"
@@ -238,7 +257,8 @@ PY
         # Asked until the run has ended (not through --query-status, which
         # would stop the server itself once the run has finished).
         for _ in $(seq 3000); do
-            answer=$(ask 2>&1) || true
+            next=$(ask 2>&1) || break  # the status server has ended
+            answer=$next
             grep -q '<progress finished="true"' <<< "$answer" && break
             sleep 0.1
         done
@@ -250,13 +270,7 @@ PY
     sigint)
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
         pid=$!
-        # A run that ends before its postinst (it failed) is not waited for.
-        for _ in $(seq 3000); do
-            [ -e /tmp/postinst-started ] && break
-            kill -0 $pid 2> /dev/null || break
-            sleep 0.1
-        done
-        [ -e /tmp/postinst-started ] || fail "the postinst never ran; stderr: $(tail -n 5 /tmp/err)"
+        wait_for_postinst $pid
         kill -INT $pid
         rc=0
         wait $pid || rc=$?
@@ -276,13 +290,7 @@ PY
         # and ends with every package configured.
         "$bin" --source /srv/quarn-demo/ --select-release-latest --install-component web > /tmp/out 2> /tmp/err &
         pid=$!
-        # A run that ends before its postinst (it failed) is not waited for.
-        for _ in $(seq 3000); do
-            [ -e /tmp/postinst-started ] && break
-            kill -0 $pid 2> /dev/null || break
-            sleep 0.1
-        done
-        [ -e /tmp/postinst-started ] || fail "the postinst never ran; stderr: $(tail -n 5 /tmp/err)"
+        wait_for_postinst $pid
         kill -KILL $pid
         wait $pid || true
         pkill -KILL -x apt-get || true

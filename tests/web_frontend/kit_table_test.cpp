@@ -355,7 +355,8 @@ void stamp_arrivals(int fd) {
 
 // When the first bytes waiting on `fd` came, from the kernel's stamp, in
 // nanoseconds; without reading them. 0 when nothing came, or it came
-// unstamped.
+// unstamped. Whatever comes after them (more data, the server's close) is
+// joined to them and moves the stamp: it is read before.
 long long came_at(int fd) {
     char byte;
     iovec io{&byte, 1};
@@ -405,8 +406,42 @@ bool arrivals_stamped(std::chrono::seconds limit = 30s) {
     return stamped;
 }
 
+// The clock the kernel stamps with, in nanoseconds.
+long long stamp_clock() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// The loop's cycles, each from before it began to after it ended by
+// stamp_clock, and which of them each answer came in by its stamp: on a busy
+// machine the kernel may hand an answer to its client cycles after it was
+// sent (softirq work deferred), so counting what a client has after each
+// cycle counts the machine.
+struct Cycles {
+    std::vector<std::pair<long long, long long>> spans;
+    void run(http_kit::Server& server) {
+        long long began = stamp_clock();
+        server.poll(0);
+        spans.emplace_back(began, stamp_clock());
+    }
+    // How many of the answers on `fds` came in each cycle.
+    std::vector<long> answers(const std::vector<int>& fds) const {
+        std::vector<long> counts(spans.size());
+        for (int fd : fds) {
+            long long at = came_at(fd);
+            for (std::size_t i = 0; i < spans.size(); ++i)
+                if (at >= spans[i].first && at <= spans[i].second) ++counts[i];
+        }
+        return counts;
+    }
+};
+
 TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     files.make(certificate);
+    // No handshake reaches its deadline while the test runs: the close would
+    // move the answer's stamp.
+    limits.headerSeconds = 120;
     start();
     const int turn = http_kit::ConnectionTable::handshakeTurn;
     std::vector<int> crowd;
@@ -417,17 +452,14 @@ TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : crowd) send_client_hello(fd, files.client);
     send_client_hello(newcomer, files.client);
+    // Every hello has reached the server (on a busy machine the kernel may
+    // take a while to hand them over).
+    ASSERT_TRUE(wait_queued(server->port(), 3 * turn + 1));
     server->poll(0);  // accepts them all
     for (int fd : crowd) ASSERT_FALSE(spoken(fd)) << "a handshake went on at accept";
     auto answeredOfCrowd = [&] { return std::count_if(crowd.begin(), crowd.end(), spoken); };
-    long before = 0;
-    int cycles = 0;
-    for (; cycles < 100 && (answeredOfCrowd() < 3 * turn || !spoken(newcomer)); ++cycles) {
-        server->poll(0);
-        long now = answeredOfCrowd();
-        EXPECT_LE(now - before, turn) << "the crowd took more than its turn in cycle " << cycles;
-        before = now;
-    }
+    Cycles cycles;
+    for (int i = 0; i < 100 && (answeredOfCrowd() < 3 * turn || !spoken(newcomer)); ++i) cycles.run(*server);
     ASSERT_TRUE(spoken(newcomer)) << "the newcomer was not answered";
     ASSERT_EQ(answeredOfCrowd(), 3 * turn) << "the crowd's turns did not come one after another";
     const long long newcomerAt = came_at(newcomer);
@@ -440,7 +472,11 @@ TEST_F(KitTurns, TheHandshakesTakeTurnsBySite) {
     }
     // A round is one step of each site, the crowd's first.
     EXPECT_LE(crowdBeforeNewcomer, 1) << "the newcomer waited behind the crowd's first round";
-    EXPECT_GE(cycles, 3) << "the crowd's handshakes went on in fewer cycles than its turns allow";
+    const std::vector<long> perCycle = cycles.answers(crowd);
+    for (std::size_t i = 0; i < perCycle.size(); ++i)
+        EXPECT_LE(perCycle[i], turn) << "the crowd took more than its turn in cycle " << i;
+    EXPECT_GE(std::count_if(perCycle.begin(), perCycle.end(), [](long n) { return n > 0; }), 3)
+        << "the crowd's handshakes went on in fewer cycles than its turns allow";
     for (int fd : crowd) close(fd);
     close(newcomer);
 }
@@ -462,6 +498,10 @@ double threadMilliseconds() {
 // signature.
 TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
     files.make(certificate, "rsa:2048");
+    // No handshake reaches its deadline while the test runs: the close would
+    // move the answer's stamp (beside a CPU hog on every core the test took
+    // 17-24 s, and 5 to 327 of the burst came before the administrator).
+    limits.headerSeconds = 120;
     start();
     const int sites = 100, each = http_kit::ConnectionTable::handshakeTurn;
     const std::string hello = client_hello(files.client);
@@ -476,31 +516,45 @@ TEST_F(KitTurns, ABurstOfManySitesHandshakesIsSharedOverCycles) {
     ASSERT_TRUE(arrivals_stamped()) << "the kernel did not stamp what came";
     for (int fd : burst) send_all(fd, hello);
     send_all(administrator, hello);
+    // Every hello has reached the server (on a busy machine the kernel may
+    // take a while to hand them over: the administrator's came last).
+    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(burst.size()) + 1));
 
     auto answered = [&] { return std::count_if(burst.begin(), burst.end(), spoken); };
     double longest = 0;
-    int cycles = 0;
-    auto end = std::chrono::steady_clock::now() + 60s;
+    Cycles cycles;
+    // A bound for a hang: at the lowest priority beside a CPU hog on every
+    // core the test took 50-69 s.
+    auto end = std::chrono::steady_clock::now() + 300s;
     while (answered() < static_cast<long>(burst.size()) && std::chrono::steady_clock::now() < end) {
-        double before = threadMilliseconds();
-        server->poll(0);
-        longest = std::max(longest, threadMilliseconds() - before);
-        ++cycles;
+        double began = threadMilliseconds();
+        cycles.run(*server);
+        longest = std::max(longest, threadMilliseconds() - began);
     }
+    const std::vector<long> perCycle = cycles.answers(burst);
+    const long most = perCycle.empty() ? 0 : *std::max_element(perCycle.begin(), perCycle.end());
     // The order the answers came in, whatever the cycles.
     const long long administratorAt = came_at(administrator);
     long burstBeforeAdministrator = 0;
     for (int fd : burst)
         if (long long at = came_at(fd); at != 0 && administratorAt != 0 && at < administratorAt) ++burstBeforeAdministrator;
-    std::cout << "the burst took " << cycles << " cycles, the longest " << longest << " ms of the loop's thread; "
-              << burstBeforeAdministrator << " of it were answered before the administrator\n";
+    std::cout << "the burst took " << cycles.spans.size() << " cycles, the longest " << longest << " ms of the loop's thread, "
+              << most << " handshakes at most; " << burstBeforeAdministrator
+              << " of it were answered before the administrator\n";
     EXPECT_EQ(answered(), static_cast<long>(burst.size())) << "a handshake of the burst was left behind";
-    // One ServerHello flight costs about a millisecond of a free core; the
-    // whole burst in one cycle costs hundreds.
-    EXPECT_LT(longest, 100) << "a cycle carried the burst's handshakes";
+    // The cycle's budget ends its handshakes after a handful of ServerHello
+    // flights (each about a millisecond of a free core): a machine twenty
+    // times as fast would still not take half the burst in one cycle, where
+    // a loop without the budget takes all of it. (The loop's time in its
+    // longest cycle is no measure of that: beside two suites it was 108 ms.)
+    EXPECT_LT(most, static_cast<long>(burst.size()) / 2) << "a cycle carried the burst's handshakes";
     ASSERT_NE(administratorAt, 0) << "the administrator's handshake never came";
-    // A round is one step of each site: the burst's sites, then the administrator's.
-    EXPECT_LE(burstBeforeAdministrator, sites) << "the administrator waited for the burst's second round";
+    // A round is one step of each site whose hello the loop has taken: the
+    // administrator, the last newcomer, taken a cycle or more after the
+    // burst's first sites (a cycle admits 256 newcomers at least), may come
+    // after part of the burst's second round, never after the whole of it
+    // (99-100 came before it alone; without the rounds, 345).
+    EXPECT_LE(burstBeforeAdministrator, 2 * sites) << "the administrator waited for the burst's second round";
     for (int fd : burst) close(fd);
     close(administrator);
 }
@@ -583,10 +637,31 @@ TEST_F(KitBacklog, ASilentConnectionDoesNotReachTheLoop) {
     limits.headerSeconds = 1;
     start();
     server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
-    int silent = connect_to(server->port(), "127.0.0.2");
-    for (int i = 0; i < 3; ++i) server->poll(0);
-    EXPECT_EQ(listen_queue(server->port()), 0) << "a silent connection reached the listen queue";
-    EXPECT_EQ(held_back(server->port()), 1) << "the kernel does not hold the silent connection back";
+    // The kernel holds it back for that second only: a look that comes
+    // later (beside a CPU hog on every core, the three cycles alone took
+    // longer) proves nothing, and the connection is made again once the
+    // server has taken the last one.
+    int silent = -1;
+    bool lookedInTime = false;
+    for (int attempt = 0; attempt < 20 && !lookedInTime; ++attempt) {
+        if (silent >= 0) {
+            close(silent);
+            for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end &&
+                                                                     held_back(server->port()) + listen_queue(server->port()) > 0;)
+                server->poll(20);
+        }
+        const auto made = std::chrono::steady_clock::now();
+        silent = connect_to(server->port(), "127.0.0.2");
+        for (int i = 0; i < 3; ++i) server->poll(0);
+        const long queued = listen_queue(server->port());
+        const int held = held_back(server->port());
+        lookedInTime = std::chrono::steady_clock::now() - made <
+                       std::chrono::seconds(http_kit::Listener::deferredAcceptSeconds);
+        if (!lookedInTime) continue;
+        EXPECT_EQ(queued, 0) << "a silent connection reached the listen queue";
+        EXPECT_EQ(held, 1) << "the kernel does not hold the silent connection back";
+    }
+    ASSERT_TRUE(lookedInTime) << "20 tries, none looked within the second the kernel holds a connection back";
 
     int speaking = connect_to(server->port(), "127.0.0.3");
     send_all(speaking, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
