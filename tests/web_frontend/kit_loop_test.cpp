@@ -697,14 +697,19 @@ TEST_F(KitLoop, AfterTheHandshakeAPeerIsNotAnsweredAtLength) {
          4096},
         // A byte of data breaks each run before it is long enough to end the
         // connection: the answers libssl writes of its own end it, about
-        // 2,400 of them (64 KiB).
+        // 2,400 of them (64 KiB). Not all of them need reach the client: the
+        // server closes while the client still sends, and the reset that
+        // close makes drops what had not reached the client yet (46,059
+        // bytes came of about 65,600 with the client starved beside a CPU
+        // hog). Half of them still tell this end from the one of a run of
+        // 32, a few hundred bytes.
         {"KeyUpdates asking for an answer, a byte of data after every 31", TLS1_3_VERSION,
          [](Talk& t) {
              for (int run = 0; run < 200; ++run)
                  if (!key_updates(t, 31) || SSL_write(t.ssl, "x", 1) != 1) return false;
              return true;
          },
-         true, 65536 + 4096, 60000},
+         true, 65536 + 4096, 32768},
         {"3 KeyUpdates, then the request", TLS1_3_VERSION,
          [&](Talk& t) {
              return key_updates(t, 3) &&
