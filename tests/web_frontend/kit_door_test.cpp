@@ -38,62 +38,52 @@ using Clock = std::chrono::steady_clock;
 
 struct KitDoor : Kit {};
 
-// Whether the server has written to the connection.
-bool spoken(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-}
-
-// A burst of newcomers within their sites' shares, larger than one pass
+// A burst of newcomers within their sites' shares, larger than a pass
 // takes (a cycle's admissions and the newcomers that may wait), and behind
-// it a flood over its share: the pass stops with the waiting full, and the
-// next cycle admits from them before it polls, so that its pass takes the
-// rest of the burst and sheds the flood. Two cycles, and the queue is
-// empty. (When a cycle that began with the newcomers waiting full did not
-// poll the listener, the queue was touched every other cycle: after two,
-// the flood and the rest of the burst were still in it.)
-TEST_F(KitDoor, AFloodBehindABurstWithinItsShareIsShedInTheNextCycle) {
+// it a site's share and a flood over it. A pass stops with the waiting
+// full; the next cycle admits from them before it polls, so that every
+// cycle takes from the queue until the burst is taken and the flood shed.
+// (When a cycle that began with the newcomers waiting full did not poll the
+// listener, every other cycle left the queue as it was.) A cycle admits
+// more the longer it ran, so how much each takes depends on the machine;
+// that each takes, does not.
+TEST_F(KitDoor, EveryCycleTakesFromTheQueueWhileItsNewcomersWaitFull) {
     limits.connections = 16;
     start();
-    server->handle_quick("/quick", [](http_kit::Request& r) { answer_text(r, "quick"); });
     const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
-    // The flooding site spends its share first; its bucket refills from
-    // its first newcomer on.
-    auto spentFrom = Clock::now();
-    std::vector<int> spent;
-    for (std::size_t i = 0; i < share; ++i) spent.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
-    // Behind them a request of another site: once it is answered, all
-    // that came before it have been admitted (first come first), and none
-    // waits in the listener.
-    int probe = connect_to(server->port(), "127.0.0.4");
-    send_all(probe, "GET /quick HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(share + 1)));
-    for (int i = 0; i < 100 && !spoken(probe); ++i) server->poll(0);
-    ASSERT_TRUE(spoken(probe)) << "the newcomers that spent the share were not all admitted";
-    ASSERT_EQ(listen_queue(server->port()), 0);
-
-    // A pass takes 256 admitted and 512 waiting; the burst, of nine sites
-    // within their shares, is more.
-    const std::size_t sites = 9, each = 100, burst = sites * each, over = 600;
+    // More within their shares than the most one pass takes (512 admitted
+    // in a long cycle, 512 waiting).
+    const std::size_t sites = 9, each = 110, over = 600;
     ASSERT_LT(each, share);
     std::vector<int> first, flood;
     for (std::size_t site = 0; site < sites; ++site) {
         const std::string source = "127.0.0." + std::to_string(10 + site);
         for (std::size_t i = 0; i < each; ++i) first.push_back(connect_speaking(server->port(), false, source.c_str()));
     }
-    for (std::size_t i = 0; i < over; ++i) flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
-    ASSERT_TRUE(wait_queued(server->port(), static_cast<long>(burst + over)));
-    server->poll(0);
-    EXPECT_GT(listen_queue(server->port()), static_cast<long>(over)) << "one pass took the whole burst: the test shows nothing";
-    server->poll(0);
-    double since = std::chrono::duration<double>(Clock::now() - spentFrom).count();
-    EXPECT_EQ(listen_queue(server->port()), 0) << "the flood was still in the listen queue after two cycles";
+    for (std::size_t i = 0; i < share + over; ++i)
+        flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+    const long queued = static_cast<long>(first.size() + flood.size());
+    ASSERT_TRUE(wait_queued(server->port(), queued));
+    const auto began = Clock::now();
+    std::vector<long> left{queued};
+    while (left.back() > 0 && left.size() <= 20) {
+        server->poll(0);
+        left.push_back(listen_queue(server->port()));
+    }
+    double since = std::chrono::duration<double>(Clock::now() - began).count();
+    std::string trace;
+    for (long n : left) trace += " " + std::to_string(n);
+    EXPECT_EQ(left.back(), 0) << "the queue after each cycle:" << trace;
+    EXPECT_GE(left.size(), 3u) << "one pass took the whole burst: the test shows nothing;" << trace;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        EXPECT_LT(left[i], left[i - 1]) << "cycle " << i << " did not take from the queue:" << trace;
+    // The flooding site's share refills from its first newcomer on, which
+    // came after `began`.
     const auto refilled = static_cast<std::size_t>(since * static_cast<double>(share)) + 1;
     const std::size_t reset = ends_of(flood, over > refilled ? over - refilled : 0).reset;
     EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
-    for (auto* group : {&spent, &first, &flood})
+    for (auto* group : {&first, &flood})
         for (int fd : *group) close(fd);
-    close(probe);
 }
 
 // Under a low limit of descriptors (soft and hard alike, as `ulimit -n` or a
