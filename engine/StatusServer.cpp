@@ -1,8 +1,10 @@
 #include "engine/StatusServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -45,6 +47,18 @@ constexpr std::chrono::milliseconds acceptPause(500);
 volatile sig_atomic_t stopFlag = 0;
 
 extern "C" void onStopSignal(int) { stopFlag = 1; }
+
+// SIGTERM (a stop) and SIGALRM (the end of the lifetime).
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGALRM);
+    return set;
+}
+
+// How long the installer waits for a server it started to take its slot.
+constexpr std::chrono::milliseconds startWindow = std::chrono::seconds(30);
 
 std::string systemErrorText(int err) { return std::strerror(err); }
 
@@ -237,12 +251,13 @@ bool serveClient(Client& c, const StatusServerLimits& limits) {
 
 void serve(int listener, const StatusServerLimits& limits) {
     // SIGTERM and the lifetime's SIGALRM are let through only while waiting
-    // in ppoll, so a stop never falls between the test of the flag and the wait.
-    sigset_t stopSignals, waitMask;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGALRM);
-    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    // in ppoll, so a stop never falls between the test of the flag and the
+    // wait. They have been blocked since before the process was forked (see
+    // startStatusServer): one that came earlier is pending and ends the
+    // first wait.
+    const sigset_t stop = stopSignals();
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stop, &waitMask);
     sigdelset(&waitMask, SIGTERM);
     sigdelset(&waitMask, SIGALRM);
 
@@ -365,7 +380,13 @@ TiXmlElement progressElement(const StatusRecord& r) {
 
 std::string answerStatusRequest(const std::string& request) { return answerRequest(request, false); }
 
-void runStatusServer(const StatusServerLimits& limits) {
+void runStatusServer(const StatusServerLimits& limits, int ready) {
+    // A stop is held back until the loop waits for it, from here on (the
+    // process that forked this one blocked the stop signals already, so
+    // that no stop falls between the fork and this line either).
+    const sigset_t stop = stopSignals();
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+
     if (::daemon(0, 0) != 0) throw error() << "ERROR daemon: " << systemErrorText(errno);
     detach_from_cgroups();
 
@@ -373,6 +394,13 @@ void runStatusServer(const StatusServerLimits& limits) {
     // and keeps a second one from starting.
     static InstanceLock serverSlot;
     serverSlot.acquire(1, false);
+    if (ready >= 0) {
+        // The installer may go on: a stop it sends from now on finds us.
+        const char byte = 1;
+        while (::write(ready, &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready);
+    }
 
     bool withCookie;
     {
@@ -392,6 +420,28 @@ void runStatusServer(const StatusServerLimits& limits) {
     endProcess(0);
 }
 
+namespace {
+
+// Waits until the server took its slot (a byte on `ready`) or ended before
+// that (the end of data, once every copy of the write end has gone).
+bool serverTookItsSlot(int ready) {
+    const Clock::time_point deadline = Clock::now() + startWindow;
+    for (;;) {
+        char byte;
+        const ssize_t n = ::read(ready, &byte, 1);
+        if (n == 1) return true;
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        struct pollfd p = {ready, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
 void startStatusServer(const std::string& cookie, const StatusServerLimits& limits) {
     Progress::setCookie(cookie);
 
@@ -401,9 +451,26 @@ void startStatusServer(const std::string& cookie, const StatusServerLimits& limi
         return;
     }
 
+    // The server reports on this pipe once it holds its slot, so that this
+    // call returns only when a stop can find it.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC | O_NONBLOCK) != 0) ready[0] = ready[1] = -1;
+
+    // The stop signals stay blocked in the child from the fork until the
+    // server waits for them: a stop sent as soon as the server can be found
+    // is kept pending and ends it the orderly way, area removed, never by the
+    // signal's default action.
+    const sigset_t stop = stopSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
     pid_t child = ::fork();
+    if (child != 0) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (child < 0) {
         int err = errno;
+        if (ready[0] >= 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+        }
         Log::Record(2, true) << "Can't run server for reporting status: fork fails: " << systemErrorText(err);
         error e(4, 1, 1, 2);
         e << Messages::get("err_start_remote_monitor_server");
@@ -411,8 +478,9 @@ void startStatusServer(const std::string& cookie, const StatusServerLimits& limi
     }
     if (child == 0) {
         // Never returns into the installer's code.
+        if (ready[0] >= 0) ::close(ready[0]);
         try {
-            runStatusServer(limits);
+            runStatusServer(limits, ready[1]);
         } catch (const error& e) {
             std::cerr << "Error in Status reporting server: " << e.text() << std::endl;
             Log::Record(1, true) << "Error in Status reporting server: " << e.text();
@@ -425,13 +493,16 @@ void startStatusServer(const std::string& cookie, const StatusServerLimits& limi
         }
         endProcess(1);
     }
+    if (ready[1] >= 0) ::close(ready[1]);
 
     // The child leaves the server behind at once and exits (it turns itself
     // into a daemon): collect it so that it does not linger as a zombie.
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    const bool tookSlot = ready[0] >= 0 ? serverTookItsSlot(ready[0]) : true;
+    if (ready[0] >= 0) ::close(ready[0]);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && tookSlot)
         Log::Record(2, true) << "Server for reporting status run OK: pid=" << child;
     else
         Log::Record(1, true) << "Warning: server for reporting status failed to start";

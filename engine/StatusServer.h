@@ -33,8 +33,9 @@ struct StatusServerLimits {
 };
 
 // Stores `cookie` in the shared status area and starts the server process
-// unless one runs (lock slot 1 held). Returns in the caller's process; throws
-// only when the server process cannot be created.
+// unless one runs (lock slot 1 held). Returns in the caller's process once the
+// server holds its slot (so that stopStatusServer finds it) or has failed;
+// throws only when the server process cannot be created.
 void startStatusServer(const std::string& cookie, const StatusServerLimits& limits = StatusServerLimits());
 
 // Sends SIGTERM to the process that holds lock slot 1, if any. Never throws.
@@ -42,8 +43,11 @@ void stopStatusServer();
 
 // The body of the server process: detaches as a daemon, serves, removes the
 // status area and ends the process. Failures come out as `error` for the
-// caller to report before it ends the process.
-[[noreturn]] void runStatusServer(const StatusServerLimits& limits = StatusServerLimits());
+// caller to report before it ends the process. Once it holds lock slot 1 it
+// writes a byte to `ready` and closes it (-1: nobody waits). The caller
+// blocks SIGTERM and SIGALRM before it forks the process, so that a stop
+// that comes before the server waits for one is not lost.
+[[noreturn]] void runStatusServer(const StatusServerLimits& limits = StatusServerLimits(), int ready = -1);
 
 // The answer to one request from a local client. Sets the server's stop flag
 // when the answer reports a finished installation.

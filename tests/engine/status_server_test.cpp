@@ -338,6 +338,53 @@ TEST_F(StatusServerTest, StopEndsTheServerAndRemovesTheArea) {
     EXPECT_TRUE(serverGone());
 }
 
+// A stop that comes right after the start, as early as a caller can send it,
+// still ends the server the orderly way: the area goes with it. Each row
+// starts and stops a server many times in a row, so that a window of a few
+// microseconds between the server becoming findable and its stop handling
+// being in place is hit on every run, not by luck.
+TEST_F(StatusServerTest, AStopRightAfterTheStartRemovesTheArea) {
+    struct Case {
+        const char* when;
+        bool waitForTheLock;  // spin until lock slot 1 names the server
+        int rounds;
+    };
+    const Case cases[] = {
+        {"as soon as the lock names the server", true, 1000},
+        {"as soon as the start has returned", false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        int left = 0, outlived = 0, round = 0;
+        for (; round < c.rounds && left == 0 && outlived == 0; ++round) {
+            startStatusServer("");
+            ASSERT_TRUE(segmentInfo().present) << "the start made no area";
+            if (c.waitForTheLock) {
+                // No sleep between the looks: the stop must come at once.
+                const auto end = std::chrono::steady_clock::now() + 30s;
+                while (serverGone()) ASSERT_LT(std::chrono::steady_clock::now(), end) << "the server never took its slot";
+            }
+            stopStatusServer();
+            // Done when the server has gone and taken the area with it. A
+            // server that had not taken its slot when the stop came would
+            // miss the stop and live on: that is a failure too.
+            const auto ended = [] { return serverGone() && !segmentInfo().present; };
+            const auto end = std::chrono::steady_clock::now() + 20s;
+            while (!ended() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+            if (!serverGone()) {
+                ++outlived;
+                stopServer();  // it was never told: tell it now, to leave a clean slate
+            } else if (segmentInfo().present) {
+                ++left;
+                removeSegment();
+            }
+        }
+        EXPECT_EQ(outlived, 0) << "the server outlived a stop sent right after the start (round " << round << " of "
+                               << c.rounds << ")";
+        EXPECT_EQ(left, 0) << "the area outlived the server (round " << round << " of " << c.rounds << ")";
+    }
+}
+
 // A second start keeps the running server (and its pid) and leaves no child
 // of ours behind; the cookie it brings is stored all the same.
 TEST_F(StatusServerTest, SecondStartKeepsTheRunningServer) {
