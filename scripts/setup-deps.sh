@@ -30,10 +30,27 @@ if [ -n "$missing" ]; then
     # Two checkouts set up at once (two suites side by side) take turns:
     # apt-get refuses at once when another holds its lock, it does not wait.
     # The second finds what the first installed and installs the rest.
+    # The lock lives in /run, which only root writes: nobody else can put a
+    # file or a link there under its name, or hold it to stall a set-up. It
+    # is there too in a container whose /run is a fresh tmpfs, where
+    # /var/lock leads to a /run/lock that nothing made.
+    lock=/run/mordival-setup-deps.lock
+    exec 9> "$lock"
+    # A first set-up on a bare machine fetches and unpacks some hundreds of
+    # megabytes (the compilers, boost, chromium): half an hour leaves that
+    # room on a slow mirror. A holder that takes longer is stuck.
+    if ! flock -w 1800 9; then
+        echo "setup-deps.sh: waited 30 minutes for $lock, which another set-up still holds; giving up" >&2
+        exit 1
+    fi
+    # apt-get, dpkg and the maintainer scripts never get the locked
+    # descriptor: a daemon that a postinst starts would hold the lock for its
+    # whole life. A failed step stops the set-up with apt's own words (lists
+    # that failed to update are not installed from).
+    apt-get update 9>&-
     # shellcheck disable=SC2086
-    flock /var/lock/mordival-setup-deps.lock sh -c '
-        apt-get update
-        apt-get install -y --no-install-recommends "$@"' sh $missing
+    apt-get install -y --no-install-recommends $missing 9>&-
+    exec 9>&-
 fi
 
 # The browser test of the web wizard drives Debian's chromium through npm's
