@@ -25,9 +25,11 @@
 #include "common/detached.h"
 #include "common/error.h"
 #include "common/strutil.h"
+#include "common/termination.h"
 #include "driver/Drivers.h"
 #include "driver/ExitHelpers.h"
 #include "driver/Options.h"
+#include "driver/run.h"
 #include "run/InstanceLock.h"
 #include "run/Reporter.h"
 #include "run/XmlOutput.h"
@@ -156,9 +158,25 @@ private:
     exitWithError();
 }
 
+// A stop (Ctrl-C, a hang-up, a kill) is recorded from here on instead of
+// ending this process at once: an instance it has started, whose secret
+// nobody has been told yet, would otherwise live on without it.
+void recordStops() {
+    installSignalHandlers();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string stoppedBy() { return "interrupted by signal " + std::to_string(termination_signal()); }
+
 }  // namespace
 
 void startServiceMode() {
+    recordStops();
     // The new front end could not listen: say so now, not after the wait.
     if (web_backend::kFrontEndListens && WebInterface::portAnswers(WebInterface::kPort))
         launchFailed("the port " + std::to_string(WebInterface::kPort) + " is taken");
@@ -168,6 +186,8 @@ void startServiceMode() {
     } catch (const error& e) {
         launchFailed(e.text());
     }
+
+    if (termination_seen()) launchFailed(stoppedBy());
 
     WebInterface::makeSecret();
     const std::string secret = get_env("WEB_SECRET");
@@ -190,6 +210,7 @@ void startServiceMode() {
     const Clock::time_point deadline = start + kLaunchWindow;
     bool lockSeen = false;
     while (!instanceAnswers(deadline)) {
+        if (termination_seen()) launchFailed(stoppedBy(), &instance);
         if (instance.ended()) launchFailed("it ended before it answered", &instance);
         const bool held = InstanceLock::test(0) != 0;
         if (held) lockSeen = true;

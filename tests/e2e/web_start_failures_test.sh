@@ -11,12 +11,19 @@
 #                     stopped, and the next --service-mode starts one (not
 #                     "busy");
 #   refused-place     --service-mode where the back end's socket cannot be
-#                     made: the administrator is told why at once.
+#                     made: the administrator is told why at once;
+#   interrupted       --service-mode stopped by SIGINT, SIGHUP or SIGTERM
+#                     while it waits for the instance it started: it stops
+#                     that instance (whose secret nobody was told), says why
+#                     and ends; the next --service-mode starts one.
 set -euo pipefail
 
 # shellcheck source=demo_support.sh
 . "${MORDIVAL_SOURCE_DIR:?}/tests/e2e/demo_support.sh"
 installer_test_paths
+
+# The process that holds a slot of the installer's lock, 0 when none does.
+lock_holder() { python3 "$src/tests/engine/hold_lock.py" holder "$1"; }
 
 client() {
     python3 -c "import sys; sys.path.insert(0, '$src/tests/e2e'); import webui_client as c; $1"
@@ -85,6 +92,38 @@ assert r.get('status') == 'error' and r.get('error_message').strip() == message.
         [ "$(stat -c %a /run/mordival)" = 1777 ] || fail "the directory was changed"
         ! pgrep -f -- '--web-interface' >/dev/null || fail "an instance was started"
         ;;
+    interrupted)
+        coproc SERVER { exec python3 "$src/tests/fixtures/download_server.py" /srv/quarn-demo /tmp/requests.log; }
+        read -r word port <&"${SERVER[0]}"
+        [ "$word" = port ] || { fail "the HTTP server did not start"; exit 1; }
+        for sig in INT HUP TERM; do
+            # bash leaves SIGINT ignored in what it starts in the background;
+            # a terminal's Ctrl-C finds it at its default.
+            python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+                "$bin" --service-mode --source "http://127.0.0.1:$port/trickle/" > /tmp/service.out 2>/dev/null &
+            service=$!
+            # Stopped once the instance it started is there (it has taken the
+            # installer's lock), long before the launch window ends.
+            start=$SECONDS
+            until [ "$(lock_holder 0)" != 0 ]; do
+                kill -0 $service 2>/dev/null || break
+                [ $((SECONDS - start)) -lt 60 ] || break
+                sleep 0.05
+            done
+            instance=$(lock_holder 0)
+            [ "$instance" != 0 ] || { fail "[$sig] no instance took the lock: $(cat /tmp/service.out)"; kill $service; break; }
+            kill -"$sig" $service
+            rc=0; wait $service || rc=$?
+            out=$(cat /tmp/service.out)
+            [ $rc = 1 ] && [[ $out == *"Unable to launch web server."*"interrupted by signal $(kill -l "$sig")"* ]] ||
+                fail "[$sig] the stopped service mode said ($rc): $out"
+            ! kill -0 "$instance" 2>/dev/null || fail "[$sig] the instance $instance still runs"
+            [ "$(lock_holder 0)" = 0 ] || fail "[$sig] the installer's lock is still held"
+        done
+        rc=0; out=$("$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 0 ] && [[ $out == "Quarn Installer daemon launched."* ]] || fail "the next launch said ($rc): $out"
+        client "c.wait_ready(); c.command('exit')" || fail "the next instance does not answer"
+        ;;
     esac
     exit $bad
 fi
@@ -95,4 +134,4 @@ start_group() {
     WEB_START_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_start_failures_test.sh" --group "$1"
 }
-run_groups "web start failures" 0 start_group launch-window stale-repository refused-place
+run_groups "web start failures" 0 start_group launch-window stale-repository refused-place interrupted

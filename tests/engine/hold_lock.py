@@ -5,9 +5,12 @@ hold SLOT... [--release-on-line]
     takes the one-byte write locks of the slots, prints "locked PID", and keeps
     them until its standard input ends (or gives them back when a line arrives
     there and prints "released").
+holder SLOT
+    prints the id of the process that holds the slot, 0 when none does.
 """
 import fcntl
 import os
+import struct
 import sys
 
 PATH = "/tmp/qsd-installer.lock"
@@ -32,5 +35,20 @@ def hold(args):
     sys.stdin.read()
 
 
+def holder(slot):
+    try:
+        fd = os.open(PATH, os.O_RDWR)
+    except FileNotFoundError:
+        print(0)
+        return
+    # struct flock: l_type, l_whence, l_start, l_len, l_pid
+    query = struct.pack("@hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, slot, 1, 0)
+    kind, _, _, _, pid = struct.unpack("@hhqqi4x", fcntl.fcntl(fd, fcntl.F_GETLK, query))
+    print(0 if kind == fcntl.F_UNLCK else pid)
+
+
 if __name__ == "__main__":
-    hold(sys.argv[2:])
+    if sys.argv[1] == "holder":
+        holder(int(sys.argv[2]))
+    else:
+        hold(sys.argv[2:])
