@@ -744,10 +744,6 @@ TEST_F(KitBacklog, ACycleThatRunsLongTakesTheQueueAgain) {
     for (int fd : flood) close(fd);
 }
 
-}  // namespace
-
-namespace {
-
 // Cycles that run long one after another: in each, one site opens more
 // newcomers within its share than a short cycle admits. Each cycle admits
 // what the site may open in its time, so what it took from the queue does
