@@ -77,10 +77,11 @@ namespace {
 // entries counted here are the whole ones before that, which libssl would
 // read one by one before it found the rest broken.
 struct Data {
-    const unsigned char* at;
-    const unsigned char* end;
+    const unsigned char* at = nullptr;
+    const unsigned char* end = nullptr;
 
-    bool has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
+    std::size_t size() const { return static_cast<std::size_t>(end - at); }
+    bool has(std::size_t n) const { return size() >= n; }
     std::size_t take2() {
         std::size_t v = static_cast<std::size_t>(at[0]) << 8 | at[1];
         at += 2;
@@ -94,51 +95,69 @@ struct Data {
     }
 };
 
-// How many whole two-byte entries a list holds.
-std::size_t values(Data list) { return static_cast<std::size_t>(list.end - list.at) / 2; }
+// The form of a list's entries: `before` bytes, then, when `sized`, a
+// vector of a two-byte length, then `after` bytes.
+struct Form {
+    std::size_t before;
+    bool sized;
+    std::size_t after;
+};
+constexpr Form twoByteValue{2, false, 0};  // a group, a signature scheme
+constexpr Form keyShare{2, true, 0};       // its group, then its key
+constexpr Form pskIdentity{0, true, 4};    // the identity, then its age
 
-// How many whole entries a list holds, each a vector of a two-byte length
-// after `before` bytes and followed by `after` bytes (a key share: its
-// group, then its key; a pre_shared_key identity: the identity, then its
-// age). Counts no further than one past `most`.
-std::size_t vectors(Data list, std::size_t before, std::size_t after, std::size_t most) {
+// How many whole entries of `form` a list holds, counted no further than
+// one past `most`.
+std::size_t entries(Data list, Form form, std::size_t most) {
     std::size_t n = 0;
-    while (n <= most && list.has(before + 2)) {
-        list.at += before;
-        std::size_t length = list.take2();
-        if (!list.has(length + after)) break;
-        list.at += length + after;
+    while (n <= most && list.has(form.before + (form.sized ? 2 : 0))) {
+        list.at += form.before;
+        std::size_t length = form.sized ? list.take2() : 0;
+        if (!list.has(length + form.after)) break;
+        list.at += length + form.after;
         ++n;
     }
     return n;
 }
 
+// The lists of a ClientHello that libssl looks up entry by entry in other
+// lists, and the most entries each may hold (tls_library.h).
+const struct {
+    unsigned extension;
+    Form form;
+    std::size_t most;
+} listBounds[] = {
+    {TLSEXT_TYPE_supported_groups, twoByteValue, helloGroups},
+    {TLSEXT_TYPE_key_share, keyShare, helloKeyShares},
+    {TLSEXT_TYPE_signature_algorithms, twoByteValue, helloSignatureAlgorithms},
+    {TLSEXT_TYPE_signature_algorithms_cert, twoByteValue, helloSignatureAlgorithms},
+    {TLSEXT_TYPE_psk, pskIdentity, helloPskIdentities},
+};
+
+// The extensions whose names count together against helloNamesBytes.
+const unsigned nameExtensions[] = {TLSEXT_TYPE_certificate_authorities, TLSEXT_TYPE_status_request};
+
+bool overABound(const TlsFunctions& tls, SSL* ssl) {
+    // An extension's data; none when the hello has not brought it.
+    auto extension = [&](unsigned type) {
+        const unsigned char* bytes = nullptr;
+        std::size_t length = 0;
+        if (tls.clientHelloExtension(ssl, type, &bytes, &length) != 1) return Data{};
+        return Data{bytes, bytes + length};
+    };
+    std::size_t names = 0;
+    for (unsigned type : nameExtensions) names += extension(type).size();
+    if (names > helloNamesBytes) return true;
+    for (const auto& bound : listBounds)
+        if (entries(extension(bound.extension).list(), bound.form, bound.most) > bound.most) return true;
+    const unsigned char* suites = nullptr;
+    return tls.clientHelloCiphers(ssl, &suites) / 2 > helloCipherSuites;
+}
+
 }  // namespace
 
 int checkClientHello(SSL* ssl, int* alert, void* functions) {
-    const auto& tls = *static_cast<const TlsFunctions*>(functions);
-    auto extension = [&](unsigned type, Data& data) {
-        const unsigned char* bytes = nullptr;
-        std::size_t length = 0;
-        if (tls.clientHelloExtension(ssl, type, &bytes, &length) != 1) return false;
-        data = {bytes, bytes + length};
-        return true;
-    };
-    Data data{};
-    std::size_t names = 0;
-    for (unsigned type : {TLSEXT_TYPE_certificate_authorities, TLSEXT_TYPE_status_request})
-        if (extension(type, data)) names += static_cast<std::size_t>(data.end - data.at);
-    bool over = names > helloNamesBytes;
-    if (!over && extension(TLSEXT_TYPE_supported_groups, data)) over = values(data.list()) > helloGroups;
-    if (!over && extension(TLSEXT_TYPE_key_share, data))
-        over = vectors(data.list(), 2, 0, helloKeyShares) > helloKeyShares;
-    for (unsigned type : {TLSEXT_TYPE_signature_algorithms, TLSEXT_TYPE_signature_algorithms_cert})
-        if (!over && extension(type, data)) over = values(data.list()) > helloSignatureAlgorithms;
-    if (!over && extension(TLSEXT_TYPE_psk, data))
-        over = vectors(data.list(), 0, 4, helloPskIdentities) > helloPskIdentities;
-    const unsigned char* suites = nullptr;
-    if (!over) over = tls.clientHelloCiphers(ssl, &suites) / 2 > helloCipherSuites;
-    if (!over) return SSL_CLIENT_HELLO_SUCCESS;
+    if (!overABound(*static_cast<const TlsFunctions*>(functions), ssl)) return SSL_CLIENT_HELLO_SUCCESS;
     *alert = SSL_AD_HANDSHAKE_FAILURE;
     return SSL_CLIENT_HELLO_ERROR;
 }
