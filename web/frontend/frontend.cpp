@@ -8,6 +8,7 @@
 #include "web/frontend/access.h"
 #include "web/frontend/assets.h"
 #include "web/frontend/exchange.h"
+#include "web/frontend/heap_state.h"
 #include "web/frontend/pages.h"
 #include "web/frontend/responses.h"
 
@@ -222,6 +223,7 @@ void register_web_pages(http_kit::Server& server) {
 }
 
 int run_web_server(int port, const std::string& certificate, volatile char* stop) {
+    heap_state::fix();
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = on_sigchld;
