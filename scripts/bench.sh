@@ -333,10 +333,11 @@ for r in $rows; do
         # of certificate_authorities and status_request, each list at its
         # bound and past it, every list at its bound at once with an x25519
         # share and with a P-384 one, the second hello after a
-        # HelloRetryRequest): the table of medians and ratios to an x25519
+        # HelloRetryRequest), one server answering them all in the front
+        # end's own state: the table of medians and ratios to an x25519
         # hello. The program fails, naming them, when hellos cost more than
-        # 5x the x25519 one (6x for every list at its bound with P-384,
-        # whose key exchange alone costs 3x).
+        # 6x the x25519 one (10x for every list at its bound with P-384,
+        # about 8x, whose key exchange alone costs 4.5x).
         "$build/tls_hello_cost_bench" "$runs" || failed=1
         ;;
     shedcost)
