@@ -85,10 +85,11 @@ extern const char* const groups;
 // authorities the client trusts, and status_request, its OCSP responders
 // and request extensions. libssl parses every name in them, part by part,
 // before any key exchange: 64 KiB of names of the smallest parts cost the
-// loop about ten x25519 handshakes, 16 KiB of them about three (what a
-// P-384 handshake costs). Browsers send no certificate_authorities and a
-// status_request of 5 bytes; a client set up to name every authority it
-// trusts sends Debian's whole store in 14,842 bytes (144 names).
+// loop about fifteen x25519 handshakes, 16 KiB of them about four and a
+// half (what a P-384 handshake costs). Browsers send no
+// certificate_authorities and a status_request of 5 bytes; a client set up
+// to name every authority it trusts sends Debian's whole store in 14,842
+// bytes (144 names).
 constexpr std::size_t helloNamesBytes = 16 * 1024;
 
 // How many entries a ClientHello's lists may hold. libssl looks entries of
@@ -97,19 +98,22 @@ constexpr std::size_t helloNamesBytes = 16 * 1024;
 // in the client's, its certificate's signature in
 // signature_algorithms_cert, each pre_shared_key identity among its
 // tickets. A hello filling a turn (64 KiB) with one-byte key shares and
-// unassigned groups cost the loop 50 x25519 handshakes in one step. So the
-// entries are counted, not the bytes: a post-quantum hybrid share is about
-// 1.2 KB, and a client of three such shares is a client like any other.
+// unassigned groups cost the loop about a hundred x25519 handshakes in one
+// step. So the entries are counted, not the bytes: a post-quantum hybrid
+// share is about 1.2 KB, and a client of three such shares is a client
+// like any other.
 // Each bound is what clients send with room to spare. Every list at its
-// bound at once costs the loop about three x25519 handshakes in one step
-// with an x25519 share, nearly two of them the names' bound above, and
-// about five with a P-384 share (4.4 to 5.7 measured; under TLS 1.2 about
-// four), whose key exchange alone costs three. A names' bound of 8 KiB
-// would make that four, and refuse a client told to name the authorities
-// of a whole trust store of more than about 80 (Java's with
+// bound at once costs the loop about four and a half x25519 handshakes in
+// one step with an x25519 share, three and a half of them the names'
+// bound above, and about eight with a P-384 share (7.4 to 8.9 measured;
+// under TLS 1.2 about five and a half), whose key exchange alone costs
+// four and a half: in the front end's own process (heap_state.h), against
+// an x25519 handshake of a server that has served others before. A names'
+// bound of 8 KiB would make that six, and refuse a client told to name the
+// authorities of a whole trust store of more than about 80 (Java's with
 // jdk.tls.client.enableCAExtension, OpenSSL's with RequestCAFile), so it
 // stays. Left unbounded: supported_versions (127 entries at most, as cheap
-// as two) and the count of extensions (a turn of empty ones costs 1.4
+// as two) and the count of extensions (a turn of empty ones costs 1.7
 // handshakes; libssl 3.0 shows the callback only the ones it knows).
 //
 // supported_groups: browsers name 4 to 10 groups (GREASE, a hybrid,
@@ -121,14 +125,14 @@ constexpr std::size_t helloGroups = 64;
 constexpr std::size_t helloKeyShares = 8;
 // signature_algorithms and signature_algorithms_cert, each: browsers name 8
 // to 11 schemes, OpenSSL's client 28, and OpenSSL knows about 40. A turn of
-// them cost 1.5 x25519 handshakes.
+// them cost 2 x25519 handshakes.
 constexpr std::size_t helloSignatureAlgorithms = 64;
 // pre_shared_key: a client resuming a session sends the one ticket it was
 // given; OpenSSL's may add an external key's identity. Each identity is
-// tried as a ticket of the server's: a turn of them cost 1.7 handshakes.
+// tried as a ticket of the server's: a turn of them cost 2.1 handshakes.
 constexpr std::size_t helloPskIdentities = 8;
 // Cipher suites: browsers offer about 16, OpenSSL's client 31, and one told
-// to offer every suite OpenSSL knows 161. 32,767 of them cost 2.7
+// to offer every suite OpenSSL knows 161. 32,767 of them cost 4.5
 // handshakes.
 constexpr std::size_t helloCipherSuites = 256;
 
