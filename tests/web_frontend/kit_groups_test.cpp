@@ -10,13 +10,15 @@
 // certificate authorities a client trusts and the OCSP responders and
 // request extensions of its status_request, which libssl parses one by one
 // before any key exchange, are refused beyond tls_library::helloNamesBytes
-// together (a hello of 64 KiB of them cost the loop ten x25519 handshakes).
+// together (a hello of 64 KiB of them cost the loop about fifteen x25519
+// handshakes).
 //
 // Nor lists longer than any client's: libssl looks each key share's group
 // up in the whole of supported_groups, and a hello filling a turn with
-// one-byte shares cost the loop 50 x25519 handshakes in one step. Each of
-// its lists libssl reads entry by entry is refused past its bound in
-// tls_library.h, in the second ClientHello after a HelloRetryRequest too.
+// one-byte shares cost the loop about a hundred x25519 handshakes in one
+// step. Each of its lists libssl reads entry by entry is refused past its
+// bound in tls_library.h, in the second ClientHello after a HelloRetryRequest
+// too.
 
 #include "tests/web_frontend/hand_made_hello.h"
 #include "tests/web_frontend/kit_test_support.h"
@@ -312,7 +314,7 @@ struct ListsCase {
 // them at once too; a list past its bound is refused (handshake_failure, 40)
 // before libssl reads it, also in the second ClientHello after a
 // HelloRetryRequest. The two hellos that filled a turn with one-byte key
-// shares cost the loop 50 x25519 handshakes in one step.
+// shares cost the loop about a hundred x25519 handshakes in one step.
 TEST_F(KitGroups, TheServerRefusesListsNoClientSends) {
     files.make(certificate, "rsa:2048");
     start();
