@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,35 @@ TEST(KitTableShares, RandomWalksKeepEverySiteInStepWithTheList) {
         EXPECT_GT(givenUp, 100u) << "the walk seldom filled the table";
         EXPECT_GT(waited, 20u) << "the walk seldom made a request wait its turn";
     }
+}
+
+// What a low limit of descriptors leaves the table and the listener: at every
+// limit from the least a table asks for up to what it needs in full, what
+// it gives, with the overflow and the process's own, fits in the limit, and
+// none is below its fewest nor above its full figure. A listener told to keep fewer than its fewest is
+// an error, not one that stops accepting.
+TEST(KitTableLimit, EveryLimitTheServerStartsUnderHoldsWhatItGives) {
+    using http_kit::Listener;
+    EXPECT_EQ(ConnectionTable::leastDescriptors(1024), 216u);
+    for (std::size_t places : {16u, 64u, 100u, 1024u, 4096u}) {
+        const Listener::Keep full = Listener::Keep::full(places);
+        const std::size_t needed = ConnectionTable::descriptorsFor(places, full);
+        const std::size_t least = ConnectionTable::leastDescriptors(places);
+        for (std::size_t limit = least; limit < needed; ++limit) {
+            const ConnectionTable::Shares s = ConnectionTable::shareLimit(limit, places);
+            const std::size_t used = ConnectionTable::descriptorsFor(s.places, s.keep);
+            if (used > limit || s.places < std::min(places, ConnectionTable::fewestPlaces) || s.places > places ||
+                s.keep.waiting() > full.waiting() || s.keep.closing() > full.closing()) {
+                ADD_FAILURE() << places << " places under " << limit << " descriptors: " << s.places
+                              << " places, " << s.keep.waiting() << " waiting, " << s.keep.closing()
+                              << " closing, " << used << " descriptors in all";
+                break;
+            }
+        }
+    }
+    EXPECT_THROW(Listener::Keep(0, 512), std::invalid_argument);
+    EXPECT_THROW(Listener::Keep(512, 0), std::invalid_argument);
+    EXPECT_THROW(Listener::Keep(Listener::Keep::fewestWaiting - 1, 512), std::invalid_argument);
 }
 
 }  // namespace

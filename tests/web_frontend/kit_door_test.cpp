@@ -6,16 +6,28 @@
 #include "tests/web_frontend/kit_test_support.h"
 
 #include "common/Log.h"
+#include "common/error.h"
+#include "web/backend/WebUiFrame.h"
 #include "web/frontend/connection_table.h"
+#include "web/frontend/newcomers.h"
+#include "web/frontend/password_check.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -27,7 +39,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +49,64 @@ namespace {
 
 using namespace kit_test;
 using Clock = std::chrono::steady_clock;
+
+// The threads of this process.
+std::set<pid_t> threads() {
+    std::set<pid_t> all;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') all.insert(static_cast<pid_t>(std::atoi(e->d_name)));
+        closedir(d);
+    }
+    return all;
+}
+
+// The closer's thread, stopped in a signal handler until released: what is
+// handed to it stays open, as on a machine where it gets no CPU, so that the
+// closer holds all it may.
+int stallRelease[2] = {-1, -1}, stallTaken[2] = {-1, -1};
+void stall(int) {
+    const int saved = errno;
+    char c = 's';
+    if (write(stallTaken[1], &c, 1) != 1) _exit(5);
+    while (read(stallRelease[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    errno = saved;
+}
+
+// Whether the thread `tid` of this process waits in a futex (a condition
+// variable's wait, as the server's threads do when idle).
+bool waits_in_futex(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return in >> number && number == SYS_futex;
+}
+
+// Stops the closer's thread of a server started since `before` was looked
+// at, which made `made` threads: the first of them (its listener's, before
+// the worker and the gate pool), once all wait idle (a runtime's own thread,
+// a sanitizer's, does not wait so). False when it could not.
+bool stall_closer(const std::set<pid_t>& before, std::size_t made) {
+    if (pipe(stallRelease) != 0 || pipe(stallTaken) != 0) return false;
+    std::vector<pid_t> waiting;
+    for (auto end = Clock::now() + 60s; waiting.size() < made && Clock::now() < end;) {
+        waiting.clear();
+        for (pid_t t : threads())
+            if (!before.count(t) && waits_in_futex(t)) waiting.push_back(t);
+        if (waiting.size() < made) std::this_thread::sleep_for(1ms);
+    }
+    if (waiting.size() != made) return false;
+    signal(SIGUSR1, stall);
+    pollfd taken{stallTaken[0], POLLIN, 0};
+    char c;
+    return syscall(SYS_tgkill, getpid(), waiting.front(), SIGUSR1) == 0 && poll(&taken, 1, 60000) == 1 &&
+           read(stallTaken[0], &c, 1) == 1;
+}
+
+void release_closer() {
+    char c = 'r';
+    if (write(stallRelease[1], &c, 1) != 1) ADD_FAILURE() << "the closer was not released";
+}
 
 struct KitDoor : Kit {};
 
@@ -86,87 +158,103 @@ TEST_F(KitDoor, EveryCycleTakesFromTheQueueWhileItsNewcomersWaitFull) {
         for (int fd : *group) close(fd);
 }
 
-// Under a low limit of descriptors (soft and hard alike, as `ulimit -n` or a
-// container sets it) the table and what the listener keeps of its newcomers
-// shrink together, and the log says what was given up. Each limit in a child
-// of its own: the hard limit cannot be raised again.
-struct LowLimitCase {
-    rlim_t limit;
-    // What the warning says; empty when nothing is given up.
-    const char* warning;
-};
-
-std::string warning_of(rlim_t limit, const char* what) {
-    return "Warning: web front end: " + std::to_string(limit) + " descriptors allowed, " + what;
-}
-
-class KitLowLimit : public KitDoor, public ::testing::WithParamInterface<LowLimitCase> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    , KitLowLimit,
-    ::testing::Values(
-        LowLimitCase{1024, "room for 448 connections instead of 1024, 224 newcomers waiting instead of 512 and 224 "
-                           "shed ones closing instead of 512"},
-        LowLimitCase{1664, "room for 768 connections instead of 1024, 384 newcomers waiting instead of 512 and 384 "
-                           "shed ones closing instead of 512"},
-        LowLimitCase{2048, "room for 960 connections instead of 1024, 480 newcomers waiting instead of 512 and 480 "
-                           "shed ones closing instead of 512"},
-        LowLimitCase{256, "room for 64 connections instead of 1024, 32 newcomers waiting instead of 512 and 32 "
-                          "shed ones closing instead of 512"},
-        LowLimitCase{160, "room for 64 connections instead of 1024, 16 newcomers waiting instead of 512 and 8 shed "
-                          "ones closing instead of 512; fewer than the least it needs: accepting rests whenever "
-                          "none is free"},
-        LowLimitCase{4096, ""}),
-    [](const auto& info) { return "Limit" + std::to_string(info.param.limit); });
-
 // A server in a child process of its own, after `prepare` has done there
 // what cannot be undone (a limit lowered, a filter of system calls): it
-// serves until the object ends. The child reports its port and the line of
-// its log that holds `needle` (an empty one when there is none).
+// serves until it is told to stop. The child reports its port and the line
+// of its log that holds `needle` (an empty one when there is none), or, when
+// the server did not start, a port of 0 and why. `started` runs in the child
+// once the server has started; each byte the parent sends (ask) is handed
+// to `told`, which answers with a line, until 'q' or the end, which `told`
+// is told too before the server ends; 'p' pauses the server until the next.
 struct ChildServer {
     pid_t pid = -1;
     int port = -1;
     std::string logLine;
-    int stop = -1;
+    int report = -1;
+    int commands = -1;
 
-    ChildServer(KitDoor& kit, const std::function<bool()>& prepare, const std::string& needle) {
-        int report[2], stopping[2];
-        if (pipe(report) != 0 || pipe(stopping) != 0) return;
+    using Told = std::function<std::string(char command)>;
+    ChildServer(KitDoor& kit, const std::function<bool()>& prepare, const std::string& needle,
+                const std::function<void()>& started = {}, const Told& told = {}) {
+        int reports[2], commanding[2];
+        if (pipe(reports) != 0 || pipe(commanding) != 0) return;
         pid = fork();
         if (pid == 0) {
-            close(report[0]);
-            close(stopping[1]);
-            serve(kit, prepare, needle, report[1], stopping[0]);
+            close(reports[0]);
+            close(commanding[1]);
+            serve(kit, prepare, needle, started, told, reports[1], commanding[0]);
         }
-        close(report[1]);
-        close(stopping[0]);
-        stop = stopping[1];
-        std::string line;
-        char c;
-        while (read(report[0], &c, 1) == 1 && c != '\n') line += c;
-        close(report[0]);
+        close(reports[1]);
+        close(commanding[0]);
+        report = reports[0];
+        commands = commanding[1];
+        std::string line = readLine(std::chrono::seconds(60));
         std::size_t space = line.find(' ');
         if (space == std::string::npos) return;
         port = std::stoi(line.substr(0, space));
         logLine = line.substr(space + 1);
     }
 
-    // Ends the child; its exit status.
+    // A line of the child's; empty after `limit`.
+    std::string readLine(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        std::string line;
+        const auto end = Clock::now() + limit;
+        for (char c = 0; c != '\n';) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd p{report, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0 || read(report, &c, 1) != 1) return std::string();
+            if (c != '\n') line += c;
+        }
+        return line;
+    }
+    // Sends a command; the line it answers, if it answers one.
+    std::string ask(char command) {
+        if (commands < 0 || write(commands, &command, 1) != 1) return std::string();
+        return readLine();
+    }
+
+    // Ends the child; its exit status (killed when it does not end within
+    // a minute of being told).
     int end() {
-        if (stop >= 0) close(stop);
-        stop = -1;
+        if (commands >= 0) close(commands);
+        commands = -1;
         int status = -1;
-        if (pid > 0 && waitpid(pid, &status, 0) != pid) status = -1;
+        for (auto limit = Clock::now() + 60s; pid > 0;) {
+            pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (ended == pid) break;
+            if (ended < 0) {
+                status = -1;
+                break;
+            }
+            if (Clock::now() >= limit) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
         pid = -1;
+        if (report >= 0) close(report);
+        report = -1;
         return status;
     }
     ~ChildServer() { end(); }
 
 private:
     [[noreturn]] static void serve(KitDoor& kit, const std::function<bool()>& prepare, const std::string& needle,
-                                   int report, int stop) {
+                                   const std::function<void()>& started, const Told& told, int report,
+                                   int commands) {
+        auto say = [report](const std::string& line) {
+            std::string whole = line + "\n";
+            if (write(report, whole.data(), whole.size()) != static_cast<ssize_t>(whole.size())) _exit(4);
+        };
         if (!prepare()) _exit(3);
-        kit.start();
+        try {
+            kit.start();
+        } catch (const http_kit::StartFailure& e) {
+            say(std::string("0 ") + e.what());
+            _exit(0);
+        }
         std::string found;
         {
             std::lock_guard<Log::Mutex> guard(Log::mutex);
@@ -178,14 +266,27 @@ private:
                 found = log.substr(begins, log.find('\n', at) - begins);
             }
         }
-        std::string line = std::to_string(kit.server->port()) + " " + found + "\n";
-        if (write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
-        close(report);
-        for (;;) {
-            pollfd p{stop, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) break;
-            kit.server->poll(20);
+        if (started) started();
+        say(std::to_string(kit.server->port()) + " " + found);
+        // A command a cycle: between two answers the server has served,
+        // but for 'p', after which it does not serve until the next command.
+        for (bool going = true, paused = false; going;) {
+            pollfd p{commands, POLLIN, 0};
+            if (poll(&p, 1, paused ? -1 : 0) > 0) {
+                char command = 'q';
+                paused = false;
+                if (read(commands, &command, 1) != 1 || command == 'q') {
+                    going = false;
+                } else if (command == 'p') {
+                    paused = true;
+                    say("paused");
+                } else if (told) {
+                    say(told(command));
+                }
+            }
+            if (going && !paused) kit.server->poll(20);
         }
+        if (told) told('q');
         kit.server.reset();
         _exit(0);
     }
@@ -197,37 +298,347 @@ std::string from(const std::string& line, const std::string& from) {
     return at == std::string::npos ? line : line.substr(at);
 }
 
-TEST_P(KitLowLimit, TheTableAndTheListenerShrinkTogether) {
+// Under a low limit of descriptors (soft and hard alike, as `ulimit -n` or a
+// container sets it) the table and what the listener keeps of its newcomers
+// shrink together, the log says what was given up, and nothing the server
+// does fails for want of a descriptor with everything it keeps full at once;
+// below the least it needs, it does not start and says why. Each limit in a
+// child of its own: the hard limit cannot be raised again.
+struct LowLimitCase {
+    rlim_t limit;
+    // What the warning says; empty when nothing is given up.
+    const char* warning;
+    // Why the server did not start; empty when it serves.
+    const char* refusal;
+};
+
+void PrintTo(const LowLimitCase& c, std::ostream* out) { *out << c.limit << " descriptors"; }
+
+std::string warning_of(rlim_t limit, const char* what) {
+    return "Warning: web front end: " + std::to_string(limit) + " descriptors allowed, " + what;
+}
+
+class KitLowLimit : public KitDoor, public ::testing::WithParamInterface<LowLimitCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , KitLowLimit,
+    ::testing::Values(
+        LowLimitCase{4096, "", ""},
+        LowLimitCase{2048, "room for 960 connections instead of 1024, 480 newcomers waiting instead of 512 and 480 "
+                           "shed ones closing instead of 512", ""},
+        LowLimitCase{1024, "room for 448 connections instead of 1024, 224 newcomers waiting instead of 512 and 224 "
+                           "shed ones closing instead of 512", ""},
+        LowLimitCase{256, "room for 64 connections instead of 1024, 32 newcomers waiting instead of 512 and 32 "
+                          "shed ones closing instead of 512", ""},
+        LowLimitCase{216, "room for 64 connections instead of 1024, 16 newcomers waiting instead of 512 and 8 shed "
+                          "ones closing instead of 512", ""},
+        LowLimitCase{215, "", "the web front end needs at least 216 descriptors, and 215 are allowed: raise the "
+                              "limit of open files (ulimit -n)"},
+        LowLimitCase{150, "", "the web front end needs at least 216 descriptors, and 150 are allowed: raise the "
+                              "limit of open files (ulimit -n)"}),
+    [](const auto& info) { return "Limit" + std::to_string(info.param.limit); });
+
+// The figures a warning gives (connections, waiting, closing); the full
+// ones without a warning.
+struct Figures {
+    std::size_t places = 1024, waiting = 512, closing = 512;
+};
+Figures figures_of(const std::string& warning) {
+    Figures f;
+    if (warning.empty()) return f;
+    std::sscanf(from(warning, "room for ").c_str(), "room for %zu connections instead of %*u, %zu newcomers waiting",
+                &f.places, &f.waiting);
+    std::sscanf(from(warning, " and ").c_str(), " and %zu shed", &f.closing);
+    return f;
+}
+
+// The open descriptors of this process.
+std::size_t open_descriptors() {
+    std::size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n > 0 ? n - 1 : 0;  // the directory's own
+}
+
+// A back end on a socket of its own that answers every exchange, in a
+// thread of the test's own process, started once the child has been forked
+// (a child of a process with threads may not start its own under
+// ThreadSanitizer).
+struct BackEnd {
+    std::string path;
+    int fd = -1;
+    std::thread thread;
+
+    BackEnd() {
+        char directory[] = "/tmp/kit-backend-XXXXXX";
+        if (!mkdtemp(directory)) return;
+        path = std::string(directory) + "/socket";
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, path.c_str());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 64) != 0) path.clear();
+    }
+    void serve() {
+        thread = std::thread([this] {
+            for (;;) {
+                int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    return;
+                }
+                webui_frame::Reader request(webui_frame::kMaxRequestBytes);
+                char piece[4096];
+                ssize_t n;
+                while ((n = read(c, piece, sizeof piece)) > 0)
+                    if (request.add(piece, static_cast<std::size_t>(n)) != webui_frame::State::Incomplete) break;
+                const std::string answer = webui_frame::encode("<mordival status=\"ok\"/>");
+                if (write(c, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) {
+                }
+                close(c);
+            }
+        });
+    }
+    ~BackEnd() {
+        if (fd >= 0) shutdown(fd, SHUT_RDWR);
+        if (thread.joinable()) thread.join();
+        if (fd >= 0) close(fd);
+        if (!path.empty()) {
+            unlink(path.c_str());
+            rmdir(path.substr(0, path.rfind('/')).c_str());
+        }
+    }
+};
+
+// A latch that holds as long as a test may take.
+struct LongLatch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, 300s, [this] { return opened; });
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            opened = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// Opens `n` connections to `port`, each from the next of `sites` addresses
+// beginning at 127.0.`net`.1 (a site each), and sends `text` on each.
+std::vector<int> open_from_sites(int port, int net, std::size_t sites, std::size_t n, const std::string& text) {
+    std::vector<int> fds;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string source = "127.0." + std::to_string(net) + "." + std::to_string(1 + i % sites);
+        fds.push_back(connect_to(port, source.c_str()));
+        send_all(fds.back(), text);
+    }
+    return fds;
+}
+
+// Waits until `done` holds; false after `limit`.
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    for (auto end = Clock::now() + limit; !done();)
+        if (Clock::now() >= end) return false;
+        else std::this_thread::sleep_for(5ms);
+    return true;
+}
+
+TEST_P(KitLowLimit, NothingFailsForWantOfADescriptorWithEverythingFull) {
     const LowLimitCase& row = GetParam();
+    // This process opens as many connections as the child keeps.
+    rlimit own{};
+    getrlimit(RLIMIT_NOFILE, &own);
+    own.rlim_cur = own.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &own);
+    BackEnd backEnd;
+    ASSERT_FALSE(backEnd.path.empty());
+
+    // The child: every request to /hold passes the gate, which counts it,
+    // and waits on the worker for the latch; then each asks the back end,
+    // and the first few have a password checked. The closer's thread is
+    // stopped from the start until the end.
+    limits.headerSeconds = 300;  // newcomers admitted late keep their places
+    limits.drainSeconds = 300;   // the overflow's clients keep theirs
+    std::atomic<std::size_t> gated{0};
+    std::atomic<int> checked{0};
+    LongLatch latch;
+    std::set<pid_t> beforeStart;
+    std::size_t base = 0;
     ChildServer child(
         *this,
         [&] {
             rlimit both{row.limit, row.limit};
+            beforeStart = threads();
             return setrlimit(RLIMIT_NOFILE, &both) == 0;
         },
-        " descriptors allowed, ");
-    ASSERT_GT(child.port, 0) << "the server did not start under the limit";
+        " descriptors allowed, ",
+        [&] {
+            server->set_gate([&](http_kit::Request&) {
+                ++gated;
+                return false;
+            });
+            server->handle("/hold", [&](http_kit::Request& r) {
+                latch.wait();
+                std::string said = "exchange: ";
+                try {
+                    webui_frame::exchange(backEnd.path, "<request/>", 30);
+                    said += "ok";
+                } catch (const error& e) {
+                    said += e.text();
+                }
+                if (checked++ < 4) {
+                    said += "; password: ";
+                    try {
+                        web::check_password("root", "not the password", "127.0.0.1");
+                        said += "checked";
+                    } catch (const error& e) {
+                        said += e.text();
+                    }
+                }
+                answer_text(r, said);
+            });
+            if (!stall_closer(beforeStart, 2 + limits.gateThreads)) _exit(6);
+            base = open_descriptors();
+        },
+        [&](char command) -> std::string {
+            switch (command) {
+            case '?': {
+                std::lock_guard<Log::Mutex> guard(Log::mutex);
+                const std::string log = Log::pendingStream.str();
+                return "gated " + std::to_string(gated.load()) + " fds " + std::to_string(open_descriptors()) +
+                       " base " + std::to_string(base) + " queued " + std::to_string(listen_queue(server->port())) +
+                       " acceptFailed " +
+                       std::to_string(log.find("cannot accept a connection") != std::string::npos);
+            }
+            case 'r':
+                latch.open();
+                return "released";
+            case 'q':
+                release_closer();
+                latch.open();
+                return std::string();
+            default:
+                return "?";
+            }
+        });
+    if (*row.refusal) {
+        EXPECT_EQ(child.port, 0) << "the server started below the least it needs";
+        EXPECT_EQ(child.logLine, row.refusal);
+        const int status = child.end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+        return;
+    }
+    if (child.port <= 0) {
+        const std::string said = child.logLine;
+        FAIL() << "the server did not start under the limit: " << said << "; the child ended with " << child.end();
+    }
     const int port = child.port;
     EXPECT_EQ(from(child.logLine, "Warning: "), *row.warning ? warning_of(row.limit, row.warning) : std::string());
+    const Figures shares = figures_of(from(child.logLine, "Warning: "));
+    const std::size_t room = shares.places + http_kit::ConnectionTable::overflowConnections, share = 2 * room;
+    backEnd.serve();
+    // The closer is full once it cannot take another batch.
+    std::size_t closerFull;
+    {
+        http_kit::Closer measure(shares.closing, [](int) {});
+        closerFull = measure.held() - measure.batch() + 1;
+    }
 
-    // The table holds one connection each of 48 sites (within its fewest
-    // places) and answers another's request: none of them is given up for
-    // a newcomer.
-    std::vector<int> held;
-    for (int i = 1; i <= 48; ++i) {
-        const std::string source = "127.0.1." + std::to_string(i);
-        held.push_back(connect_to(port, source.c_str()));
-        send_all(held.back(), "GET /echo HTTP/1.1\r\n");
+    struct State {
+        std::size_t gated = 0, fds = 0, base = 0;
+        long queued = 0;
+        bool acceptFailed = false;
+    };
+    auto state = [&] {
+        State s;
+        int failed = 0;
+        std::sscanf(child.ask('?').c_str(), "gated %zu fds %zu base %zu queued %ld acceptFailed %d", &s.gated, &s.fds,
+                    &s.base, &s.queued, &failed);
+        s.acceptFailed = failed != 0;
+        return s;
+    };
+
+    // The shed ones fill the closer: a site spends its share, its newcomers
+    // admitted and gone at once (each resets), and opens more, until the
+    // closer holds all it may. They wait in the listen queue while the
+    // server is paused: each pass takes them at once, however slowly they
+    // came, and the site's share refills only between passes.
+    auto flood = [&](std::size_t n) {
+        ASSERT_EQ(child.ask('p'), "paused");
+        for (std::size_t i = 0; i < n; ++i) {
+            int fd = connect_speaking(port, false, "127.0.3.1");
+            linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close(fd);
+        }
+        ASSERT_TRUE(wait_until([&] { return held_back(port) == 0; })) << "the flood did not reach the listen queue";
+    };
+    bool closerIsFull = false;
+    for (int round = 0; round < 20 && !closerIsFull; ++round) {
+        flood(share + shares.closing + 200);
+        State taken;
+        ASSERT_TRUE(wait_until([&] { return (taken = state()).queued == 0 || taken.acceptFailed; }))
+            << "the flood was not taken";
+        ASSERT_FALSE(taken.acceptFailed) << "accepting failed for want of a descriptor";
+        // A cycle later the newcomers admitted and reset have left the table.
+        state();
+        const State s = state();
+        closerIsFull = s.fds >= s.base + closerFull;
     }
-    int asking = connect_to(port, "127.0.2.1");
-    send_all(asking, "GET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(read_all(asking).substr(0, 15), "HTTP/1.1 200 OK");
-    close(asking);
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        pollfd p{held[i], POLLIN, 0};
-        EXPECT_EQ(poll(&p, 1, 0), 0) << "the connection of site " << i + 1 << " was given up";
-        close(held[i]);
+    ASSERT_TRUE(closerIsFull) << "the closer did not fill";
+    // The table, all of it held by requests being handled.
+    std::vector<int> handled = open_from_sites(port, 4, (shares.places + 31) / 32, shares.places,
+                                               "GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+    State reached;
+    ASSERT_TRUE(wait_until([&] { return (reached = state()).gated >= shares.places || reached.acceptFailed; }))
+        << reached.gated << " of " << shares.places << " requests reached the gate";
+    ASSERT_FALSE(reached.acceptFailed) << "accepting failed for want of a descriptor";
+    // The overflow, each told 503 and keeping its connection.
+    std::vector<int> overflow = open_from_sites(port, 5, http_kit::ConnectionTable::overflowConnections,
+                                                http_kit::ConnectionTable::overflowConnections,
+                                                "GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (std::size_t i = 0; i < overflow.size(); ++i) {
+        char head[12] = "";
+        EXPECT_EQ(recv(overflow[i], head, sizeof head, MSG_WAITALL), static_cast<ssize_t>(sizeof head));
+        EXPECT_EQ(std::string(head, sizeof head), "HTTP/1.1 503") << "overflow " << i;
     }
+    // The newcomers waiting, and more behind them in the listen queue.
+    const std::size_t behind = 40;
+    std::vector<int> waiting = open_from_sites(port, 6, 8, shares.waiting + behind, "G");
+    ASSERT_TRUE(wait_until([&] {
+        State s = state();
+        return s.acceptFailed || (held_back(port) == 0 && s.queued <= static_cast<long>(behind));
+    })) << "the listener did not take the newcomers";
+    state();
+    const State full = state();
+    EXPECT_FALSE(full.acceptFailed) << "accepting failed for want of a descriptor";
+    EXPECT_GE(full.fds, full.base + shares.places + http_kit::ConnectionTable::overflowConnections + shares.waiting +
+                            closerFull)
+        << "not everything the server keeps was full at once";
+
+    // With everything full, each request is handled: it asks the back end,
+    // and the first have a password checked.
+    child.ask('r');
+    std::size_t passwords = 0;
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+        const std::string body = body_of(read_all(handled[i]));
+        EXPECT_EQ(body.substr(0, 12), "exchange: ok") << "request " << i << ": " << body;
+        if (body.find("password: ") == std::string::npos) continue;
+        ++passwords;
+        EXPECT_EQ(from(body, "password: "), "password: checked") << "request " << i << ": " << body;
+    }
+    EXPECT_EQ(passwords, 4u);
+    EXPECT_FALSE(state().acceptFailed) << "accepting failed for want of a descriptor";
+    for (auto* group : {&overflow, &waiting})
+        for (int fd : *group) close(fd);
     const int status = child.end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
 }

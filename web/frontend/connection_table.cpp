@@ -1,13 +1,13 @@
 #include "web/frontend/connection_table.h"
 
 #include "common/Log.h"
+#include "web/frontend/http_kit.h"
 #include "web/frontend/refusal_log.h"
 #include "web/frontend/visitor.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,37 +46,75 @@ ConnectionTable::~ConnectionTable() {
     for (auto& c : connections_) release_(c);
 }
 
-Listener::Keep ConnectionTable::fitDescriptorLimit() {
-    const Listener::Keep full;
-    const rlim_t needed = places_ + overflowConnections + ownDescriptors + full.descriptors();
+namespace {
+
+// The soft limit of descriptors; RLIM_INFINITY when there is none or it
+// cannot be read.
+rlimit descriptorLimit() {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
-        return full;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) limit.rlim_cur = limit.rlim_max = RLIM_INFINITY;
+    return limit;
+}
+
+// Raises the soft limit toward `needed`, as far as the hard one allows; the
+// soft limit then.
+rlim_t raiseDescriptorLimit(rlimit limit, rlim_t needed) {
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return limit.rlim_cur;
     rlimit raised = limit;
     raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
-    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-    if (limit.rlim_cur >= needed) return full;
-    // What is left for the table and the listener's newcomers, shared as in
-    // full; the table is given its part first, the listener the rest, half
-    // to the newcomers waiting and half to the shed ones closing.
+    return ::setrlimit(RLIMIT_NOFILE, &raised) == 0 ? raised.rlim_cur : limit.rlim_cur;
+}
+
+// The log's line of what a limit gave up.
+void warnOfShares(std::size_t limit, std::size_t places, const Listener::Keep& full,
+                  const ConnectionTable::Shares& shares) {
+    Log::Record(1, true) << "Warning: web front end: " << limit << " descriptors allowed, room for " << shares.places
+                         << " connections instead of " << places << ", " << shares.keep.waiting()
+                         << " newcomers waiting instead of " << full.waiting() << " and " << shares.keep.closing()
+                         << " shed ones closing instead of " << full.closing();
+}
+
+}  // namespace
+
+std::size_t ConnectionTable::descriptorsFor(std::size_t places, const Listener::Keep& keep) {
+    return places + overflowConnections + ownDescriptors + keep.descriptors();
+}
+
+std::size_t ConnectionTable::leastDescriptors(std::size_t places) {
+    return descriptorsFor(std::min(places, fewestPlaces),
+                          Listener::Keep(Listener::Keep::fewestWaiting, Listener::Keep::fewestClosing));
+}
+
+ConnectionTable::Shares ConnectionTable::shareLimit(std::size_t limit, std::size_t places) {
+    const Listener::Keep full = Listener::Keep::full(places);
     const std::size_t fixed = overflowConnections + ownDescriptors;
-    const std::size_t left = limit.rlim_cur > fixed ? static_cast<std::size_t>(limit.rlim_cur) - fixed : 0;
-    const double part = static_cast<double>(left) / static_cast<double>(places_ + full.descriptors());
-    std::size_t room = static_cast<std::size_t>(static_cast<double>(places_) * part);
-    room = std::min(places_, std::max(room, std::min(places_, fewestPlaces)));
-    const std::size_t rest = left > room ? left - room : 0;
-    Listener::Keep keep;
-    keep.waiting = std::max(fewestWaiting, rest * full.waiting / full.descriptors());
-    keep.closing = std::max(fewestClosing, rest > keep.waiting ? rest - keep.waiting : 0);
-    std::ostringstream warning;
-    warning << "Warning: web front end: " << limit.rlim_cur << " descriptors allowed, room for " << room
-            << " connections instead of " << places_ << ", " << keep.waiting << " newcomers waiting instead of "
-            << full.waiting << " and " << keep.closing << " shed ones closing instead of " << full.closing;
-    if (room + fixed + keep.descriptors() > limit.rlim_cur)
-        warning << "; fewer than the least it needs: accepting rests whenever none is free";
-    Log::Record(1, true) << warning.str();
-    places_ = room;
-    return keep;
+    const std::size_t left = limit > fixed ? limit - fixed : 0;
+    const double part = static_cast<double>(left) / static_cast<double>(places + full.descriptors());
+    std::size_t room = static_cast<std::size_t>(static_cast<double>(places) * part);
+    room = std::min(places, std::max(room, std::min(places, fewestPlaces)));
+    // The rest is the listener's, at least its fewest (the least the limit
+    // may be leaves that much).
+    const std::size_t rest = std::max(left > room ? left - room : 0,
+                                      Listener::Keep::fewestWaiting + Listener::Keep::fewestClosing);
+    const std::size_t waiting = std::clamp(rest * full.waiting() / full.descriptors(), Listener::Keep::fewestWaiting,
+                                           rest - Listener::Keep::fewestClosing);
+    return Shares{room, Listener::Keep(waiting, rest - waiting)};
+}
+
+Listener::Keep ConnectionTable::fitDescriptorLimit() {
+    const Listener::Keep full = Listener::Keep::full(places_);
+    const std::size_t needed = descriptorsFor(places_, full);
+    const rlim_t limit = raiseDescriptorLimit(descriptorLimit(), needed);
+    if (limit == RLIM_INFINITY || limit >= needed) return full;
+    const std::size_t allowed = static_cast<std::size_t>(limit);
+    if (allowed < leastDescriptors(places_))
+        throw StartFailure("the web front end needs at least " + std::to_string(leastDescriptors(places_)) +
+                           " descriptors, and " + std::to_string(allowed) +
+                           " are allowed: raise the limit of open files (ulimit -n)");
+    const Shares shares = shareLimit(allowed, places_);
+    warnOfShares(allowed, places_, full, shares);
+    places_ = shares.places;
+    return shares.keep;
 }
 
 bool ConnectionTable::makeRoom(const sockaddr_storage& peer) {

@@ -177,14 +177,18 @@ public:
     // Beyond the table, this many more are told to come back (503).
     static constexpr std::size_t overflowConnections = 64;
     // What the process holds besides connections and what the listener
-    // keeps of its newcomers (Listener::Keep): the listener, logs, the back
-    // end's socket, what libraries open.
+    // keeps of its newcomers (Listener::Keep): standard input, output and
+    // error, the log, the listening socket, the loop's wake-up descriptor,
+    // what a front end forked from the back end inherits of it (its lock
+    // file, its socket, a pipe), and for a moment the back end's exchange
+    // sockets (one a thread that may ask: the worker and the gate pool),
+    // PAM's files, modules and log socket while a password is checked, and
+    // what libssl and libcrypto open. The installer's front end holds 10 of
+    // them at rest; 14 were seen at once while it served pages and checked
+    // passwords. The rest is room for PAM stacks that keep more open.
     static constexpr std::size_t ownDescriptors = 64;
-    // The least a table shrinks to under a low descriptor limit, and the
-    // least the listener keeps then: newcomers waiting, shed ones closing.
+    // The least a table shrinks to under a low descriptor limit.
     static constexpr std::size_t fewestPlaces = 64;
-    static constexpr std::size_t fewestWaiting = 16;
-    static constexpr std::size_t fewestClosing = 8;
     // Requests of one site being handled at once: above its password checks
     // (LoginThrottle's limit per site), below the gate pool's patience.
     static constexpr std::size_t handlingPerSite = 48;
@@ -208,14 +212,34 @@ public:
     ConnectionTable(const ConnectionTable&) = delete;
     ConnectionTable& operator=(const ConnectionTable&) = delete;
 
+    // What a limit of descriptors leaves the table and the listener.
+    struct Shares {
+        std::size_t places;
+        Listener::Keep keep;
+    };
+    // The descriptors a table of `places` and a listener keeping `keep` need
+    // with the overflow and the process's own.
+    static std::size_t descriptorsFor(std::size_t places, const Listener::Keep& keep);
+    // The fewest descriptors under which a table asked for `places` serves:
+    // its fewest places, the overflow, the process's own and the listener's
+    // fewest.
+    static std::size_t leastDescriptors(std::size_t places);
+    // How `limit` descriptors, fewer than a table of `places` needs in full
+    // and no fewer than the least, are shared: the table and what the
+    // listener keeps shrink together in the proportion they have in full,
+    // the table first, the rest to the newcomers waiting and the shed ones
+    // closing as they have it in full (half each for a table of 1,024),
+    // none below its fewest. What it gives, the overflow and the process's
+    // own never need more than the limit.
+    static Shares shareLimit(std::size_t limit, std::size_t places);
+
     // Each connection of the table and of the overflow holds a descriptor,
     // and so does each newcomer the listener keeps: the soft limit is raised
     // toward the hard one to hold them all. Where it cannot be, the table
-    // and what the listener keeps shrink together, in the proportion they
-    // have in full, to what the limit allows (no fewer than fewestPlaces,
-    // fewestWaiting and fewestClosing), so that accepting does not fail for
-    // want of a descriptor; the log says what was given up. Returns what
-    // the listener may keep.
+    // and what the listener keeps shrink to what the limit allows
+    // (shareLimit), so that nothing fails for want of a descriptor, and the
+    // log says what was given up. Returns what the listener may keep.
+    // Throws StartFailure, naming the limit, where it is below the least.
     Listener::Keep fitDescriptorLimit();
     std::size_t places() const { return places_; }
 

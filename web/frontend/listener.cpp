@@ -12,6 +12,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -19,12 +20,24 @@
 
 namespace http_kit {
 
+Listener::Keep Listener::Keep::full(std::size_t places) {
+    return Keep(std::max(admitsPerCycle, places / 2), Closer::fullDescriptors);
+}
+
+Listener::Keep::Keep(std::size_t waiting, std::size_t closing) : waiting_(waiting), closing_(closing) {
+    if (waiting < fewestWaiting || closing < fewestClosing)
+        throw std::invalid_argument("the listener keeps at least " + std::to_string(fewestWaiting) +
+                                    " newcomers waiting and " + std::to_string(fewestClosing) +
+                                    " shed ones closing, not " + std::to_string(waiting) + " and " +
+                                    std::to_string(closing));
+}
+
 Listener::Listener(int port, std::size_t room, Admit admit, Keep keep)
     : admit_(std::move(admit)),
       keep_(keep),
       sharePerSecond_(static_cast<double>(2 * room)),
       share_(2 * room, 2 * room),
-      closer_(keep.closing) {
+      closer_(keep.closing()) {
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool v6 = fd >= 0;
     if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -90,7 +103,7 @@ void Listener::endCycle() {
     cycleBegan_ = Clock::now();
     // Full, the newcomers waiting keep the listener from being polled: the
     // next cycle's admissions go to them first, before its pass.
-    if (waiting_.size() >= keep_.waiting) admitFromWaiting();
+    if (waiting_.size() >= keep_.waiting()) admitFromWaiting();
 }
 
 std::size_t Listener::admissions(Clock::time_point now) const {
@@ -98,9 +111,8 @@ std::size_t Listener::admissions(Clock::time_point now) const {
     double share = std::max(0.0, seconds) * sharePerSecond_;
     // Under a low limit of descriptors fewer may wait, and a cycle admits
     // no more than may wait.
-    const std::size_t most = keep_.waiting;
-    if (share >= static_cast<double>(most)) return most;
-    return std::min(most, std::max(admitsPerCycle, static_cast<std::size_t>(share)));
+    const double most = static_cast<double>(keep_.waiting());
+    return static_cast<std::size_t>(std::min(most, std::max(static_cast<double>(admitsPerCycle), share)));
 }
 
 bool Listener::admitFromWaiting() {
@@ -128,7 +140,7 @@ void Listener::pass(Admitting admitting) {
     };
     std::unordered_map<std::uint64_t, Shed> shedBySite;
     std::vector<int> shed;
-    for (int i = 0; i < acceptsPerCycle && waiting_.size() < keep_.waiting; ++i) {
+    for (int i = 0; i < acceptsPerCycle && waiting_.size() < keep_.waiting(); ++i) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);

@@ -88,19 +88,40 @@ public:
     // the newcomers waiting, and the shed ones handed to the closer and not
     // closed yet. The process keeps them (ConnectionTable::fitDescriptorLimit),
     // the whole of it when the descriptor limit allows, and a part that
-    // shrinks with the table's when it does not.
-    struct Keep {
-        // Newcomers taken from the backlog that wait for an admission or a
-        // place: the most a cycle admits. A cycle admits what one site may
-        // open in its time within its share (at least admitsPerCycle), so
-        // that a cycle that runs long (a dear step, the loop preempted on a
-        // busy machine) leaves no site's newcomers behind the flood it
-        // sheds; in full this holds for cycles of up to a quarter of a
-        // second.
-        std::size_t waiting = 512;
-        // The shed newcomers not closed yet (Closer).
-        std::size_t closing = Closer::fullDescriptors;
-        std::size_t descriptors() const { return waiting + closing; }
+    // shrinks with the table's when it does not, never below the fewest.
+    class Keep {
+    public:
+        // The least the listener keeps, under any limit the server starts
+        // under (ConnectionTable::leastDescriptors).
+        static constexpr std::size_t fewestWaiting = 16;
+        static constexpr std::size_t fewestClosing = 8;
+
+        // What the listener of a table of `places` keeps in full:
+        //   - waiting: newcomers taken from the backlog that wait for an
+        //     admission or a place, the most a cycle admits. A cycle admits
+        //     what one site may open in its time within its share (at least
+        //     admitsPerCycle), so that a cycle that runs long (a dear step,
+        //     the loop preempted on a busy machine) leaves no site's
+        //     newcomers behind the flood it sheds. Half the places, and no
+        //     fewer than a cycle admits at least: for a table of 1,024 this
+        //     holds for cycles of up to about a quarter of a second.
+        //   - closing: the shed newcomers handed to the closer and not closed
+        //     yet, the closer's whole (Closer::fullDescriptors). How many
+        //     there are follows a flood's rate against the closer's thread,
+        //     not the table.
+        static Keep full(std::size_t places);
+        // Throws std::invalid_argument below the fewest: a listener that
+        // may keep no newcomer waiting would never be polled again, and one
+        // whose closer may hold none would have nothing to close with.
+        Keep(std::size_t waiting, std::size_t closing);
+
+        std::size_t waiting() const { return waiting_; }
+        std::size_t closing() const { return closing_; }
+        std::size_t descriptors() const { return waiting_ + closing_; }
+
+    private:
+        std::size_t waiting_;
+        std::size_t closing_;
     };
 
     // Listens on `port` on every address of the machine (0: any free port);
@@ -117,7 +138,7 @@ public:
     // (as many newcomers wait as may, or accepting failed for want of
     // descriptors).
     int pollable(Clock::time_point now) const {
-        return waiting_.size() < keep_.waiting && now >= restsUntil_ ? fd_ : -1;
+        return waiting_.size() < keep_.waiting() && now >= restsUntil_ ? fd_ : -1;
     }
     // When the loop must wake for the listener: at once while newcomers
     // wait that had no admission left in the last cycle, at the end of a
