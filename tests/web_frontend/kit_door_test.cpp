@@ -108,6 +108,16 @@ void release_closer() {
     if (write(stallRelease[1], &c, 1) != 1) ADD_FAILURE() << "the closer was not released";
 }
 
+// How many of `connections` the server has reset so far, looked at once.
+std::size_t resets_now(const std::vector<int>& connections) {
+    std::size_t reset = 0;
+    for (int fd : connections) {
+        char byte;
+        if (recv(fd, &byte, 1, MSG_DONTWAIT) < 0 && errno == ECONNRESET) ++reset;
+    }
+    return reset;
+}
+
 struct KitDoor : Kit {};
 
 // A burst of newcomers within their sites' shares, larger than a pass
@@ -156,6 +166,50 @@ TEST_F(KitDoor, EveryCycleTakesFromTheQueueWhileItsNewcomersWaitFull) {
     EXPECT_GE(reset + refilled, over) << "the flood was not reset at the accept";
     for (auto* group : {&first, &flood})
         for (int fd : *group) close(fd);
+}
+
+// A cycle that runs long takes the listen queue between its steps, so that
+// a flood does not fill it meanwhile, but does not do the closer's work
+// there. The closer's thread gets no CPU here (it is stopped), and a step
+// opens a flood over its site's share far beyond what the closer holds: the
+// take after the step hands the closer all it may hold, closes one batch
+// itself and leaves the rest to the next pass. (A take that closed whatever
+// the closer could not hold closed 1,552 in the step's place; under a low
+// limit of descriptors the closer holds less and is full sooner, and a
+// cycle that took the queue so after each of its steps ran long.)
+TEST_F(KitDoor, BetweenItsStepsACycleDoesNotDoTheClosersWork) {
+    limits.connections = 16;
+    const std::set<pid_t> before = threads();
+    start();
+    ASSERT_TRUE(stall_closer(before, 2 + limits.gateThreads)) << "the closer's thread was not stopped";
+    const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, share = 2 * room, over = 2000;
+    std::vector<int> flood;
+    server->handle_quick("/slow", [&](http_kit::Request& r) {
+        for (std::size_t i = 0; i < share + over; ++i)
+            flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+        wait_queued(server->port(), static_cast<long>(flood.size()));
+        answer_text(r, "slow");
+    });
+    int client = connect_speaking(server->port(), false, "127.0.0.2");
+    ASSERT_TRUE(wait_queued(server->port(), 1));
+    server->poll(0);
+    ASSERT_EQ(listen_queue(server->port()), 0);
+    send_all(client, "ET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    server->poll(1000);  // the request is read and handled: the flood comes
+    ASSERT_EQ(flood.size(), share + over) << "the handler did not run in that cycle";
+    // The closer's thread has closed none: what was reset, the loop closed.
+    std::size_t batch;
+    {
+        http_kit::Closer measure(http_kit::Closer::fullDescriptors, [](int) {});
+        batch = measure.batch();
+    }
+    EXPECT_LE(resets_now(flood), batch) << "the take between the steps closed shed newcomers itself";
+    release_closer();
+    // The next passes take the rest.
+    for (int i = 0; i < 100 && listen_queue(server->port()) > 0; ++i) server->poll(0);
+    EXPECT_EQ(listen_queue(server->port()), 0);
+    EXPECT_EQ(body_of(answer_of(*server, client)), "slow");
+    for (int fd : flood) close(fd);
 }
 
 // A server in a child process of its own, after `prepare` has done there

@@ -131,7 +131,6 @@ bool Listener::admitFromWaiting() {
 
 void Listener::pass(Admitting admitting) {
     auto now = Clock::now();
-    lastPass_ = now;
     // The shed are noted in the refusal log once a site a pass, by their
     // number until then: no text is made for each.
     struct Shed {
@@ -158,9 +157,12 @@ void Listener::pass(Admitting admitting) {
             linger reset{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             shed.push_back(fd);
-            if (shed.size() >= closer_.batch()) closer_.close(shed);
             auto [it, fresh] = shedBySite.try_emplace(site, Shed{peer, 0});
             ++it->second.count;
+            // A take between the cycle's steps does not do the closer's
+            // work: once the closer holds all it may, it closes that one
+            // batch and leaves the rest to the next pass.
+            if (shed.size() >= closer_.batch() && !closer_.close(shed) && admitting == Admitting::no) break;
             continue;
         }
         // An answer goes out in more than one write (TLS records, the
@@ -174,6 +176,9 @@ void Listener::pass(Admitting admitting) {
     }
     closer_.close(shed);
     for (const auto& [site, s] : shedBySite) refusal_log().note(addressText(s.peer), refusal_shed, now, s.count);
+    // The next take comes after takeEvery of the cycle's other work, however
+    // long this pass took.
+    lastPass_ = Clock::now();
 }
 
 }  // namespace http_kit

@@ -24,7 +24,8 @@
 //     has done: a pass never stops because the cycle's admissions are spent
 //     or the table is full, only at its bound (acceptsPerCycle), at an empty
 //     backlog, or when the newcomers waiting (below) are as many as they may
-//     be.
+//     be (and a take between a cycle's steps when the closer is full,
+//     below).
 //   - A newcomer within its share is admitted while the cycle has
 //     admissions left (admitsPerCycle, more in a cycle that runs long:
 //     admissions()) and no newcomer waits before it. Otherwise it waits,
@@ -41,9 +42,17 @@
 //     every other one, and a flood behind a burst within its share is shed
 //     as soon as the burst has been taken.
 //   - A cycle that runs long takes the backlog again (take, between the
-//     connections it steps) once takeEvery has passed since the last pass:
-//     closing what is over its share, keeping waiting what is not, admitting
-//     nothing in the middle of the cycle's work.
+//     connections it steps) once takeEvery has passed since the last pass
+//     ended: closing what is over its share, keeping waiting what is not,
+//     admitting nothing in the middle of the cycle's work, and doing none of
+//     the closer's: when the closer holds all it may, the take closes the
+//     batch it has gathered and leaves the rest to the next pass. (A take
+//     that closed whatever the closer could not hold did a flood's closing
+//     after each step of the cycle, and a pass that took longer than
+//     takeEvery was followed by another at the next step: under a low limit
+//     of descriptors the closer holds fewer and is full sooner, and such a
+//     cycle ran long.) The cycle's own pass still closes what the closer
+//     cannot hold, so that each cycle takes the backlog whole.
 
 #include "web/frontend/minute_warning.h"
 #include "web/frontend/newcomers.h"
@@ -149,7 +158,7 @@ public:
     // The cycle's pass over the backlog (see the rule above).
     void acceptAll();
     // The pass of a cycle that runs long, once takeEvery has passed since
-    // the last: it admits nothing.
+    // the last ended: it admits nothing, and stops when the closer is full.
     void take(Clock::time_point now);
     // Ends the cycle: offers the newcomers waiting a place within what is
     // left of its admissions, and begins the next cycle's admissions. When
@@ -165,9 +174,9 @@ private:
     static constexpr int backlog = 4096;
     static constexpr int acceptsPerCycle = backlog;
     static constexpr std::size_t admitsPerCycle = 256;  // at least; see Keep::waiting
-    // How long a cycle's work goes on before the backlog is taken again:
-    // at the rate a flood of connects fills it from one address, this is a
-    // few hundred of its 4,096.
+    // How long a cycle's work goes on, from the end of the last pass, before
+    // the backlog is taken again: at the rate a flood of connects fills it
+    // from one address, this is a few hundred of its 4,096.
     static constexpr std::chrono::milliseconds takeEvery{5};
     // How long the listener rests after accepting failed for want of
     // descriptors: the connection stays offered, so trying again at once

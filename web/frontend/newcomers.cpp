@@ -54,8 +54,8 @@ Closer::~Closer() {
     thread_.join();
 }
 
-void Closer::close(std::vector<int>& fds) {
-    if (fds.empty()) return;
+bool Closer::close(std::vector<int>& fds) {
+    if (fds.empty()) return true;
     // The thread only lowers the count: what is seen here is the most it
     // holds until these are added.
     if (unclosed_.load() + fds.size() <= held_) {
@@ -66,11 +66,12 @@ void Closer::close(std::vector<int>& fds) {
         }
         fds.clear();
         ready_.notify_one();
-        return;
+        return true;
     }
     // The thread is behind: the loop does its share.
     for (int fd : fds) close_(fd);
     fds.clear();
+    return false;
 }
 
 void Closer::run() {

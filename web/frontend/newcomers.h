@@ -69,10 +69,11 @@ private:
 // gathers them batch() at a time and hands them over; the descriptors
 // handed over and not closed yet are counted, the thread lowering the count
 // after each close, and held to held(): beyond it, the loop closes its batch
-// itself. So the shed newcomers hold at most `descriptors` at once (the
-// batch being gathered and those handed over), which the process keeps for
-// them (connection_table.h): fullDescriptors, or fewer under a low limit of
-// descriptors, where the loop closes more of them itself.
+// itself (and a take between a cycle's steps stops: listener.h). So the
+// shed newcomers hold at most `descriptors` at once (the batch being
+// gathered and those handed over), which the process keeps for them
+// (connection_table.h): fullDescriptors, or fewer under a low limit of
+// descriptors, where the closer is full sooner.
 class Closer {
 public:
     static constexpr std::size_t fullBatch = 64;
@@ -89,8 +90,9 @@ public:
     // the rest.
     std::size_t batch() const { return batch_; }
     std::size_t held() const { return held_; }
-    // Takes the descriptors and empties `fds`.
-    void close(std::vector<int>& fds);
+    // Takes the descriptors and empties `fds`: true when the thread took
+    // them, false when it held all it may and the caller closed them.
+    bool close(std::vector<int>& fds);
     // Descriptors handed over and not closed yet.
     std::size_t unclosed() const { return unclosed_.load(); }
 
