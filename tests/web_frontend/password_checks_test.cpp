@@ -12,10 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -204,6 +207,53 @@ TEST(PasswordChecks, WhenPamCannotBeUsedEachCheckHasNoVerdictAndCountsAgainstNob
         EXPECT_EQ(seen.refusal.status, 0);
     }
     EXPECT_EQ(asked, 12);
+}
+
+// What PAM says through the service the front end asks (here a system-auth
+// of the row's own, which the sandbox keeps from the host): a refusal is a
+// verdict, and so is a yes; PAM that could not decide gives none, so that
+// the check is unavailable instead of a wrong password. A module that fails
+// says what PAM says when its files cannot be opened for want of
+// descriptors (PAM_SYSTEM_ERR).
+struct PamCase {
+    const char* name;
+    const char* stack;
+    enum { accepted, refused, undecided } outcome;
+};
+
+void PrintTo(const PamCase& c, std::ostream* out) { *out << c.name; }
+
+class PamVerdicts : public ::testing::TestWithParam<PamCase> {};
+INSTANTIATE_TEST_SUITE_P(
+    , PamVerdicts,
+    ::testing::Values(PamCase{"Permitted", "auth required pam_permit.so\naccount required pam_permit.so\n",
+                              PamCase::accepted},
+                      PamCase{"Denied", "auth required pam_deny.so\n", PamCase::refused},
+                      PamCase{"AModuleFails", "auth required pam_exec.so quiet /bin/false\n", PamCase::undecided},
+                      PamCase{"AModuleIsMissing", "auth required pam_not_installed_here.so\n", PamCase::undecided}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PamVerdicts, OnlyAnAnswerIsAVerdict) {
+    char host[64] = "";
+    if (gethostname(host, sizeof host - 1) != 0 || std::string(host) != "mordival-sandbox")
+        GTEST_SKIP() << "writes /etc/pam.d: only in tests/sandbox.sh";
+    {
+        std::ofstream service("/etc/pam.d/system-auth");
+        service << GetParam().stack;
+    }
+    ASSERT_EQ(web::pam_service_name(), "system-auth");
+    switch (GetParam().outcome) {
+    case PamCase::accepted:
+        EXPECT_TRUE(web::check_password("root", "any", "").accepted);
+        break;
+    case PamCase::refused:
+        EXPECT_FALSE(web::check_password("root", "any", "").accepted);
+        break;
+    case PamCase::undecided:
+        EXPECT_THROW(web::check_password("root", "any", ""), error) << "PAM's failure was taken for a verdict";
+        break;
+    }
+    std::remove("/etc/pam.d/system-auth");
 }
 
 }  // namespace

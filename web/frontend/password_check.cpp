@@ -99,6 +99,28 @@ int pam_conversation(int count, const struct pam_message** messages, struct pam_
     return PAM_SUCCESS;
 }
 
+// Whether a status says PAM could not decide, rather than that it refused
+// the password or the account: a service or module it could not open or
+// load, a module that failed (PAM_SYSTEM_ERR: with no descriptor to spare
+// for its files, PAM says so of a right password and a wrong one alike),
+// information it could not get, a failed conversation.
+bool undecided(int status) {
+    switch (status) {
+    case PAM_OPEN_ERR:
+    case PAM_SYMBOL_ERR:
+    case PAM_SERVICE_ERR:
+    case PAM_SYSTEM_ERR:
+    case PAM_BUF_ERR:
+    case PAM_CONV_ERR:
+    case PAM_AUTHINFO_UNAVAIL:
+    case PAM_ABORT:
+    case PAM_MODULE_UNKNOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string current_user_name() {
@@ -151,14 +173,19 @@ PasswordVerdict check_password(const std::string& login, const std::string& pass
     }
     PasswordVerdict verdict;
     verdict.accepted = status == PAM_SUCCESS;
+    std::string why;
     if (!verdict.accepted) {
-        Log::Record(2, true) << "DEBUG: " << step << " failed. facility=" << service << ": " << status << " - "
-                             << f->strerror(handle, status);
+        why = std::string(step) + " failed. facility=" + service + ": " + std::to_string(status) + " - " +
+              f->strerror(handle, status);
+        Log::Record(2, true) << "DEBUG: " << why;
         verdict.delay = std::chrono::microseconds(data.delayMicroseconds);
     }
     int endStatus = f->end(handle, status);
     if (endStatus == PAM_SYSTEM_ERR) Log::Record(0, true) << "ERROR: pam_end() return error";
     else if (endStatus != PAM_SUCCESS) throw internalError("password_check", __LINE__);
+    // No verdict: the check is unavailable, and the password counts as
+    // neither right nor wrong.
+    if (!verdict.accepted && undecided(status)) throw error(4, 1, 1, 3) << "PAM could not check the password: " << why;
     return verdict;
 }
 

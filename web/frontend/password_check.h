@@ -44,7 +44,9 @@ struct PasswordVerdict {
 // the account. `remoteHost` is the browser's address for PAM's records.
 // Conversations run one at a time, whoever calls: PAM's modules are not
 // reentrant (they use getpwnam and the like, and static state of their
-// own). Throws error when PAM cannot be used.
+// own). Throws error when PAM cannot be used, or says it could not decide
+// (a module it could not load, or that could not open its files): that is
+// no verdict on the password.
 PasswordVerdict check_password(const std::string& login, const std::string& password, const std::string& remoteHost);
 
 // The password checks of the front end: taken from a LoginThrottle and
