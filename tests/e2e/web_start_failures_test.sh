@@ -15,7 +15,9 @@
 #   interrupted       --service-mode stopped by SIGINT, SIGHUP or SIGTERM
 #                     while it waits for the instance it started: it stops
 #                     that instance (whose secret nobody was told), says why
-#                     and ends; the next --service-mode starts one.
+#                     and ends; the next --service-mode starts one;
+#   low-limit         --service-mode under fewer descriptors than the front
+#                     end needs: the launch fails, and the log says why.
 set -euo pipefail
 
 # shellcheck source=demo_support.sh
@@ -124,6 +126,14 @@ assert r.get('status') == 'error' and r.get('error_message').strip() == message.
         [ $rc = 0 ] && [[ $out == "Quarn Installer daemon launched."* ]] || fail "the next launch said ($rc): $out"
         client "c.wait_ready(); c.command('exit')" || fail "the next instance does not answer"
         ;;
+    low-limit)
+        rc=0; out=$(ulimit -n 150 && "$bin" --service-mode --source /srv/quarn-demo/ 2>/dev/null) || rc=$?
+        [ $rc = 1 ] && [[ $out == *"Unable to launch web server."* ]] ||
+            fail "a launch under 150 descriptors said ($rc): $out"
+        grep -q "Error: the web front end did not start: the web front end needs at least 216 descriptors, and 150 are allowed" \
+            /var/log/quarn/install/mordival3.log || fail "the log does not say why the front end did not start"
+        ! pgrep -f -- '--web-interface' >/dev/null || fail "the instance still runs"
+        ;;
     esac
     exit $bad
 fi
@@ -134,4 +144,4 @@ start_group() {
     WEB_START_WORK=$work LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         bash "$sandbox" bash "$src/tests/e2e/web_start_failures_test.sh" --group "$1"
 }
-run_groups "web start failures" 0 start_group launch-window stale-repository refused-place interrupted
+run_groups "web start failures" 0 start_group launch-window stale-repository refused-place interrupted low-limit

@@ -243,6 +243,9 @@ int run_web_server(int port, const std::string& certificate, volatile char* stop
     } catch (const http_kit::StartFailure& e) {
         std::fprintf(stderr, "mordival: %s\n", e.what());
         std::fflush(stderr);
+        // Standard error may lead nowhere (a service-mode instance's does):
+        // the log says why the front end ended too.
+        Log::Record(1, true) << "Error: the web front end did not start: " << e.what();
         _exit(1);
     }
     register_web_pages(*server);
