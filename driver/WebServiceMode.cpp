@@ -163,12 +163,7 @@ private:
 // nobody has been told yet, would otherwise live on without it.
 void recordStops() {
     installSignalHandlers();
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ::sigaction(SIGTERM, &action, nullptr);
+    recordSignal(SIGTERM);
 }
 
 std::string stoppedBy() { return "interrupted by signal " + std::to_string(termination_signal()); }

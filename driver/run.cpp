@@ -316,7 +316,7 @@ std::time_t runStartTime() { return startTime; }
 
 void onSignal(int signalNumber) { request_termination(signalNumber); }
 
-void installSignalHandlers() {
+void recordSignal(int signalNumber) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = onSignal;
@@ -324,8 +324,12 @@ void installSignalHandlers() {
     // No SA_RESTART: a blocking call returns with EINTR, so that the waiting
     // code reaches its cancellation checkpoint.
     action.sa_flags = 0;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+void installSignalHandlers() {
+    recordSignal(SIGINT);
+    recordSignal(SIGHUP);
 }
 
 

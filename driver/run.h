@@ -25,6 +25,8 @@ void onSignal(int signalNumber);
 // Makes onSignal the handler of SIGINT and SIGHUP. Interrupted system calls
 // are not restarted, so that waiting code reaches its checkpoint.
 void installSignalHandlers();
+// The same for one signal.
+void recordSignal(int signalNumber);
 
 // The command-line words of the process, as main received them.
 int savedArgumentCount();

@@ -184,19 +184,8 @@ TEST_F(KitDoor, BetweenItsStepsACycleDoesNotDoTheClosersWork) {
     ASSERT_TRUE(stall_closer(before, 2 + limits.gateThreads)) << "the closer's thread was not stopped";
     const std::size_t room = 16 + http_kit::ConnectionTable::overflowConnections, share = 2 * room, over = 2000;
     std::vector<int> flood;
-    server->handle_quick("/slow", [&](http_kit::Request& r) {
-        for (std::size_t i = 0; i < share + over; ++i)
-            flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
-        wait_queued(server->port(), static_cast<long>(flood.size()));
-        answer_text(r, "slow");
-    });
-    int client = connect_speaking(server->port(), false, "127.0.0.2");
-    ASSERT_TRUE(wait_queued(server->port(), 1));
-    server->poll(0);
-    ASSERT_EQ(listen_queue(server->port()), 0);
-    send_all(client, "ET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
-    server->poll(1000);  // the request is read and handled: the flood comes
-    ASSERT_EQ(flood.size(), share + over) << "the handler did not run in that cycle";
+    int client = -1;
+    ASSERT_NO_FATAL_FAILURE(flood_within_a_cycle(share + over, flood, client));
     // The closer's thread has closed none: what was reset, the loop closed.
     std::size_t batch;
     {

@@ -288,6 +288,26 @@ struct Kit : ::testing::Test {
         send_all(fd, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
         return read_all(fd);
     }
+
+    // A cycle that runs long with a flood behind it: once the listener has
+    // taken the queue empty, a request of 127.0.0.2 (`client`) is handled on
+    // the loop's thread, and its handler opens `count` newcomers of
+    // 127.0.0.3 (`flood`) and waits until the kernel has queued them all.
+    void flood_within_a_cycle(std::size_t count, std::vector<int>& flood, int& client) {
+        server->handle_quick("/slow", [this, count, &flood](http_kit::Request& r) {
+            for (std::size_t i = 0; i < count; ++i)
+                flood.push_back(connect_speaking(server->port(), false, "127.0.0.3"));
+            wait_queued(server->port(), static_cast<long>(flood.size()));
+            answer_text(r, "slow");
+        });
+        client = connect_speaking(server->port(), false, "127.0.0.2");
+        ASSERT_TRUE(wait_queued(server->port(), 1));
+        server->poll(0);
+        ASSERT_EQ(listen_queue(server->port()), 0);
+        send_all(client, "ET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+        server->poll(1000);  // the request is read and handled: the flood comes
+        ASSERT_EQ(flood.size(), count) << "the handler did not run in that cycle";
+    }
 };
 
 // A ClientHello in its record, made in memory: a client on the socket itself
