@@ -456,23 +456,6 @@ struct BackEnd {
     }
 };
 
-// A latch that holds as long as a test may take.
-struct LongLatch {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, 300s, [this] { return opened; });
-    }
-    void open() {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            opened = true;
-        }
-        changed.notify_all();
-    }
-};
 
 // Opens `n` connections to `port`, each from the next of `sites` addresses
 // beginning at 127.0.`net`.1 (a site each), and sends `text` on each.
@@ -512,7 +495,8 @@ TEST_P(KitLowLimit, NothingFailsForWantOfADescriptorWithEverythingFull) {
     limits.drainSeconds = 300;   // the overflow's clients keep theirs
     std::atomic<std::size_t> gated{0};
     std::atomic<int> checked{0};
-    LongLatch latch;
+    Latch latch;
+    latch.limit = 300s;  // holds as long as the test may take
     std::set<pid_t> beforeStart;
     std::size_t base = 0;
     ChildServer child(

@@ -229,14 +229,15 @@ inline void send_all(int fd, const std::string& text) {
     }
 }
 
-// A gate that holds: released by open().
+// A gate that holds: released by open(), or once `limit` has passed.
 struct Latch {
+    std::chrono::seconds limit = 60s;
     std::mutex mutex;
     std::condition_variable changed;
     bool opened = false;
     void wait() {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, 60s, [this] { return opened; });
+        changed.wait_for(lock, limit, [this] { return opened; });
     }
     void open() {
         {
